@@ -1,0 +1,43 @@
+#pragma once
+// The little the hiding logic needs of the window system, and no more: the
+// Z-order walk, titles, visibility and show commands, the hotkey, the modal
+// message box. The Windows build implements it on USER32; the tests on a
+// simulated desktop.
+
+#include <cstdint>
+#include <string>
+
+typedef std::uintptr_t WindowHandle;   // an HWND, opaque here; 0 is none
+typedef unsigned long ThreadId;        // 0 for a window that is gone
+
+enum { kSwHide = 0, kSwShowNormal = 1 };
+enum { kModAlt = 0x0001 };
+
+class CDesktop
+{
+public:
+    virtual ~CDesktop() {}
+
+    virtual WindowHandle GetDesktopWindow() = 0;
+    // The child of hParent at the top of the Z-order.
+    virtual WindowHandle GetTopWindow(WindowHandle hParent) = 0;
+    // The window directly below hWnd as the order stands now; 0 at the end or
+    // when hWnd is gone.
+    virtual WindowHandle GetNextWindow(WindowHandle hWnd) = 0;
+    // The whole title as 8-bit text in the ANSI code page; empty when the
+    // window has none or is gone.
+    virtual void GetWindowText(WindowHandle hWnd, std::string& strTitle) = 0;
+    virtual bool IsWindowVisible(WindowHandle hWnd) = 0;
+
+    // Waits until the window's thread has carried the command out.
+    virtual void ShowWindow(WindowHandle hWnd, int nCmdShow) = 0;
+    // Leaves the command with the window's thread and returns at once.
+    virtual void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) = 0;
+    virtual ThreadId GetWindowThreadId(WindowHandle hWnd) = 0;
+    // One short question to the window's thread: does it still answer?
+    virtual bool IsThreadAnswering(WindowHandle hWnd) = 0;
+
+    virtual bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) = 0;
+    // A modal box with the OK button, captioned with the application's name.
+    virtual void MessageBox(const char* pszText) = 0;
+};

@@ -1,0 +1,7 @@
+#pragma once
+#include "Desktop.h"
+#include "Whitelist.h"
+
+// Records the title of every titled window below the top one at the front of
+// the whitelist, in walk order, duplicates and all. Gives the number added.
+int ScanWhitelist(CDesktop& desktop, CWhitelist& whitelist);

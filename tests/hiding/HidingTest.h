@@ -1,0 +1,62 @@
+#pragma once
+// A simulated desktop with the dialog on it, run once as Windows behaves and
+// once as Wine does.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hiding/BossKey.h"
+#include "hiding/WindowWalk.h"
+#include "tests/sim/SimDesktop.h"
+#include "tests/sim/SimWhitelist.h"
+
+inline void PrintTo(SimPlatform platform, std::ostream* pOut)
+{
+    *pOut << (platform == SimPlatform::Windows ? "Windows" : "Wine");
+}
+
+class HidingTest : public testing::TestWithParam<SimPlatform>
+{
+protected:
+    HidingTest() : m_desktop(GetParam()) {}
+
+    WindowHandle CreateDialog(bool bTopmost = true)
+    {
+        SimWindowSpec spec;
+        spec.strTitle = "Velmora";
+        spec.thread = CSimDesktop::kDialogThread;
+        spec.bTopmost = bTopmost;
+        m_hDialog = m_desktop.Create(spec);
+        return m_hDialog;
+    }
+
+    std::vector<std::string> WalkTitles()
+    {
+        std::vector<std::string> vecTitles;
+        WalkTitledWindows(m_desktop, [&](WindowHandle, const std::string& strTitle) { vecTitles.push_back(strTitle); });
+        return vecTitles;
+    }
+
+    void Press() { m_bossKey.OnHotKey(m_desktop, m_whitelist, m_hDialog); }
+
+    int FlipsOf(WindowHandle hWnd) const
+    {
+        int nFlips = 0;
+        for (const SimFlip& flip : m_desktop.Flips())
+            nFlips += flip.hWnd == hWnd;
+        return nFlips;
+    }
+
+    CSimDesktop m_desktop;
+    CSimWhitelist m_whitelist;
+    CBossKey m_bossKey;
+    WindowHandle m_hDialog = 0;
+};
+
+#define VELMORA_ON_BOTH_PLATFORMS(Suite)                                                              \
+    INSTANTIATE_TEST_SUITE_P(Platforms, Suite, testing::Values(SimPlatform::Windows, SimPlatform::Wine), \
+                             [](const testing::TestParamInfo<SimPlatform>& param) {                     \
+                                 return param.param == SimPlatform::Windows ? "Windows" : "Wine";       \
+                             })

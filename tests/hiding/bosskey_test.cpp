@@ -1,0 +1,288 @@
+#include "HidingTest.h"
+
+#include "hiding/Scan.h"
+#include "hiding/Texts.h"
+
+using Titles = std::vector<std::string>;
+
+using BossKeyRegistration = HidingTest;
+
+TEST_P(BossKeyRegistration, RegistersAltQForTheDialog)
+{
+    CreateDialog();
+    EXPECT_EQ(m_bossKey.OnCreate(m_desktop, m_hDialog, 0), 0);
+    EXPECT_TRUE(m_desktop.IsHotKeyHeldBy(m_hDialog, kModAlt, 0x51));
+    EXPECT_EQ(m_desktop.MessageBoxes(), Titles{});
+}
+
+TEST_P(BossKeyRegistration, RefusedShowsTheConflictOnceAndCreationGoesOn)
+{
+    CreateDialog();
+    m_desktop.HoldHotKey(kModAlt, 0x51);
+    EXPECT_EQ(m_bossKey.OnCreate(m_desktop, m_hDialog, 0), 0);
+    EXPECT_EQ(m_desktop.MessageBoxes(), Titles{kTextHotkeyConflict});
+}
+
+TEST_P(BossKeyRegistration, FailedDefaultCreationRegistersNothing)
+{
+    CreateDialog();
+    EXPECT_EQ(m_bossKey.OnCreate(m_desktop, m_hDialog, -1), -1);
+    EXPECT_FALSE(m_desktop.IsHotKeyHeldBy(m_hDialog, kModAlt, 0x51));
+    EXPECT_EQ(m_desktop.MessageBoxes(), Titles{});
+}
+
+VELMORA_ON_BOTH_PLATFORMS(BossKeyRegistration);
+
+class BossKey : public HidingTest
+{
+protected:
+    // A desktop of other programs' windows under the topmost dialog, with
+    // the whitelist scanned from the first of them.
+    void SetUpDesktop()
+    {
+        m_hSafe = m_desktop.Create("Safe", 2);
+        CreateDialog();
+        ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist), 1);
+        m_hUntitled = m_desktop.Create("", 3);
+        m_hHidden = m_desktop.Create("Hidden", 3, false);
+        m_hPlain = m_desktop.Create("Plain", 4);
+        m_hSameAsSafe = m_desktop.Create("SAFE", 4);
+        m_desktop.ClearFlips();
+    }
+
+    WindowHandle m_hSafe = 0, m_hUntitled = 0, m_hHidden = 0, m_hPlain = 0, m_hSameAsSafe = 0;
+};
+
+TEST_P(BossKey, EmptyWhitelistSaysSoAndChangesNothing)
+{
+    CreateDialog();
+    WindowHandle hWnd = m_desktop.Create("Plain", 2);
+    Press();
+    EXPECT_EQ(m_desktop.MessageBoxes(), Titles{kTextNotScanned});
+    EXPECT_TRUE(m_desktop.Flips().empty());
+    EXPECT_TRUE(m_desktop.IsVisible(m_hDialog));
+    EXPECT_TRUE(m_desktop.IsVisible(hWnd));
+}
+
+// The box's own loop delivers further presses while it is open; they must not
+// stack more boxes.
+TEST_P(BossKey, PressesWhileTheEmptyWhitelistBoxIsOpenShowNoSecondBox)
+{
+    CreateDialog();
+    m_desktop.Create("Plain", 2);
+    int nNested = 0;
+    m_desktop.m_fnWhileMessageBox = [&] {
+        for (; nNested < 1000; ++nNested)
+            Press();
+    };
+    Press();
+    EXPECT_EQ(nNested, 1000);
+    EXPECT_EQ(m_desktop.MessageBoxes(), Titles{kTextNotScanned});
+    EXPECT_TRUE(m_desktop.Flips().empty());
+
+    m_desktop.m_fnWhileMessageBox = nullptr;
+    Press();
+    EXPECT_EQ(m_desktop.MessageBoxes(), (Titles{kTextNotScanned, kTextNotScanned}));
+}
+
+TEST_P(BossKey, FlipsWhatIsNotWhitelistedAndLeavesTheRest)
+{
+    SetUpDesktop();
+    Press();
+    EXPECT_FALSE(m_desktop.IsVisible(m_hDialog));
+    EXPECT_FALSE(m_desktop.IsVisible(m_hPlain));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hHidden));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hSafe));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hSameAsSafe));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hUntitled));
+    EXPECT_EQ(FlipsOf(m_hSafe) + FlipsOf(m_hSameAsSafe) + FlipsOf(m_hUntitled), 0);
+    EXPECT_EQ(FlipsOf(m_hPlain), 1);
+    EXPECT_EQ(FlipsOf(m_hHidden), 1);
+    EXPECT_EQ(m_desktop.MessageBoxes(), Titles{});
+}
+
+TEST_P(BossKey, ShowingRestoresAndActivates)
+{
+    SetUpDesktop();
+    m_desktop.Minimise(m_hHidden);
+    Press();
+    EXPECT_EQ(m_desktop.GetSize(m_hHidden), SimSize::Normal);
+    EXPECT_TRUE(m_desktop.IsVisible(m_hHidden));
+}
+
+TEST_P(BossKey, TwoPressesGiveEveryWindowItsVisibilityBack)
+{
+    SetUpDesktop();
+    for (int i = 0; i < 30; ++i)
+        m_desktop.Create("Many " + std::to_string(i), 5 + i % 4, i % 3 != 0);
+    std::map<WindowHandle, bool> mapBefore;
+    for (WindowHandle hWnd : m_desktop.ZOrder())
+        mapBefore[hWnd] = m_desktop.IsVisible(hWnd);
+
+    Press();
+    for (const auto& entry : mapBefore) {
+        std::string strTitle;
+        m_desktop.GetWindowText(entry.first, strTitle);
+        bool bFlipped = entry.first == m_hDialog || (!strTitle.empty() && m_whitelist.FindTitle(strTitle.c_str()) == -1);
+        EXPECT_EQ(FlipsOf(entry.first), bFlipped ? 1 : 0) << strTitle;
+        EXPECT_EQ(m_desktop.IsVisible(entry.first), entry.second != bFlipped) << strTitle;
+    }
+    Press();
+    for (const auto& entry : mapBefore)
+        EXPECT_EQ(m_desktop.IsVisible(entry.first), entry.second);
+}
+
+// Showing a window raises it to the top: a walk that went on from its new
+// place would come back to it, and never end with many hidden windows.
+TEST_P(BossKey, APressOverManyHiddenWindowsShowsEachOnce)
+{
+    SetUpDesktop();
+    std::vector<WindowHandle> vecHidden;
+    for (int i = 0; i < 500; ++i)
+        vecHidden.push_back(m_desktop.Create("Hidden " + std::to_string(i), 2 + i % 7, false));
+    Press();
+    for (WindowHandle hWnd : vecHidden) {
+        EXPECT_TRUE(m_desktop.IsVisible(hWnd));
+        EXPECT_EQ(FlipsOf(hWnd), 1);
+    }
+}
+
+struct DialogCase
+{
+    const char* pszName;
+    bool bCaptionWhitelisted;
+    bool bDialogOnTop;
+    int nExpectedFlips;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+class BossKeyDialog : public testing::TestWithParam<DialogCase>
+{
+};
+
+TEST_P(BossKeyDialog, FlipsTheDialogOnceOrTwice)
+{
+    const DialogCase& c = GetParam();
+    CSimDesktop desktop;
+    CSimWhitelist whitelist;
+    CBossKey bossKey;
+    whitelist.InsertAtFront("Something else");
+    if (c.bCaptionWhitelisted)
+        whitelist.InsertAtFront("velmora");
+    desktop.Create("Other", 2);
+    SimWindowSpec spec;
+    spec.strTitle = "Velmora";
+    spec.thread = CSimDesktop::kDialogThread;
+    spec.bTopmost = c.bDialogOnTop;
+    WindowHandle hDialog = desktop.Create(spec);
+    if (!c.bDialogOnTop)
+        desktop.Create("Above", 2);
+
+    bossKey.OnHotKey(desktop, whitelist, hDialog);
+    int nFlips = 0;
+    for (const SimFlip& flip : desktop.Flips())
+        nFlips += flip.hWnd == hDialog;
+    EXPECT_EQ(nFlips, c.nExpectedFlips);
+    EXPECT_EQ(desktop.IsVisible(hDialog), c.nExpectedFlips % 2 == 0);
+
+    // A press while hidden shows it again first.
+    if (nFlips == 1) {
+        bossKey.OnHotKey(desktop, whitelist, hDialog);
+        EXPECT_TRUE(desktop.IsVisible(hDialog));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BossKeyDialog,
+                         testing::Values(DialogCase{"OnTop", false, true, 1},
+                                         DialogCase{"OnTopWhitelisted", true, true, 1},
+                                         DialogCase{"BelowNotWhitelisted", false, false, 2},
+                                         DialogCase{"BelowWhitelisted", true, false, 1}),
+                         [](const testing::TestParamInfo<DialogCase>& param) { return std::string(param.param.pszName); });
+
+TEST_P(BossKey, MatchesByTheTitleAtThePress)
+{
+    SetUpDesktop();
+    m_desktop.SetTitle(m_hSafe, "Safe no longer");
+    m_desktop.SetTitle(m_hPlain, "safe");
+    Press();
+    EXPECT_FALSE(m_desktop.IsVisible(m_hSafe));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hPlain));
+}
+
+TEST_P(BossKey, FlipsFromWhatOthersChangedBetweenPresses)
+{
+    SetUpDesktop();
+    Press();
+    m_desktop.SetVisible(m_hPlain, true);
+    Press();
+    EXPECT_FALSE(m_desktop.IsVisible(m_hPlain));
+}
+
+// One program that has stopped answering must not hold the press up.
+TEST_P(BossKey, AFrozenProgramIsAskedOnceAndNotWaitedFor)
+{
+    SetUpDesktop();
+    const ThreadId kFrozen = 9;
+    std::vector<WindowHandle> vecFrozen;
+    for (int i = 0; i < 3; ++i)
+        vecFrozen.push_back(m_desktop.Create("Frozen " + std::to_string(i), kFrozen, i != 0));
+    m_desktop.Freeze(kFrozen);
+
+    Press();
+    EXPECT_EQ(m_desktop.BlockedCalls(), 0);
+    EXPECT_EQ(m_desktop.AnswerQuestions(kFrozen), 1);
+    EXPECT_EQ(m_desktop.AnswerQuestions(CSimDesktop::kDialogThread), 0);
+    EXPECT_FALSE(m_desktop.IsVisible(m_hPlain));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hHidden));
+    for (WindowHandle hWnd : vecFrozen)
+        EXPECT_EQ(FlipsOf(hWnd), 1);
+
+    m_desktop.Thaw(kFrozen);
+    EXPECT_TRUE(m_desktop.IsVisible(vecFrozen[0]));
+    EXPECT_FALSE(m_desktop.IsVisible(vecFrozen[1]));
+    EXPECT_FALSE(m_desktop.IsVisible(vecFrozen[2]));
+}
+
+// Until a frozen program catches up, its windows still show their old state:
+// the next press must flip from what the last one asked for.
+TEST_P(BossKey, AFrozenProgramEndsWithTheLastPress)
+{
+    SetUpDesktop();
+    const ThreadId kFrozen = 9;
+    WindowHandle hShown = m_desktop.Create("Frozen shown", kFrozen);
+    WindowHandle hHidden = m_desktop.Create("Frozen hidden", kFrozen, false);
+    m_desktop.Freeze(kFrozen);
+
+    Press();
+    Press();
+    EXPECT_EQ(m_desktop.BlockedCalls(), 0);
+    m_desktop.Thaw(kFrozen);
+    EXPECT_TRUE(m_desktop.IsVisible(hShown));
+    EXPECT_FALSE(m_desktop.IsVisible(hHidden));
+
+    // Answering again, it is flipped as any other from then on.
+    Press();
+    EXPECT_FALSE(m_desktop.IsVisible(hShown));
+    EXPECT_TRUE(m_desktop.IsVisible(hHidden));
+    EXPECT_EQ(m_desktop.BlockedCalls(), 0);
+}
+
+TEST_P(BossKey, AWindowClosedByAFrozenProgramIsForgotten)
+{
+    SetUpDesktop();
+    const ThreadId kFrozen = 9;
+    WindowHandle hWnd = m_desktop.Create("Frozen", kFrozen);
+    m_desktop.Freeze(kFrozen);
+    Press();
+    m_desktop.Destroy(hWnd);
+    m_desktop.Thaw(kFrozen);
+    Press();
+    EXPECT_EQ(FlipsOf(hWnd), 1);
+    EXPECT_TRUE(m_desktop.IsVisible(m_hPlain));
+}
+
+VELMORA_ON_BOTH_PLATFORMS(BossKey);

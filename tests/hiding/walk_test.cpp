@@ -1,0 +1,112 @@
+#include <algorithm>
+
+#include "HidingTest.h"
+
+using WindowWalk = HidingTest;
+using Titles = std::vector<std::string>;
+
+TEST_P(WindowWalk, SkipsTheTopWindowEvenWhenItIsTheOnlyTitledOne)
+{
+    m_desktop.Create("", 2);
+    m_desktop.Create("", 3, false);
+    m_desktop.Create("Top", 2);
+    EXPECT_EQ(WalkTitles(), Titles{});
+}
+
+TEST_P(WindowWalk, ALoneWindowGivesNothing)
+{
+    CreateDialog();
+    EXPECT_EQ(WalkTitles(), Titles{});
+}
+
+TEST_P(WindowWalk, VisitsFromTheSecondWindowDownWithoutFilter)
+{
+    m_desktop.Create("Bottom", 4);
+    m_desktop.Create("Hidden", 3, false);
+    m_desktop.Create("", 2);
+    m_desktop.Create("Other program", 3);
+    CreateDialog();
+    EXPECT_EQ(WalkTitles(), (Titles{"Other program", "Hidden", "Bottom"}));
+}
+
+TEST_P(WindowWalk, VisitsTheDialogWhenItIsNotOnTop)
+{
+    CreateDialog(false);
+    m_desktop.Create("Above", 2);
+    m_desktop.Create("Top", 2);
+    EXPECT_EQ(WalkTitles(), (Titles{"Above", "Velmora"}));
+}
+
+TEST_P(WindowWalk, TopmostBandComesFirst)
+{
+    m_desktop.Create("Plain", 2);
+    CreateDialog();
+    SimWindowSpec spec;
+    spec.strTitle = "Tool";
+    spec.bTopmost = true;
+    WindowHandle hTool = m_desktop.Create(spec);
+    m_desktop.Create("Newer plain", 2);
+    ASSERT_EQ(m_desktop.ZOrder().front(), hTool);
+    EXPECT_EQ(WalkTitles(), (Titles{"Velmora", "Newer plain", "Plain"}));
+}
+
+TEST_P(WindowWalk, AWindowClosedBeforeItsTurnIsPassedOver)
+{
+    m_desktop.Create("Last", 2);
+    WindowHandle hDoomed = m_desktop.Create("Doomed", 3);
+    m_desktop.Create("First", 2);
+    CreateDialog();
+    std::vector<WindowHandle> vecWindows = ListWindowsBelowTop(m_desktop);
+    m_desktop.Destroy(hDoomed);
+    Titles vecTitles;
+    WalkTitledWindows(m_desktop, vecWindows, [&](WindowHandle, const std::string& s) { vecTitles.push_back(s); });
+    EXPECT_EQ(vecTitles, (Titles{"First", "Last"}));
+}
+
+// The work raising every window it is handed, as showing one does, must not
+// send the walk back up.
+TEST_P(WindowWalk, VisitsEachWindowOnceWhileTheWorkReordersThem)
+{
+    CreateDialog();
+    for (int i = 0; i < 20; ++i)
+        m_desktop.Create("W" + std::to_string(i), 2 + i % 3, i % 2 == 0);
+    Titles vecTitles;
+    WalkTitledWindows(m_desktop, [&](WindowHandle hWnd, const std::string& s) {
+        vecTitles.push_back(s);
+        m_desktop.BringToTop(hWnd);
+    });
+    ASSERT_EQ(vecTitles.size(), 20u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(vecTitles[i], "W" + std::to_string(19 - i));
+}
+
+TEST_P(WindowWalk, WindowsRaisedByOthersDuringThePassAreListedOnce)
+{
+    CreateDialog();
+    std::vector<WindowHandle> vecCreated;
+    for (int i = 0; i < 10; ++i)
+        vecCreated.push_back(m_desktop.Create("W" + std::to_string(i), 2));
+    std::size_t nStep = 0;
+    m_desktop.m_fnOnZOrderStep = [&] { m_desktop.BringToTop(vecCreated[nStep++ % vecCreated.size()]); };
+    std::vector<WindowHandle> vecListed = ListWindowsBelowTop(m_desktop);
+    std::sort(vecListed.begin(), vecListed.end());
+    EXPECT_EQ(std::adjacent_find(vecListed.begin(), vecListed.end()), vecListed.end());
+    EXPECT_LE(vecListed.size(), 11u);
+}
+
+VELMORA_ON_BOTH_PLATFORMS(WindowWalk);
+
+// A Z-order that never ends (windows being made faster than the pass reads
+// them) still gives a bounded list.
+class CEndlessDesktop : public CSimDesktop
+{
+public:
+    WindowHandle GetNextWindow(WindowHandle hWnd) override { return hWnd + 4; }
+};
+
+TEST(WindowWalkBound, StopsAtTheNumberOfHandlesASessionCanHold)
+{
+    CEndlessDesktop desktop;
+    desktop.Create("Top", 2);
+    EXPECT_EQ(ListWindowsBelowTop(desktop).size(), kMaxTopLevelWindows);
+}

@@ -1,0 +1,290 @@
+#include "SimDesktop.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+const WindowHandle kDesktopHandle = 0x10010;
+const WindowHandle kOtherProgramsWindow = 0xFFFF0;
+}
+
+CSimDesktop::CSimDesktop(SimPlatform platform)
+    : m_platform(platform), m_hNext(0x20000), m_hActive(0), m_nBlockedCalls(0)
+{
+}
+
+WindowHandle CSimDesktop::Create(const SimWindowSpec& spec)
+{
+    WindowHandle hWnd = m_hNext;
+    m_hNext += 4;
+    m_mapWindows[hWnd].spec = spec;
+    m_vecOrder.push_back(hWnd);
+    Raise(hWnd);
+    if (spec.bVisible)
+        m_hActive = hWnd;
+    return hWnd;
+}
+
+WindowHandle CSimDesktop::Create(const std::string& strTitle, ThreadId thread, bool bVisible)
+{
+    SimWindowSpec spec;
+    spec.strTitle = strTitle;
+    spec.thread = thread;
+    spec.bVisible = bVisible;
+    return Create(spec);
+}
+
+void CSimDesktop::Destroy(WindowHandle hWnd)
+{
+    SimWindow* pWnd = Find(hWnd);
+    if (!pWnd)
+        return;
+    bool bWasActive = hWnd == m_hActive;
+    pWnd->bAlive = false;
+    Unlink(hWnd);
+    if (bWasActive) {
+        m_hActive = 0;
+        ActivateNextAfter(0);
+    }
+}
+
+void CSimDesktop::SetTitle(WindowHandle hWnd, const std::string& strTitle)
+{
+    if (SimWindow* pWnd = Find(hWnd))
+        pWnd->spec.strTitle = strTitle;
+}
+
+void CSimDesktop::SetVisible(WindowHandle hWnd, bool bVisible)
+{
+    if (SimWindow* pWnd = Find(hWnd))
+        pWnd->spec.bVisible = bVisible;
+}
+
+void CSimDesktop::Minimise(WindowHandle hWnd)
+{
+    if (SimWindow* pWnd = Find(hWnd))
+        pWnd->spec.size = SimSize::Minimised;
+}
+
+void CSimDesktop::BringToTop(WindowHandle hWnd)
+{
+    if (Find(hWnd))
+        Raise(hWnd);
+}
+
+void CSimDesktop::Freeze(ThreadId thread)
+{
+    m_setFrozen.insert(thread);
+}
+
+void CSimDesktop::Thaw(ThreadId thread)
+{
+    m_setFrozen.erase(thread);
+    std::deque<std::pair<WindowHandle, int>> queue;
+    queue.swap(m_mapQueued[thread]);
+    for (const std::pair<WindowHandle, int>& command : queue)
+        Apply(command.first, command.second);
+}
+
+bool CSimDesktop::IsVisible(WindowHandle hWnd) const
+{
+    const SimWindow* pWnd = Find(hWnd);
+    return pWnd && pWnd->spec.bVisible;
+}
+
+bool CSimDesktop::IsAlive(WindowHandle hWnd) const
+{
+    return Find(hWnd) != nullptr;
+}
+
+SimSize CSimDesktop::GetSize(WindowHandle hWnd) const
+{
+    const SimWindow* pWnd = Find(hWnd);
+    return pWnd ? pWnd->spec.size : SimSize::Normal;
+}
+
+int CSimDesktop::AnswerQuestions(ThreadId thread) const
+{
+    std::map<ThreadId, int>::const_iterator it = m_mapQuestions.find(thread);
+    return it == m_mapQuestions.end() ? 0 : it->second;
+}
+
+bool CSimDesktop::IsHotKeyHeldBy(WindowHandle hWnd, unsigned fsModifiers, unsigned nVirtKey) const
+{
+    std::map<std::pair<unsigned, unsigned>, WindowHandle>::const_iterator it =
+        m_mapHotKeys.find(std::make_pair(fsModifiers, nVirtKey));
+    return it != m_mapHotKeys.end() && it->second == hWnd;
+}
+
+void CSimDesktop::HoldHotKey(unsigned fsModifiers, unsigned nVirtKey)
+{
+    m_mapHotKeys[std::make_pair(fsModifiers, nVirtKey)] = kOtherProgramsWindow;
+}
+
+WindowHandle CSimDesktop::GetDesktopWindow()
+{
+    return kDesktopHandle;
+}
+
+WindowHandle CSimDesktop::GetTopWindow(WindowHandle hParent)
+{
+    if (hParent != kDesktopHandle)
+        throw std::logic_error("GetTopWindow: only the desktop's children are simulated");
+    return m_vecOrder.empty() ? 0 : m_vecOrder.front();
+}
+
+WindowHandle CSimDesktop::GetNextWindow(WindowHandle hWnd)
+{
+    if (m_fnOnZOrderStep)
+        m_fnOnZOrderStep();
+    std::vector<WindowHandle>::iterator it = std::find(m_vecOrder.begin(), m_vecOrder.end(), hWnd);
+    if (it == m_vecOrder.end() || ++it == m_vecOrder.end())
+        return 0;
+    return *it;
+}
+
+void CSimDesktop::GetWindowText(WindowHandle hWnd, std::string& strTitle)
+{
+    const SimWindow* pWnd = Find(hWnd);
+    strTitle = pWnd ? pWnd->spec.strTitle : std::string();
+}
+
+bool CSimDesktop::IsWindowVisible(WindowHandle hWnd)
+{
+    return IsVisible(hWnd);
+}
+
+void CSimDesktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
+{
+    SimWindow* pWnd = Find(hWnd);
+    if (!pWnd)
+        return;
+    m_vecFlips.push_back(SimFlip{hWnd, nCmdShow, false});
+    // A real call would wait for the thread to answer again: count the hang,
+    // then carry the command out as the thread eventually would.
+    if (m_setFrozen.count(pWnd->spec.thread))
+        ++m_nBlockedCalls;
+    Apply(hWnd, nCmdShow);
+}
+
+void CSimDesktop::ShowWindowAsync(WindowHandle hWnd, int nCmdShow)
+{
+    SimWindow* pWnd = Find(hWnd);
+    if (!pWnd)
+        return;
+    m_vecFlips.push_back(SimFlip{hWnd, nCmdShow, true});
+    if (m_setFrozen.count(pWnd->spec.thread))
+        m_mapQueued[pWnd->spec.thread].push_back(std::make_pair(hWnd, nCmdShow));
+    else
+        Apply(hWnd, nCmdShow);
+}
+
+ThreadId CSimDesktop::GetWindowThreadId(WindowHandle hWnd)
+{
+    const SimWindow* pWnd = Find(hWnd);
+    return pWnd ? pWnd->spec.thread : 0;
+}
+
+bool CSimDesktop::IsThreadAnswering(WindowHandle hWnd)
+{
+    const SimWindow* pWnd = Find(hWnd);
+    if (!pWnd)
+        return false;
+    ++m_mapQuestions[pWnd->spec.thread];
+    return !m_setFrozen.count(pWnd->spec.thread);
+}
+
+bool CSimDesktop::RegisterHotKey(WindowHandle hWnd, int, unsigned fsModifiers, unsigned nVirtKey)
+{
+    std::pair<unsigned, unsigned> key(fsModifiers, nVirtKey);
+    if (m_mapHotKeys.count(key))
+        return false;
+    m_mapHotKeys[key] = hWnd;
+    return true;
+}
+
+void CSimDesktop::MessageBox(const char* pszText)
+{
+    m_vecBoxes.push_back(pszText);
+    if (m_fnWhileMessageBox)
+        m_fnWhileMessageBox();
+}
+
+CSimDesktop::SimWindow* CSimDesktop::Find(WindowHandle hWnd)
+{
+    std::map<WindowHandle, SimWindow>::iterator it = m_mapWindows.find(hWnd);
+    return it == m_mapWindows.end() || !it->second.bAlive ? nullptr : &it->second;
+}
+
+const CSimDesktop::SimWindow* CSimDesktop::Find(WindowHandle hWnd) const
+{
+    std::map<WindowHandle, SimWindow>::const_iterator it = m_mapWindows.find(hWnd);
+    return it == m_mapWindows.end() || !it->second.bAlive ? nullptr : &it->second;
+}
+
+void CSimDesktop::Apply(WindowHandle hWnd, int nCmdShow)
+{
+    if (!Find(hWnd))
+        return;
+    if (nCmdShow == kSwHide)
+        Hide(hWnd);
+    else if (nCmdShow == kSwShowNormal)
+        Show(hWnd);
+    else
+        throw std::logic_error("ShowWindow: show command not simulated");
+}
+
+void CSimDesktop::Hide(WindowHandle hWnd)
+{
+    SimWindow* pWnd = Find(hWnd);
+    if (!pWnd->spec.bVisible)
+        return;
+    pWnd->spec.bVisible = false;
+    if (m_platform == SimPlatform::Wine)
+        Raise(hWnd);
+    if (hWnd == m_hActive) {
+        m_hActive = 0;
+        ActivateNextAfter(hWnd);
+    }
+}
+
+void CSimDesktop::Show(WindowHandle hWnd)
+{
+    SimWindow* pWnd = Find(hWnd);
+    pWnd->spec.bVisible = true;
+    pWnd->spec.size = SimSize::Normal;
+    Activate(hWnd);
+}
+
+void CSimDesktop::Activate(WindowHandle hWnd)
+{
+    m_hActive = hWnd;
+    Raise(hWnd);
+}
+
+// The system hands activation to the highest visible window left.
+void CSimDesktop::ActivateNextAfter(WindowHandle hHidden)
+{
+    for (WindowHandle hWnd : m_vecOrder) {
+        if (hWnd != hHidden && IsVisible(hWnd)) {
+            Activate(hWnd);
+            return;
+        }
+    }
+}
+
+void CSimDesktop::Raise(WindowHandle hWnd)
+{
+    Unlink(hWnd);
+    bool bTopmost = Find(hWnd)->spec.bTopmost;
+    std::vector<WindowHandle>::iterator it = m_vecOrder.begin();
+    if (!bTopmost)
+        it = std::find_if(m_vecOrder.begin(), m_vecOrder.end(),
+                          [this](WindowHandle h) { return !Find(h)->spec.bTopmost; });
+    m_vecOrder.insert(it, hWnd);
+}
+
+void CSimDesktop::Unlink(WindowHandle hWnd)
+{
+    m_vecOrder.erase(std::remove(m_vecOrder.begin(), m_vecOrder.end(), hWnd), m_vecOrder.end());
+}

@@ -1,0 +1,112 @@
+#pragma once
+// A simulated desktop that behaves as the real window system does where the
+// hiding logic leans on it: a Z-order with a topmost band, activation that
+// raises, windows of several threads that may stop answering or vanish, a
+// hotkey table and a record of message boxes.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hiding/Desktop.h"
+
+enum class SimPlatform { Windows, Wine };   // Wine raises a window that it hides
+enum class SimSize { Normal, Minimised, Maximised };
+
+struct SimWindowSpec
+{
+    std::string strTitle;
+    ThreadId thread = 1;
+    bool bVisible = true;
+    bool bTopmost = false;
+    SimSize size = SimSize::Normal;
+};
+
+struct SimFlip
+{
+    WindowHandle hWnd;
+    int nCmdShow;
+    bool bAsync;
+};
+
+class CSimDesktop : public CDesktop
+{
+public:
+    static const ThreadId kDialogThread = 1;
+
+    explicit CSimDesktop(SimPlatform platform = SimPlatform::Windows);
+
+    // A new window goes to the top of its band; a visible one becomes active.
+    WindowHandle Create(const SimWindowSpec& spec);
+    WindowHandle Create(const std::string& strTitle, ThreadId thread = 2, bool bVisible = true);
+    void Destroy(WindowHandle hWnd);
+    void SetTitle(WindowHandle hWnd, const std::string& strTitle);
+    void SetVisible(WindowHandle hWnd, bool bVisible);   // by the window's own program
+    void Minimise(WindowHandle hWnd);
+    void BringToTop(WindowHandle hWnd);
+    void Freeze(ThreadId thread);
+    void Thaw(ThreadId thread);   // runs what was left with the thread meanwhile
+
+    // Runs before each step of a Z-order pass: "other programs" act mid-walk.
+    std::function<void()> m_fnOnZOrderStep;
+    // Runs while a message box is open, as the box's own loop would.
+    std::function<void()> m_fnWhileMessageBox;
+
+    bool IsVisible(WindowHandle hWnd) const;
+    bool IsAlive(WindowHandle hWnd) const;
+    SimSize GetSize(WindowHandle hWnd) const;
+    WindowHandle GetActive() const { return m_hActive; }
+    const std::vector<WindowHandle>& ZOrder() const { return m_vecOrder; }
+    const std::vector<std::string>& MessageBoxes() const { return m_vecBoxes; }
+    const std::vector<SimFlip>& Flips() const { return m_vecFlips; }
+    void ClearFlips() { m_vecFlips.clear(); }
+    int AnswerQuestions(ThreadId thread) const;
+    int BlockedCalls() const { return m_nBlockedCalls; }   // show commands that waited on a frozen thread
+    bool IsHotKeyHeldBy(WindowHandle hWnd, unsigned fsModifiers, unsigned nVirtKey) const;
+    void HoldHotKey(unsigned fsModifiers, unsigned nVirtKey);   // by another program
+
+    WindowHandle GetDesktopWindow() override;
+    WindowHandle GetTopWindow(WindowHandle hParent) override;
+    WindowHandle GetNextWindow(WindowHandle hWnd) override;
+    void GetWindowText(WindowHandle hWnd, std::string& strTitle) override;
+    bool IsWindowVisible(WindowHandle hWnd) override;
+    void ShowWindow(WindowHandle hWnd, int nCmdShow) override;
+    void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) override;
+    ThreadId GetWindowThreadId(WindowHandle hWnd) override;
+    bool IsThreadAnswering(WindowHandle hWnd) override;
+    bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
+    void MessageBox(const char* pszText) override;
+
+private:
+    struct SimWindow
+    {
+        SimWindowSpec spec;
+        bool bAlive = true;
+    };
+
+    SimWindow* Find(WindowHandle hWnd);
+    const SimWindow* Find(WindowHandle hWnd) const;
+    void Apply(WindowHandle hWnd, int nCmdShow);
+    void Hide(WindowHandle hWnd);
+    void Show(WindowHandle hWnd);
+    void Activate(WindowHandle hWnd);
+    void ActivateNextAfter(WindowHandle hHidden);
+    void Raise(WindowHandle hWnd);   // to the top of its band
+    void Unlink(WindowHandle hWnd);
+
+    SimPlatform m_platform;
+    WindowHandle m_hNext;
+    std::map<WindowHandle, SimWindow> m_mapWindows;
+    std::vector<WindowHandle> m_vecOrder;   // top first; the topmost band first
+    WindowHandle m_hActive;
+    std::set<ThreadId> m_setFrozen;
+    std::map<ThreadId, std::deque<std::pair<WindowHandle, int>>> m_mapQueued;
+    std::map<ThreadId, int> m_mapQuestions;
+    std::map<std::pair<unsigned, unsigned>, WindowHandle> m_mapHotKeys;
+    std::vector<std::string> m_vecBoxes;
+    std::vector<SimFlip> m_vecFlips;
+    int m_nBlockedCalls;
+};

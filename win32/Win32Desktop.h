@@ -1,0 +1,32 @@
+#pragma once
+// The hiding logic's desktop on the real USER32.
+
+#include <windows.h>
+
+#include <string>
+
+#include "hiding/Desktop.h"
+
+inline HWND ToHwnd(WindowHandle hWnd) { return reinterpret_cast<HWND>(hWnd); }
+inline WindowHandle FromHwnd(HWND hWnd) { return reinterpret_cast<WindowHandle>(hWnd); }
+
+class CWin32Desktop : public CDesktop
+{
+public:
+    explicit CWin32Desktop(const char* pszCaption);
+
+    WindowHandle GetDesktopWindow() override;
+    WindowHandle GetTopWindow(WindowHandle hParent) override;
+    WindowHandle GetNextWindow(WindowHandle hWnd) override;
+    void GetWindowText(WindowHandle hWnd, std::string& strTitle) override;
+    bool IsWindowVisible(WindowHandle hWnd) override;
+    void ShowWindow(WindowHandle hWnd, int nCmdShow) override;
+    void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) override;
+    ThreadId GetWindowThreadId(WindowHandle hWnd) override;
+    bool IsThreadAnswering(WindowHandle hWnd) override;
+    bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
+    void MessageBox(const char* pszText) override;
+
+private:
+    std::string m_strCaption;
+};
