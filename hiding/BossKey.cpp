@@ -71,7 +71,7 @@ int CBossKey::OnCreate(CDesktop& desktop, WindowHandle hDialog, int nDefault)
     if (nDefault == -1)
         return -1;
     if (!desktop.RegisterHotKey(hDialog, kBossKeyId, kBossKeyModifiers, kBossKeyVirtKey))
-        desktop.MessageBox(kTextHotkeyConflict);
+        desktop.ShowMessage(kTextHotkeyConflict);
     return 0;
 }
 
@@ -83,7 +83,7 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
         if (m_bNotScannedBoxOpen)
             return;
         m_bNotScannedBoxOpen = true;
-        desktop.MessageBox(kTextNotScanned);
+        desktop.ShowMessage(kTextNotScanned);
         m_bNotScannedBoxOpen = false;
         return;
     }

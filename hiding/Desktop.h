@@ -23,10 +23,10 @@ public:
     virtual WindowHandle GetTopWindow(WindowHandle hParent) = 0;
     // The window directly below hWnd as the order stands now; 0 at the end or
     // when hWnd is gone.
-    virtual WindowHandle GetNextWindow(WindowHandle hWnd) = 0;
+    virtual WindowHandle GetWindowBelow(WindowHandle hWnd) = 0;
     // The whole title as 8-bit text in the ANSI code page; empty when the
     // window has none or is gone.
-    virtual void GetWindowText(WindowHandle hWnd, std::string& strTitle) = 0;
+    virtual void GetTitle(WindowHandle hWnd, std::string& strTitle) = 0;
     virtual bool IsWindowVisible(WindowHandle hWnd) = 0;
 
     // Waits until the window's thread has carried the command out.
@@ -39,5 +39,5 @@ public:
 
     virtual bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) = 0;
     // A modal box with the OK button, captioned with the application's name.
-    virtual void MessageBox(const char* pszText) = 0;
+    virtual void ShowMessage(const char* pszText) = 0;
 };

@@ -15,7 +15,7 @@ std::vector<WindowHandle> ListWindowsBelowTop(CDesktop& desktop)
     setSeen.insert(hTop);
     WindowHandle hWnd = hTop;
     for (std::size_t nStep = 0; nStep < kMaxTopLevelWindows; ++nStep) {
-        hWnd = desktop.GetNextWindow(hWnd);
+        hWnd = desktop.GetWindowBelow(hWnd);
         if (!hWnd)
             break;
         if (setSeen.insert(hWnd).second)
@@ -28,7 +28,7 @@ void WalkTitledWindows(CDesktop& desktop, const std::vector<WindowHandle>& vecWi
 {
     std::string strTitle;
     for (WindowHandle hWnd : vecWindows) {
-        desktop.GetWindowText(hWnd, strTitle);
+        desktop.GetTitle(hWnd, strTitle);
         if (!strTitle.empty())
             work(hWnd, strTitle);
     }

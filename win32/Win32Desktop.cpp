@@ -17,7 +17,7 @@ WindowHandle CWin32Desktop::GetTopWindow(WindowHandle hParent)
     return FromHwnd(::GetTopWindow(ToHwnd(hParent)));
 }
 
-WindowHandle CWin32Desktop::GetNextWindow(WindowHandle hWnd)
+WindowHandle CWin32Desktop::GetWindowBelow(WindowHandle hWnd)
 {
     return FromHwnd(::GetWindow(ToHwnd(hWnd), GW_HWNDNEXT));
 }
@@ -26,7 +26,7 @@ WindowHandle CWin32Desktop::GetNextWindow(WindowHandle hWnd)
 // that has stopped answering; GetWindowText reads another program's title
 // without asking it. So the buffer grows until the whole title fits, with
 // room to spare for a double-byte character that a cut would have left out.
-void CWin32Desktop::GetWindowText(WindowHandle hWnd, std::string& strTitle)
+void CWin32Desktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
 {
     int nSize = 256;
     for (;;) {
@@ -73,7 +73,7 @@ bool CWin32Desktop::RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifi
     return ::RegisterHotKey(ToHwnd(hWnd), nId, fsModifiers, nVirtKey) != FALSE;
 }
 
-void CWin32Desktop::MessageBox(const char* pszText)
+void CWin32Desktop::ShowMessage(const char* pszText)
 {
     ::MessageBoxA(nullptr, pszText, m_strCaption.c_str(), MB_OK);
 }

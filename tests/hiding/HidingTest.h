@@ -22,7 +22,7 @@ class HidingTest : public testing::TestWithParam<SimPlatform>
 protected:
     HidingTest() : m_desktop(GetParam()) {}
 
-    WindowHandle CreateDialog(bool bTopmost = true)
+    WindowHandle CreateDialogWindow(bool bTopmost = true)
     {
         SimWindowSpec spec;
         spec.strTitle = "Velmora";

@@ -9,7 +9,7 @@ using BossKeyRegistration = HidingTest;
 
 TEST_P(BossKeyRegistration, RegistersAltQForTheDialog)
 {
-    CreateDialog();
+    CreateDialogWindow();
     EXPECT_EQ(m_bossKey.OnCreate(m_desktop, m_hDialog, 0), 0);
     EXPECT_TRUE(m_desktop.IsHotKeyHeldBy(m_hDialog, kModAlt, 0x51));
     EXPECT_EQ(m_desktop.MessageBoxes(), Titles{});
@@ -17,7 +17,7 @@ TEST_P(BossKeyRegistration, RegistersAltQForTheDialog)
 
 TEST_P(BossKeyRegistration, RefusedShowsTheConflictOnceAndCreationGoesOn)
 {
-    CreateDialog();
+    CreateDialogWindow();
     m_desktop.HoldHotKey(kModAlt, 0x51);
     EXPECT_EQ(m_bossKey.OnCreate(m_desktop, m_hDialog, 0), 0);
     EXPECT_EQ(m_desktop.MessageBoxes(), Titles{kTextHotkeyConflict});
@@ -25,7 +25,7 @@ TEST_P(BossKeyRegistration, RefusedShowsTheConflictOnceAndCreationGoesOn)
 
 TEST_P(BossKeyRegistration, FailedDefaultCreationRegistersNothing)
 {
-    CreateDialog();
+    CreateDialogWindow();
     EXPECT_EQ(m_bossKey.OnCreate(m_desktop, m_hDialog, -1), -1);
     EXPECT_FALSE(m_desktop.IsHotKeyHeldBy(m_hDialog, kModAlt, 0x51));
     EXPECT_EQ(m_desktop.MessageBoxes(), Titles{});
@@ -41,7 +41,7 @@ protected:
     void SetUpDesktop()
     {
         m_hSafe = m_desktop.Create("Safe", 2);
-        CreateDialog();
+        CreateDialogWindow();
         ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist), 1);
         m_hUntitled = m_desktop.Create("", 3);
         m_hHidden = m_desktop.Create("Hidden", 3, false);
@@ -55,7 +55,7 @@ protected:
 
 TEST_P(BossKey, EmptyWhitelistSaysSoAndChangesNothing)
 {
-    CreateDialog();
+    CreateDialogWindow();
     WindowHandle hWnd = m_desktop.Create("Plain", 2);
     Press();
     EXPECT_EQ(m_desktop.MessageBoxes(), Titles{kTextNotScanned});
@@ -68,7 +68,7 @@ TEST_P(BossKey, EmptyWhitelistSaysSoAndChangesNothing)
 // stack more boxes.
 TEST_P(BossKey, PressesWhileTheEmptyWhitelistBoxIsOpenShowNoSecondBox)
 {
-    CreateDialog();
+    CreateDialogWindow();
     m_desktop.Create("Plain", 2);
     int nNested = 0;
     m_desktop.m_fnWhileMessageBox = [&] {
@@ -122,7 +122,7 @@ TEST_P(BossKey, TwoPressesGiveEveryWindowItsVisibilityBack)
     Press();
     for (const auto& entry : mapBefore) {
         std::string strTitle;
-        m_desktop.GetWindowText(entry.first, strTitle);
+        m_desktop.GetTitle(entry.first, strTitle);
         bool bFlipped = entry.first == m_hDialog || (!strTitle.empty() && m_whitelist.FindTitle(strTitle.c_str()) == -1);
         EXPECT_EQ(FlipsOf(entry.first), bFlipped ? 1 : 0) << strTitle;
         EXPECT_EQ(m_desktop.IsVisible(entry.first), entry.second != bFlipped) << strTitle;

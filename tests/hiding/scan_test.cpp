@@ -11,7 +11,7 @@ TEST_P(Scan, RecordsTitlesInReverseWalkOrderAndCountsThem)
     m_desktop.Create("", 2);
     m_desktop.Create("B hidden", 3, false);
     m_desktop.Create("A", 4);
-    CreateDialog();
+    CreateDialogWindow();
     EXPECT_EQ(ScanWhitelist(m_desktop, m_whitelist), 3);
     EXPECT_EQ(m_whitelist.Items(), (Titles{"C", "B hidden", "A"}));
 }
@@ -19,7 +19,7 @@ TEST_P(Scan, RecordsTitlesInReverseWalkOrderAndCountsThem)
 TEST_P(Scan, SecondScanStandsAboveTheFirstAndCountsOnlyItself)
 {
     m_desktop.Create("Old", 2);
-    CreateDialog();
+    CreateDialogWindow();
     EXPECT_EQ(ScanWhitelist(m_desktop, m_whitelist), 1);
     m_desktop.Create("New 1", 2);
     m_desktop.Create("New 2", 3);
@@ -30,7 +30,7 @@ TEST_P(Scan, SecondScanStandsAboveTheFirstAndCountsOnlyItself)
 
 TEST_P(Scan, TwelveThenFiveLeaveSeventeen)
 {
-    CreateDialog();
+    CreateDialogWindow();
     for (int i = 0; i < 12; ++i)
         m_desktop.Create("Same title", 2);
     EXPECT_EQ(ScanWhitelist(m_desktop, m_whitelist), 12);
@@ -51,7 +51,7 @@ TEST_P(Scan, NothingTitledBelowTheTopAddsNothing)
 TEST_P(Scan, RecordsTheDialogWhenItIsNotOnTop)
 {
     m_desktop.Create("Below", 2);
-    CreateDialog(false);
+    CreateDialogWindow(false);
     m_desktop.Create("Top", 2);
     EXPECT_EQ(ScanWhitelist(m_desktop, m_whitelist), 2);
     EXPECT_EQ(m_whitelist.Items(), (Titles{"Below", "Velmora"}));

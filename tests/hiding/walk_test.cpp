@@ -15,7 +15,7 @@ TEST_P(WindowWalk, SkipsTheTopWindowEvenWhenItIsTheOnlyTitledOne)
 
 TEST_P(WindowWalk, ALoneWindowGivesNothing)
 {
-    CreateDialog();
+    CreateDialogWindow();
     EXPECT_EQ(WalkTitles(), Titles{});
 }
 
@@ -25,13 +25,13 @@ TEST_P(WindowWalk, VisitsFromTheSecondWindowDownWithoutFilter)
     m_desktop.Create("Hidden", 3, false);
     m_desktop.Create("", 2);
     m_desktop.Create("Other program", 3);
-    CreateDialog();
+    CreateDialogWindow();
     EXPECT_EQ(WalkTitles(), (Titles{"Other program", "Hidden", "Bottom"}));
 }
 
 TEST_P(WindowWalk, VisitsTheDialogWhenItIsNotOnTop)
 {
-    CreateDialog(false);
+    CreateDialogWindow(false);
     m_desktop.Create("Above", 2);
     m_desktop.Create("Top", 2);
     EXPECT_EQ(WalkTitles(), (Titles{"Above", "Velmora"}));
@@ -40,7 +40,7 @@ TEST_P(WindowWalk, VisitsTheDialogWhenItIsNotOnTop)
 TEST_P(WindowWalk, TopmostBandComesFirst)
 {
     m_desktop.Create("Plain", 2);
-    CreateDialog();
+    CreateDialogWindow();
     SimWindowSpec spec;
     spec.strTitle = "Tool";
     spec.bTopmost = true;
@@ -55,7 +55,7 @@ TEST_P(WindowWalk, AWindowClosedBeforeItsTurnIsPassedOver)
     m_desktop.Create("Last", 2);
     WindowHandle hDoomed = m_desktop.Create("Doomed", 3);
     m_desktop.Create("First", 2);
-    CreateDialog();
+    CreateDialogWindow();
     std::vector<WindowHandle> vecWindows = ListWindowsBelowTop(m_desktop);
     m_desktop.Destroy(hDoomed);
     Titles vecTitles;
@@ -67,7 +67,7 @@ TEST_P(WindowWalk, AWindowClosedBeforeItsTurnIsPassedOver)
 // send the walk back up.
 TEST_P(WindowWalk, VisitsEachWindowOnceWhileTheWorkReordersThem)
 {
-    CreateDialog();
+    CreateDialogWindow();
     for (int i = 0; i < 20; ++i)
         m_desktop.Create("W" + std::to_string(i), 2 + i % 3, i % 2 == 0);
     Titles vecTitles;
@@ -82,7 +82,7 @@ TEST_P(WindowWalk, VisitsEachWindowOnceWhileTheWorkReordersThem)
 
 TEST_P(WindowWalk, WindowsRaisedByOthersDuringThePassAreListedOnce)
 {
-    CreateDialog();
+    CreateDialogWindow();
     std::vector<WindowHandle> vecCreated;
     for (int i = 0; i < 10; ++i)
         vecCreated.push_back(m_desktop.Create("W" + std::to_string(i), 2));
@@ -101,7 +101,7 @@ VELMORA_ON_BOTH_PLATFORMS(WindowWalk);
 class CEndlessDesktop : public CSimDesktop
 {
 public:
-    WindowHandle GetNextWindow(WindowHandle hWnd) override { return hWnd + 4; }
+    WindowHandle GetWindowBelow(WindowHandle hWnd) override { return hWnd + 4; }
 };
 
 TEST(WindowWalkBound, StopsAtTheNumberOfHandlesASessionCanHold)

@@ -133,7 +133,7 @@ WindowHandle CSimDesktop::GetTopWindow(WindowHandle hParent)
     return m_vecOrder.empty() ? 0 : m_vecOrder.front();
 }
 
-WindowHandle CSimDesktop::GetNextWindow(WindowHandle hWnd)
+WindowHandle CSimDesktop::GetWindowBelow(WindowHandle hWnd)
 {
     if (m_fnOnZOrderStep)
         m_fnOnZOrderStep();
@@ -143,7 +143,7 @@ WindowHandle CSimDesktop::GetNextWindow(WindowHandle hWnd)
     return *it;
 }
 
-void CSimDesktop::GetWindowText(WindowHandle hWnd, std::string& strTitle)
+void CSimDesktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
 {
     const SimWindow* pWnd = Find(hWnd);
     strTitle = pWnd ? pWnd->spec.strTitle : std::string();
@@ -203,7 +203,7 @@ bool CSimDesktop::RegisterHotKey(WindowHandle hWnd, int, unsigned fsModifiers, u
     return true;
 }
 
-void CSimDesktop::MessageBox(const char* pszText)
+void CSimDesktop::ShowMessage(const char* pszText)
 {
     m_vecBoxes.push_back(pszText);
     if (m_fnWhileMessageBox)

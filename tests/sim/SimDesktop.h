@@ -70,15 +70,15 @@ public:
 
     WindowHandle GetDesktopWindow() override;
     WindowHandle GetTopWindow(WindowHandle hParent) override;
-    WindowHandle GetNextWindow(WindowHandle hWnd) override;
-    void GetWindowText(WindowHandle hWnd, std::string& strTitle) override;
+    WindowHandle GetWindowBelow(WindowHandle hWnd) override;
+    void GetTitle(WindowHandle hWnd, std::string& strTitle) override;
     bool IsWindowVisible(WindowHandle hWnd) override;
     void ShowWindow(WindowHandle hWnd, int nCmdShow) override;
     void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) override;
     ThreadId GetWindowThreadId(WindowHandle hWnd) override;
     bool IsThreadAnswering(WindowHandle hWnd) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
-    void MessageBox(const char* pszText) override;
+    void ShowMessage(const char* pszText) override;
 
 private:
     struct SimWindow

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "TestWindows.h"
+#include "hiding/BossKey.h"
+#include "hiding/Scan.h"
+#include "hiding/Texts.h"
+#include "hiding/WindowWalk.h"
+#include "win32/ListViewWhitelist.h"
+#include "win32/Win32Desktop.h"
+
+using Titles = std::vector<std::string>;
+
+namespace {
+
+bool Contains(const Titles& vecTitles, const std::string& strTitle)
+{
+    return std::find(vecTitles.begin(), vecTitles.end(), strTitle) != vecTitles.end();
+}
+
+// Message boxes recorded instead of shown: nobody is there to close them.
+class CRecordingDesktop : public CWin32Desktop
+{
+public:
+    CRecordingDesktop() : CWin32Desktop("test") {}
+    void ShowMessage(const char* pszText) override { m_vecBoxes.push_back(pszText); }
+    Titles m_vecBoxes;
+};
+
+} // namespace
+
+class Win32Desktop : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_hDialog = CreateTestWindow("Velmora under test", true, nullptr, WS_EX_TOPMOST);
+        m_hList = CreateReportList(m_hDialog);
+    }
+    void TearDown() override
+    {
+        for (HWND hWnd : m_vecOwn)
+            ::DestroyWindow(hWnd);
+        ::DestroyWindow(m_hDialog);
+        PumpMessages();
+    }
+
+    HWND Own(const std::string& strTitle, bool bVisible = true, HWND hOwner = nullptr)
+    {
+        m_vecOwn.push_back(CreateTestWindow(strTitle, bVisible, hOwner));
+        return m_vecOwn.back();
+    }
+
+    Titles WalkTitles()
+    {
+        Titles vecTitles;
+        WalkTitledWindows(m_desktop, [&](WindowHandle, const std::string& s) { vecTitles.push_back(s); });
+        return vecTitles;
+    }
+
+    void Press()
+    {
+        CListViewWhitelist whitelist(m_hList);
+        m_bossKey.OnHotKey(m_desktop, whitelist, FromHwnd(m_hDialog));
+        PumpMessages();
+    }
+
+    CRecordingDesktop m_desktop;
+    CBossKey m_bossKey;
+    HWND m_hDialog = nullptr;
+    HWND m_hList = nullptr;
+    std::vector<HWND> m_vecOwn;
+};
+
+TEST_F(Win32Desktop, WalkVisitsEveryTitledWindowButTheTopOne)
+{
+    HWND hOwner = Own("Owner");
+    Own("Owned", true, hOwner);
+    Own("Hidden own", false);
+    Own("");
+    CWindowHost host({"Other program", "-Other program hidden"});
+    ::SetWindowPos(m_hDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_EQ(::GetTopWindow(::GetDesktopWindow()), m_hDialog);
+
+    Titles vecTitles = WalkTitles();
+    for (const char* pszTitle : {"Owner", "Owned", "Hidden own", "Other program", "Other program hidden"})
+        EXPECT_TRUE(Contains(vecTitles, pszTitle)) << pszTitle;
+    EXPECT_FALSE(Contains(vecTitles, "Velmora under test"));
+    EXPECT_FALSE(Contains(vecTitles, ""));
+}
+
+TEST_F(Win32Desktop, ReadsWholeTitlesOfAnyLength)
+{
+    for (std::size_t nLength : {1u, 255u, 256u, 257u, 4096u, 65535u}) {
+        std::string strTitle(nLength, 'x');
+        strTitle[0] = 'A';
+        HWND hWnd = Own(strTitle);
+        std::string strRead;
+        m_desktop.GetTitle(FromHwnd(hWnd), strRead);
+        EXPECT_EQ(strRead, strTitle) << nLength;
+    }
+    std::string strChinese = "记事本 " + std::string(300, 'y') + "记";
+    CWindowHost host({strChinese});
+    std::string strRead;
+    m_desktop.GetTitle(FromHwnd(host.Window(0)), strRead);
+    EXPECT_EQ(strRead, strChinese);
+}
+
+TEST_F(Win32Desktop, ScanFillsARealListInReverseWalkOrder)
+{
+    Own("Scanned 1");
+    CWindowHost host({"-Scanned 2"});
+    CListViewWhitelist whitelist(m_hList);
+    Titles vecWalk = WalkTitles();
+    int nAdded = ScanWhitelist(m_desktop, whitelist);
+    ASSERT_EQ(nAdded, static_cast<int>(vecWalk.size()));
+    Titles vecItems = ListItemTexts(m_hList);
+    EXPECT_EQ(vecItems, Titles(vecWalk.rbegin(), vecWalk.rend()));
+    EXPECT_TRUE(Contains(vecItems, "Scanned 1"));
+    EXPECT_TRUE(Contains(vecItems, "Scanned 2"));
+
+    EXPECT_EQ(ScanWhitelist(m_desktop, whitelist), nAdded);
+    EXPECT_EQ(whitelist.GetCount(), 2 * nAdded);
+}
+
+TEST_F(Win32Desktop, TwoPressesHideAndShowAndGiveEverythingBack)
+{
+    HWND hSafe = Own("Safe");
+    CListViewWhitelist whitelist(m_hList);
+    ScanWhitelist(m_desktop, whitelist);
+    HWND hShown = Own("Opened later");
+    HWND hHidden = Own("Hidden later", false);
+    HWND hSameTitle = Own("SAFE");
+    CWindowHost host({"Their window", "-Their hidden window"});
+
+    Press();
+    EXPECT_FALSE(::IsWindowVisible(m_hDialog));
+    EXPECT_FALSE(::IsWindowVisible(hShown));
+    EXPECT_TRUE(::IsWindowVisible(hHidden));
+    EXPECT_FALSE(::IsWindowVisible(host.Window(0)));
+    EXPECT_TRUE(::IsWindowVisible(host.Window(1)));
+    EXPECT_TRUE(::IsWindowVisible(hSafe));
+    EXPECT_TRUE(::IsWindowVisible(hSameTitle));
+
+    Press();
+    EXPECT_TRUE(::IsWindowVisible(m_hDialog));
+    EXPECT_TRUE(::IsWindowVisible(hShown));
+    EXPECT_FALSE(::IsWindowVisible(hHidden));
+    EXPECT_TRUE(::IsWindowVisible(host.Window(0)));
+    EXPECT_FALSE(::IsWindowVisible(host.Window(1)));
+    EXPECT_TRUE(::IsWindowVisible(hSafe));
+}
+
+TEST_F(Win32Desktop, AFrozenProgramDoesNotHoldThePressUp)
+{
+    CListViewWhitelist whitelist(m_hList);
+    ScanWhitelist(m_desktop, whitelist);
+    HWND hMine = Own("Mine");
+    CWindowHost frozen({"Frozen shown", "-Frozen hidden"});
+    CWindowHost alive({"Alive"});
+    const DWORD kFrozenMs = 4000;
+    frozen.Freeze(kFrozenMs);
+    ::Sleep(200);   // the host takes the request and stops answering
+
+    DWORD dwStart = ::GetTickCount();
+    Press();
+    DWORD dwPressMs = ::GetTickCount() - dwStart;
+    EXPECT_LT(dwPressMs, kFrozenMs / 2) << "the press waited on the frozen program";
+    EXPECT_FALSE(::IsWindowVisible(hMine));
+    EXPECT_FALSE(::IsWindowVisible(alive.Window(0)));
+
+    // Once it answers again it carries out what it was asked for.
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(frozen.Window(0)) && ::IsWindowVisible(frozen.Window(1)); },
+                        kFrozenMs + 10000));
+
+    Press();
+    EXPECT_TRUE(::IsWindowVisible(hMine));
+    EXPECT_TRUE(::IsWindowVisible(alive.Window(0)));
+    EXPECT_TRUE(::IsWindowVisible(frozen.Window(0)));
+    EXPECT_FALSE(::IsWindowVisible(frozen.Window(1)));
+}
+
+// Two presses while it is frozen: it must end as the second one asked.
+TEST_F(Win32Desktop, AFrozenProgramEndsWithTheLastPress)
+{
+    CListViewWhitelist whitelist(m_hList);
+    ScanWhitelist(m_desktop, whitelist);
+    CWindowHost frozen({"Frozen twice shown", "-Frozen twice hidden"});
+    const DWORD kFrozenMs = 3000;
+    frozen.Freeze(kFrozenMs);
+    ::Sleep(200);
+    Press();
+    Press();
+    ::Sleep(kFrozenMs);
+    EXPECT_TRUE(WaitFor([&] { return ::SendMessageTimeoutA(frozen.Window(0), WM_NULL, 0, 0, 0, 100, nullptr) != 0; }));
+    PumpMessages();
+    EXPECT_TRUE(::IsWindowVisible(frozen.Window(0)));
+    EXPECT_FALSE(::IsWindowVisible(frozen.Window(1)));
+}
+
+TEST_F(Win32Desktop, RegistersAltQAndReportsAConflict)
+{
+    ASSERT_EQ(m_bossKey.OnCreate(m_desktop, FromHwnd(m_hDialog), 0), 0);
+    EXPECT_TRUE(m_desktop.m_vecBoxes.empty());
+    HWND hSecond = Own("Second copy");
+    CBossKey second;
+    EXPECT_EQ(second.OnCreate(m_desktop, FromHwnd(hSecond), 0), 0);
+    EXPECT_EQ(m_desktop.m_vecBoxes, Titles{kTextHotkeyConflict});
+    ::UnregisterHotKey(m_hDialog, kBossKeyId);
+}

@@ -1,0 +1,42 @@
+// A second program for the tests: shows a window per title given, and on
+// request stops answering for a while, as a hung program would.
+
+#include <windows.h>
+
+namespace {
+
+LRESULT CALLBACK HostWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_APP) {
+        ::Sleep(static_cast<DWORD>(lParam));
+        return 0;
+    }
+    return ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = HostWindowProc;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = "VelmoraTestHost";
+    ::RegisterClassA(&wc);
+
+    for (int i = 1; i < __argc; ++i) {
+        const char* pszTitle = __argv[i];
+        bool bHidden = pszTitle[0] == '-';
+        // The title comes after creation: Wine refuses a very long one there.
+        HWND hWnd = ::CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW | (bHidden ? 0 : WS_VISIBLE),
+                                      80 + 20 * i, 80 + 20 * i, 200, 120, nullptr, nullptr, hInstance, nullptr);
+        ::SetWindowTextA(hWnd, pszTitle + (bHidden ? 1 : 0));
+    }
+
+    MSG msg;
+    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    return 0;
+}
