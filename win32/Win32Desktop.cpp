@@ -2,11 +2,6 @@
 
 #include "hiding/BossKey.h"
 
-CWin32Desktop::CWin32Desktop(const char* pszCaption)
-    : m_strCaption(pszCaption)
-{
-}
-
 WindowHandle CWin32Desktop::GetDesktopWindow()
 {
     return FromHwnd(::GetDesktopWindow());
@@ -71,9 +66,4 @@ bool CWin32Desktop::IsThreadAnswering(WindowHandle hWnd)
 bool CWin32Desktop::RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey)
 {
     return ::RegisterHotKey(ToHwnd(hWnd), nId, fsModifiers, nVirtKey) != FALSE;
-}
-
-void CWin32Desktop::ShowMessage(const char* pszText)
-{
-    ::MessageBoxA(nullptr, pszText, m_strCaption.c_str(), MB_OK);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The hiding logic's desktop on the real USER32.
+// The hiding logic's desktop on the real USER32. How a message reaches the
+// user is the application's to say: ShowMessage stays open here.
 
 #include <windows.h>
 
@@ -13,8 +14,6 @@ inline WindowHandle FromHwnd(HWND hWnd) { return reinterpret_cast<WindowHandle>(
 class CWin32Desktop : public CDesktop
 {
 public:
-    explicit CWin32Desktop(const char* pszCaption);
-
     WindowHandle GetDesktopWindow() override;
     WindowHandle GetTopWindow(WindowHandle hParent) override;
     WindowHandle GetWindowBelow(WindowHandle hWnd) override;
@@ -25,8 +24,4 @@ public:
     ThreadId GetWindowThreadId(WindowHandle hWnd) override;
     bool IsThreadAnswering(WindowHandle hWnd) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
-    void ShowMessage(const char* pszText) override;
-
-private:
-    std::string m_strCaption;
 };

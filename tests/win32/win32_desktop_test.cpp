@@ -23,7 +23,6 @@ bool Contains(const Titles& vecTitles, const std::string& strTitle)
 class CRecordingDesktop : public CWin32Desktop
 {
 public:
-    CRecordingDesktop() : CWin32Desktop("test") {}
     void ShowMessage(const char* pszText) override { m_vecBoxes.push_back(pszText); }
     Titles m_vecBoxes;
 };
