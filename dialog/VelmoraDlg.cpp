@@ -1,0 +1,83 @@
+#include "VelmoraDlg.h"
+
+#include "AfxDesktop.h"
+#include "hiding/Scan.h"
+#include "win32/ListViewWhitelist.h"
+
+BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_BN_CLICKED(IDC_SCAN, &CVelmoraDlg::OnBnClickedScan)
+    ON_WM_HOTKEY()
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+CVelmoraDlg::CVelmoraDlg()
+    : CDialogEx(IDD_MAIN, nullptr)
+{
+    m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+}
+
+void CVelmoraDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialogEx::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_WHITELIST, m_listWhitelist);
+}
+
+BOOL CVelmoraDlg::OnInitDialog()
+{
+    CDialogEx::OnInitDialog();
+
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    m_listWhitelist.InsertColumn(0, "窗口标题", LVCFMT_LEFT, 300, -1);
+    return TRUE;
+}
+
+// Minimised, the dialog draws its icon in the middle of what is left of it.
+void CVelmoraDlg::OnPaint()
+{
+    if (!IsIconic()) {
+        CDialogEx::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    int cxIcon = ::GetSystemMetrics(SM_CXICON);
+    int cyIcon = ::GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    int x = (rect.Width() - cxIcon + 1) / 2;
+    int y = (rect.Height() - cyIcon + 1) / 2;
+    dc.DrawIcon(x, y, m_hIcon);
+}
+
+HCURSOR CVelmoraDlg::OnQueryDragIcon()
+{
+    return static_cast<HCURSOR>(m_hIcon);
+}
+
+void CVelmoraDlg::OnBnClickedScan()
+{
+    CAfxDesktop desktop;
+    CListViewWhitelist whitelist(m_listWhitelist.m_hWnd);
+    int nAdded = ScanWhitelist(desktop, whitelist);
+
+    CString strCount;
+    strCount.Format("%d", nAdded);
+    GetDlgItem(IDC_COUNT)->SetWindowText(strCount);
+}
+
+void CVelmoraDlg::OnHotKey(UINT, UINT, UINT)
+{
+    CAfxDesktop desktop;
+    CListViewWhitelist whitelist(m_listWhitelist.m_hWnd);
+    m_bossKey.OnHotKey(desktop, whitelist, FromHwnd(m_hWnd));
+}
+
+int CVelmoraDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    CAfxDesktop desktop;
+    return m_bossKey.OnCreate(desktop, FromHwnd(m_hWnd), CDialogEx::OnCreate(lpCreateStruct));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The program's one window: the whitelist, the scan button and the count,
+// topmost, and the receiver of the boss key.
+
+#include "framework/Afx.h"
+#include "hiding/BossKey.h"
+#include "res/resource.h"
+
+class CVelmoraDlg : public CDialogEx
+{
+public:
+    CVelmoraDlg();
+
+    enum { IDD = IDD_MAIN };
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnBnClickedScan();
+    void OnHotKey(UINT nHotKeyId, UINT nKey1, UINT nKey2);
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+
+    DECLARE_MESSAGE_MAP()
+
+    HICON m_hIcon;
+    CListCtrl m_listWhitelist;
+    CBossKey m_bossKey;   // what a press left with programs that were not answering
+};
