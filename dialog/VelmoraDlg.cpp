@@ -58,11 +58,16 @@ HCURSOR CVelmoraDlg::OnQueryDragIcon()
     return static_cast<HCURSOR>(m_hIcon);
 }
 
+// The list would scroll and repaint for every title it takes: it is drawn
+// once, after the scan.
 void CVelmoraDlg::OnBnClickedScan()
 {
     CAfxDesktop desktop;
     CListViewWhitelist whitelist(m_listWhitelist.m_hWnd);
+    m_listWhitelist.SendMessage(WM_SETREDRAW, FALSE);
     int nAdded = ScanWhitelist(desktop, whitelist);
+    m_listWhitelist.SendMessage(WM_SETREDRAW, TRUE);
+    ::InvalidateRect(m_listWhitelist.m_hWnd, nullptr, TRUE);
 
     CString strCount;
     strCount.Format("%d", nAdded);
