@@ -1,7 +1,5 @@
 #include "BossKey.h"
 
-#include <algorithm>
-
 #include "Texts.h"
 #include "WindowWalk.h"
 
@@ -10,43 +8,42 @@
 class CBossKey::CPress
 {
 public:
-    CPress(std::map<WindowHandle, bool>& mapAsked, CDesktop& desktop, WindowHandle hDialog)
+    CPress(AskedMap& mapAsked, CDesktop& desktop, WindowHandle hDialog)
         : m_mapAsked(mapAsked), m_desktop(desktop), m_ownThread(desktop.GetWindowThreadId(hDialog))
     {
     }
 
     void Flip(WindowHandle hWnd)
     {
-        bool bVisible = IsVisible(hWnd);
+        ThreadId thread = m_desktop.GetWindowThreadId(hWnd);
+        bool bAnswers = Answers(hWnd, thread);
+        bool bVisible = IsVisible(hWnd, bAnswers);
         int nCmdShow = bVisible ? kSwHide : kSwShowNormal;
-        if (Answers(hWnd)) {
+        if (bAnswers) {
             m_desktop.ShowWindow(hWnd, nCmdShow);
-            m_mapAsked.erase(hWnd);
         } else {
             m_desktop.ShowWindowAsync(hWnd, nCmdShow);
-            m_mapAsked[hWnd] = !bVisible;
+            m_mapAsked[hWnd] = CAsked{!bVisible, thread};
         }
     }
 
 private:
-    // A window left with a command it has not carried out yet counts as what
-    // it was asked to be.
-    bool IsVisible(WindowHandle hWnd)
+    // A program that does not answer yet still shows what it was before the
+    // last press; one that answers again shows what it is.
+    bool IsVisible(WindowHandle hWnd, bool bAnswers)
     {
-        bool bVisible = m_desktop.IsWindowVisible(hWnd);
-        std::map<WindowHandle, bool>::iterator it = m_mapAsked.find(hWnd);
+        AskedMap::iterator it = m_mapAsked.find(hWnd);
         if (it == m_mapAsked.end())
-            return bVisible;
-        if (it->second == bVisible) {
-            m_mapAsked.erase(it);
-            return bVisible;
-        }
-        return it->second;
+            return m_desktop.IsWindowVisible(hWnd);
+        bool bAsked = it->second.bVisible;
+        if (!bAnswers)
+            return bAsked;
+        m_mapAsked.erase(it);
+        return m_desktop.IsWindowVisible(hWnd);
     }
 
-    bool Answers(WindowHandle hWnd)
+    bool Answers(WindowHandle hWnd, ThreadId thread)
     {
-        ThreadId thread = m_desktop.GetWindowThreadId(hWnd);
         if (thread == m_ownThread || thread == 0)   // our own, or gone: nothing to wait for
             return true;
         std::map<ThreadId, bool>::iterator it = m_mapAnswers.find(thread);
@@ -55,7 +52,7 @@ private:
         return it->second;
     }
 
-    std::map<WindowHandle, bool>& m_mapAsked;
+    AskedMap& m_mapAsked;
     CDesktop& m_desktop;
     ThreadId m_ownThread;
     std::map<ThreadId, bool> m_mapAnswers;
@@ -88,22 +85,22 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
         return;
     }
 
+    ForgetClosedWindows(desktop);
     CPress press(m_mapAsked, desktop, hDialog);
     press.Flip(hDialog);
 
-    std::vector<WindowHandle> vecWindows = ListWindowsBelowTop(desktop);
-    ForgetClosedWindows(vecWindows);
-    WalkTitledWindows(desktop, vecWindows, [&](WindowHandle hWnd, const std::string& strTitle) {
+    WalkTitledWindows(desktop, [&](WindowHandle hWnd, const std::string& strTitle) {
         if (whitelist.FindTitle(strTitle.c_str()) == -1)
             press.Flip(hWnd);
     });
 }
 
-// A handle no longer on the desktop may come back as someone else's window.
-void CBossKey::ForgetClosedWindows(const std::vector<WindowHandle>& vecLive)
+// A window that is gone, or whose handle now belongs to another program's
+// window, owes nothing to an earlier press.
+void CBossKey::ForgetClosedWindows(CDesktop& desktop)
 {
-    for (std::map<WindowHandle, bool>::iterator it = m_mapAsked.begin(); it != m_mapAsked.end();) {
-        if (std::find(vecLive.begin(), vecLive.end(), it->first) == vecLive.end())
+    for (AskedMap::iterator it = m_mapAsked.begin(); it != m_mapAsked.end();) {
+        if (desktop.GetWindowThreadId(it->first) != it->second.thread)
             it = m_mapAsked.erase(it);
         else
             ++it;

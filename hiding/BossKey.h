@@ -1,6 +1,5 @@
 #pragma once
 #include <map>
-#include <vector>
 
 #include "Desktop.h"
 #include "Whitelist.h"
@@ -29,8 +28,17 @@ public:
 private:
     class CPress;
 
-    void ForgetClosedWindows(const std::vector<WindowHandle>& vecLive);
+    // Visibility asked of a window whose program was not answering, kept
+    // while it still does not answer.
+    struct CAsked
+    {
+        bool bVisible;
+        ThreadId thread;   // a handle of another thread is another window
+    };
+    typedef std::map<WindowHandle, CAsked> AskedMap;
 
-    std::map<WindowHandle, bool> m_mapAsked;   // visibility asked of a frozen program's window
+    void ForgetClosedWindows(CDesktop& desktop);
+
+    AskedMap m_mapAsked;
     bool m_bNotScannedBoxOpen;
 };

@@ -92,6 +92,22 @@ bool CSimDesktop::IsVisible(WindowHandle hWnd) const
     return pWnd && pWnd->spec.bVisible;
 }
 
+bool CSimDesktop::IsVisibleOnceCaughtUp(WindowHandle hWnd) const
+{
+    const SimWindow* pWnd = Find(hWnd);
+    if (!pWnd)
+        return false;
+    bool bVisible = pWnd->spec.bVisible;
+    std::map<ThreadId, std::deque<std::pair<WindowHandle, int>>>::const_iterator it = m_mapQueued.find(pWnd->spec.thread);
+    if (it != m_mapQueued.end()) {
+        for (const std::pair<WindowHandle, int>& command : it->second) {
+            if (command.first == hWnd)
+                bVisible = command.second != kSwHide;
+        }
+    }
+    return bVisible;
+}
+
 bool CSimDesktop::IsAlive(WindowHandle hWnd) const
 {
     return Find(hWnd) != nullptr;

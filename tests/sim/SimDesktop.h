@@ -56,6 +56,9 @@ public:
     std::function<void()> m_fnWhileMessageBox;
 
     bool IsVisible(WindowHandle hWnd) const;
+    // What the window will show once its thread has carried out the show
+    // commands left with it.
+    bool IsVisibleOnceCaughtUp(WindowHandle hWnd) const;
     bool IsAlive(WindowHandle hWnd) const;
     SimSize GetSize(WindowHandle hWnd) const;
     WindowHandle GetActive() const { return m_hActive; }

@@ -1,0 +1,585 @@
+// Velmora.exe driven from outside, as a user and other programs meet it: its
+// dialog at start, the scan, the boss key, several copies and a flood of
+// presses. Every test starts its own copy and ends every process it starts.
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "VelmoraProcess.h"
+#include "tests/win32/TestWindows.h"
+
+using Titles = std::vector<std::string>;
+
+namespace {
+
+const int kScanId = 1001;
+const int kCountId = 1003;
+const int kListId = 1000;
+const UINT kBossKeyId = 786;
+
+bool Contains(const Titles& vecTitles, const std::string& strTitle)
+{
+    return std::find(vecTitles.begin(), vecTitles.end(), strTitle) != vecTitles.end();
+}
+
+std::string Title(HWND hWnd)
+{
+    char szTitle[4096] = {};
+    ::GetWindowTextA(hWnd, szTitle, sizeof szTitle);
+    return szTitle;
+}
+
+// The titles that the program's walk hands over, worked out the same way:
+// from the window below the top one down, untitled ones left out.
+Titles WalkTitlesBelowTop()
+{
+    Titles vecTitles;
+    HWND hTop = ::GetTopWindow(::GetDesktopWindow());
+    for (HWND hWnd = ::GetWindow(hTop, GW_HWNDNEXT); hWnd; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+        std::string strTitle = Title(hWnd);
+        if (!strTitle.empty())
+            vecTitles.push_back(strTitle);
+    }
+    return vecTitles;
+}
+
+Titles Reversed(const Titles& vecTitles)
+{
+    return Titles(vecTitles.rbegin(), vecTitles.rend());
+}
+
+struct CVisibility
+{
+    HWND m_hWnd;
+    bool m_bVisible;
+    const char* m_pszWhat;
+};
+
+std::vector<CVisibility> Flipped(std::vector<CVisibility> vecStates)
+{
+    for (CVisibility& state : vecStates)
+        state.m_bVisible = !state.m_bVisible;
+    return vecStates;
+}
+
+// Other programs' windows change when the program gets round to them, and
+// ours only while this thread pumps: wait for the whole picture, then name
+// every window that is off.
+void ExpectVisibility(const std::vector<CVisibility>& vecStates, DWORD dwTimeoutMs = kDeadlineMs)
+{
+    auto fnAllAsExpected = [&] {
+        for (const CVisibility& state : vecStates)
+            if ((::IsWindowVisible(state.m_hWnd) != FALSE) != state.m_bVisible)
+                return false;
+        return true;
+    };
+    WaitFor(fnAllAsExpected, dwTimeoutMs);
+    for (const CVisibility& state : vecStates)
+        EXPECT_EQ(::IsWindowVisible(state.m_hWnd) != FALSE, state.m_bVisible) << state.m_pszWhat;
+}
+
+// Waits until the program has handled every message posted to it so far: a
+// change of the list's background colour posted behind them comes out last.
+// The colour is nothing the tests look at otherwise.
+bool WaitUntilHandled(CVelmoraProcess& velmora, const std::function<void()>& fnMeanwhile = nullptr,
+                      DWORD dwTimeoutMs = kDeadlineMs)
+{
+    static BYTE s_nMarker = 0;
+    COLORREF crMarker = RGB(17, 29, ++s_nMarker);
+    HWND hList = velmora.Control(kListId);
+    ::PostMessageA(hList, LVM_SETBKCOLOR, 0, crMarker);
+    return WaitFor(
+        [&] {
+            if (fnMeanwhile)
+                fnMeanwhile();
+            // A program busy with a long press may not answer at once: ask again.
+            DWORD_PTR nColour = 0;
+            return ::SendMessageTimeoutA(hList, LVM_GETBKCOLOR, 0, 0, SMTO_NORMAL, 1000, &nColour) &&
+                   static_cast<COLORREF>(nColour) == crMarker;
+        },
+        dwTimeoutMs);
+}
+
+void PostPresses(HWND hDialog, int nPresses)
+{
+    for (int i = 0; i < nPresses; ++i)
+        ::PostMessageA(hDialog, WM_HOTKEY, kBossKeyId, MAKELPARAM(MOD_ALT, 'Q'));
+}
+
+} // namespace
+
+class VelmoraTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_strExe = VelmoraPathFromCommandLine();
+        m_hSink = CreateKeySink();
+    }
+    void TearDown() override
+    {
+        m_vecCopies.clear();
+        for (HWND hWnd : m_vecOwn)
+            ::DestroyWindow(hWnd);
+        ::DestroyWindow(m_hSink);
+        PumpMessages();
+    }
+
+    // A copy of the program whose dialog is up; ended by TearDown.
+    CVelmoraProcess& Start()
+    {
+        CVelmoraProcess& velmora = Launch();
+        if (!velmora.WaitForDialog()) {
+            std::string strWhy = "Velmora showed no dialog";
+            for (HWND hBox : velmora.MessageBoxes())
+                strWhy += ", but a box \"" + MessageBoxText(hBox) + "\"";
+            throw std::runtime_error(strWhy);
+        }
+        return velmora;
+    }
+    // A copy that may stop in a message box before its dialog is complete.
+    CVelmoraProcess& Launch()
+    {
+        m_vecCopies.push_back(std::make_unique<CVelmoraProcess>(m_strExe));
+        return *m_vecCopies.back();
+    }
+
+    HWND Own(const std::string& strTitle, bool bVisible = true, DWORD dwExStyle = 0)
+    {
+        m_vecOwn.push_back(CreateTestWindow(strTitle, bVisible, nullptr, dwExStyle));
+        return m_vecOwn.back();
+    }
+
+    void Press() { PressBossKey(m_hSink); }
+
+    std::string m_strExe;
+    HWND m_hSink = nullptr;
+    std::vector<HWND> m_vecOwn;
+    std::vector<std::unique_ptr<CVelmoraProcess>> m_vecCopies;
+};
+
+class VelmoraAtStart : public VelmoraTest
+{
+};
+
+TEST_F(VelmoraAtStart, OpensATopmostDialogCaptionedVelmora)
+{
+    CVelmoraProcess& velmora = Start();
+    HWND hDialog = velmora.Dialog();
+    EXPECT_EQ(ClassName(hDialog), "#32770");
+    EXPECT_EQ(WindowText(hDialog), "Velmora");
+    LONG nExStyle = ::GetWindowLongA(hDialog, GWL_EXSTYLE);
+    EXPECT_TRUE(nExStyle & WS_EX_TOPMOST);
+    EXPECT_TRUE(nExStyle & WS_EX_APPWINDOW);
+    DWORD dwStyle = static_cast<DWORD>(::GetWindowLongA(hDialog, GWL_STYLE));
+    const DWORD kFrameBits[] = {WS_POPUP, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX};
+    for (DWORD dwBit : kFrameBits)
+        EXPECT_EQ(dwStyle & dwBit, dwBit) << std::hex << dwBit;
+    EXPECT_EQ(dwStyle & WS_MAXIMIZEBOX, 0u);
+    // Topmost as a place, too: above a window opened after it.
+    HWND hLater = Own("Opened after Velmora");
+    EXPECT_TRUE(WaitFor([&] { return ::GetTopWindow(::GetDesktopWindow()) == hDialog; }));
+    EXPECT_TRUE(::IsWindowVisible(hLater));
+}
+
+TEST_F(VelmoraAtStart, ShowsAnEmptyWhitelistWithItsOneColumnAndCountZero)
+{
+    CVelmoraProcess& velmora = Start();
+    EXPECT_EQ(ClassName(velmora.Control(kListId)), "SysListView32");
+    EXPECT_EQ(velmora.ItemCount(), 0);
+    ASSERT_EQ(velmora.ColumnCount(), 1);
+    CVelmoraProcess::CColumn column = velmora.Column(0);
+    EXPECT_EQ(column.m_strHeading, "窗口标题");
+    EXPECT_EQ(column.m_nFormat & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
+    EXPECT_EQ(velmora.ColumnWidth(0), 300);
+    EXPECT_EQ(WindowText(velmora.Control(kCountId)), "0");
+}
+
+TEST_F(VelmoraAtStart, GivesTheKeyboardFocusToTheScanButton)
+{
+    CVelmoraProcess& velmora = Start();
+    DWORD dwThread = ::GetWindowThreadProcessId(velmora.Dialog(), nullptr);
+    HWND hScan = velmora.Control(kScanId);
+    HWND hFocus = nullptr;
+    WaitFor([&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        hFocus = ::GetGUIThreadInfo(dwThread, &info) ? info.hwndFocus : nullptr;
+        return hFocus == hScan;
+    });
+    EXPECT_EQ(hFocus, hScan);
+}
+
+namespace {
+
+INT_PTR CALLBACK SilentDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+// A hidden dialog of this process made from the program's own template 102,
+// to map dialog units with the same font as the program's dialog.
+class CTemplateDialog
+{
+public:
+    explicit CTemplateDialog(const std::string& strExe)
+    {
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+        ::InitCommonControlsEx(&icc);
+        HMODULE hModule = ::LoadLibraryExA(strExe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (!hModule)
+            throw std::runtime_error("cannot load the program as data");
+        HRSRC hResource = ::FindResourceA(hModule, MAKEINTRESOURCEA(102), MAKEINTRESOURCEA(5));
+        HGLOBAL hData = hResource ? ::LoadResource(hModule, hResource) : nullptr;
+        const BYTE* pData = hData ? static_cast<const BYTE*>(::LockResource(hData)) : nullptr;
+        if (!pData) {
+            ::FreeLibrary(hModule);
+            throw std::runtime_error("the program has no dialog template 102");
+        }
+        std::vector<BYTE> vecTemplate(pData, pData + ::SizeofResource(hModule, hResource));
+        ::FreeLibrary(hModule);
+        // The style word follows the extended header's version, signature,
+        // help id and extended style; without WS_VISIBLE the copy stays hidden.
+        const bool bExtended = vecTemplate.size() > 4 && vecTemplate[2] == 0xFF && vecTemplate[3] == 0xFF;
+        DWORD* pStyle = reinterpret_cast<DWORD*>(vecTemplate.data() + (bExtended ? 12 : 0));
+        *pStyle &= ~static_cast<DWORD>(WS_VISIBLE);
+        m_hDialog = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr),
+                                                 reinterpret_cast<LPCDLGTEMPLATEA>(vecTemplate.data()), nullptr,
+                                                 SilentDialogProc, 0);
+        if (!m_hDialog)
+            throw std::runtime_error("the template does not make a dialog here");
+    }
+    ~CTemplateDialog() { ::DestroyWindow(m_hDialog); }
+    CTemplateDialog(const CTemplateDialog&) = delete;
+    CTemplateDialog& operator=(const CTemplateDialog&) = delete;
+
+    // Position and size in pixels, each mapped on its own as the dialog
+    // manager does when it places a control.
+    RECT Map(int x, int y, int cx, int cy) const
+    {
+        RECT rc = {x, y, cx, cy};
+        ::MapDialogRect(m_hDialog, &rc);
+        return rc;
+    }
+
+private:
+    HWND m_hDialog = nullptr;
+};
+
+struct CControlPlace
+{
+    int m_nId;   // -1: found by its text
+    const char* m_pszText;
+    int x, y, cx, cy;
+};
+
+const CControlPlace kControlPlaces[] = {
+    {1001, "扫描白名单", 7, 7, 104, 25},
+    {-1, "老板键:alt+q", 14, 68, 40, 8},
+    {1003, "0", 15, 83, 8, 8},
+    {-1, "白名单以外的窗口会被隐藏", 12, 42, 83, 8},
+    {1000, "", 113, 7, 193, 211},
+};
+
+} // namespace
+
+TEST_F(VelmoraAtStart, PlacesEveryControlWhereTheTemplateSays)
+{
+    CVelmoraProcess& velmora = Start();
+    CTemplateDialog templateDialog(m_strExe);
+    for (const CControlPlace& place : kControlPlaces) {
+        SCOPED_TRACE(place.m_pszText);
+        HWND hControl = place.m_nId == -1 ? velmora.ControlByText(place.m_pszText) : velmora.Control(place.m_nId);
+        EXPECT_EQ(WindowText(hControl), place.m_pszText);
+        RECT rcControl = {};
+        ::GetWindowRect(hControl, &rcControl);
+        ::MapWindowPoints(nullptr, velmora.Dialog(), reinterpret_cast<POINT*>(&rcControl), 2);
+        RECT rcExpected = templateDialog.Map(place.x, place.y, place.cx, place.cy);
+        EXPECT_EQ(rcControl.left, rcExpected.left);
+        EXPECT_EQ(rcControl.top, rcExpected.top);
+        EXPECT_EQ(rcControl.right - rcControl.left, rcExpected.right);
+        EXPECT_EQ(rcControl.bottom - rcControl.top, rcExpected.bottom);
+    }
+}
+
+class VelmoraScan : public VelmoraTest
+{
+};
+
+TEST_F(VelmoraScan, RecordsTheTitledWindowsBelowTheTopOneInReverseWalkOrder)
+{
+    CVelmoraProcess& velmora = Start();
+    Own("Scanned visible");
+    Own("");
+    CWindowHost host({"Scanned other program", "-Scanned hidden"});
+    // A topmost window opened last stands above the dialog: the top window is
+    // skipped, and the dialog is recorded under its caption.
+    HWND hTop = Own("Scanned top", true, WS_EX_TOPMOST);
+    ASSERT_TRUE(WaitFor([&] { return ::GetTopWindow(::GetDesktopWindow()) == hTop; }));
+
+    Titles vecWalk = WalkTitlesBelowTop();
+    velmora.ClickScan();
+    EXPECT_EQ(WindowText(velmora.Control(kCountId)), std::to_string(vecWalk.size()));
+    Titles vecFirst = velmora.Items();
+    EXPECT_EQ(vecFirst, Reversed(vecWalk));
+    for (const char* pszTitle : {"Scanned visible", "Scanned other program", "Scanned hidden", "Velmora"})
+        EXPECT_TRUE(Contains(vecFirst, pszTitle)) << pszTitle;
+    EXPECT_FALSE(Contains(vecFirst, "Scanned top"));
+    EXPECT_FALSE(Contains(vecFirst, ""));
+
+    // The second scan adds the same again in front; the count is its own.
+    Titles vecWalkAgain = WalkTitlesBelowTop();
+    ASSERT_EQ(vecWalkAgain, vecWalk);
+    velmora.ClickScan();
+    EXPECT_EQ(WindowText(velmora.Control(kCountId)), std::to_string(vecWalk.size()));
+    Titles vecExpected = Reversed(vecWalk);
+    vecExpected.insert(vecExpected.end(), vecFirst.begin(), vecFirst.end());
+    EXPECT_EQ(velmora.Items(), vecExpected);
+}
+
+class VelmoraBossKey : public VelmoraTest
+{
+};
+
+TEST_F(VelmoraBossKey, WithAnEmptyWhitelistOnlySaysSo)
+{
+    CVelmoraProcess& velmora = Start();
+    HWND hShown = Own("Before any scan");
+    HWND hHidden = Own("Hidden before any scan", false);
+    const std::vector<CVisibility> vecBefore = {
+        {velmora.Dialog(), true, "dialog"}, {hShown, true, "visible window"}, {hHidden, false, "hidden window"}};
+
+    Press();
+    HWND hBox = velmora.WaitForMessageBox();
+    ASSERT_TRUE(hBox) << "no message box";
+    EXPECT_EQ(WindowText(hBox), "Velmora");
+    EXPECT_EQ(MessageBoxText(hBox), "未扫描白名单");
+    ASSERT_TRUE(WaitUntilHandled(velmora));
+    ExpectVisibility(vecBefore, 0);
+
+    ASSERT_TRUE(CloseMessageBox(hBox));
+    ASSERT_TRUE(WaitUntilHandled(velmora));
+    ExpectVisibility(vecBefore, 0);
+    EXPECT_EQ(velmora.ItemCount(), 0);
+    EXPECT_TRUE(velmora.MessageBoxes().empty());
+}
+
+TEST_F(VelmoraBossKey, FlipsWhatTheScanDidNotSeeAndTheNextPressGivesItBack)
+{
+    CVelmoraProcess& velmora = Start();
+    HWND hSafe = Own("Safe window");
+    CWindowHost safeHost({"-Safe hidden window"});
+    velmora.ClickScan();
+    ASSERT_TRUE(Contains(velmora.Items(), "Safe window"));
+
+    HWND hLater = Own("Opened later");
+    HWND hLaterHidden = Own("Hidden later", false);
+    HWND hOtherCase = Own("SAFE WINDOW");
+    HWND hUntitled = Own("");
+    CWindowHost host({"Their window", "-Their hidden window"});
+    const std::vector<CVisibility> vecBefore = {
+        {velmora.Dialog(), true, "dialog"},
+        {hSafe, true, "whitelisted window"},
+        {safeHost.Window(0), false, "whitelisted hidden window"},
+        {hOtherCase, true, "whitelisted title in other letter case"},
+        {hUntitled, true, "untitled window"},
+        {hLater, true, "window opened after the scan"},
+        {hLaterHidden, false, "hidden window opened after the scan"},
+        {host.Window(0), true, "other program's window"},
+        {host.Window(1), false, "other program's hidden window"},
+    };
+    const std::size_t nLeftAlone = 4;
+    std::vector<CVisibility> vecAfter = vecBefore;
+    for (std::size_t i = 0; i < vecAfter.size(); ++i)
+        if (i == 0 || i > nLeftAlone)
+            vecAfter[i].m_bVisible = !vecAfter[i].m_bVisible;
+
+    Press();
+    ExpectVisibility(vecAfter);
+    ASSERT_TRUE(WaitUntilHandled(velmora));
+    ExpectVisibility(vecAfter, 0);
+
+    Press();
+    ExpectVisibility(vecBefore);
+    ASSERT_TRUE(WaitUntilHandled(velmora));
+    ExpectVisibility(vecBefore, 0);
+    EXPECT_TRUE(velmora.MessageBoxes().empty());
+}
+
+TEST_F(VelmoraBossKey, APressDoesNotWaitOnAProgramThatStoppedAnswering)
+{
+    CVelmoraProcess& velmora = Start();
+    velmora.ClickScan();
+    HWND hMine = Own("Mine beside a frozen one");
+    CWindowHost alive({"Alive program"});
+    CWindowHost frozen({"Frozen shown", "-Frozen hidden"});
+    const std::vector<CVisibility> vecAnswering = {
+        {velmora.Dialog(), true, "dialog"}, {hMine, true, "own window"}, {alive.Window(0), true, "alive program"}};
+    const std::vector<CVisibility> vecFrozen = {{frozen.Window(0), true, "frozen program's window"},
+                                                {frozen.Window(1), false, "frozen program's hidden window"}};
+
+    // The sink takes the foreground now: once the host is frozen, nothing
+    // should have to talk to it on the test's side.
+    ASSERT_TRUE(MakeForeground(m_hSink));
+    const DWORD kFrozenMs = 12000;
+    frozen.Freeze(kFrozenMs);
+    ASSERT_TRUE(WaitFor([&] { return !Answers(frozen.Window(0), 100); }));
+
+    Press();
+    ExpectVisibility(Flipped(vecAnswering), kFrozenMs / 3);
+    EXPECT_TRUE(Answers(velmora.Dialog(), 1000)) << "the press is still waiting";
+    // What the frozen program was asked for happens once it answers again.
+    ExpectVisibility(Flipped(vecFrozen), kFrozenMs + kDeadlineMs);
+
+    Press();
+    ExpectVisibility(vecAnswering);
+    ExpectVisibility(vecFrozen);
+}
+
+class VelmoraCopies : public VelmoraTest
+{
+};
+
+TEST_F(VelmoraCopies, ASecondCopyReportsTheConflictOnceAndRunsOnWithoutTheKey)
+{
+    CVelmoraProcess& first = Start();
+    CVelmoraProcess& second = Launch();
+    HWND hBox = second.WaitForMessageBox();
+    ASSERT_TRUE(hBox) << "no conflict box";
+    EXPECT_EQ(WindowText(hBox), "Velmora");
+    EXPECT_EQ(MessageBoxText(hBox), "热键冲突");
+    EXPECT_TRUE(first.MessageBoxes().empty());
+    ASSERT_TRUE(CloseMessageBox(hBox));
+
+    ASSERT_TRUE(second.WaitForDialog());
+    EXPECT_TRUE(Answers(second.Dialog(), 1000));
+    EXPECT_FALSE(second.WaitForMessageBox(2000)) << "a second conflict box";
+    second.ClickScan();
+    EXPECT_GT(second.ItemCount(), 0);
+
+    // Alt+Q stays the first copy's: its empty whitelist answers with a box,
+    // the second copy, whose list is not empty, would hide its dialog.
+    Press();
+    HWND hFirstBox = first.WaitForMessageBox();
+    ASSERT_TRUE(hFirstBox) << "the first copy lost the boss key";
+    EXPECT_EQ(MessageBoxText(hFirstBox), "未扫描白名单");
+    ASSERT_TRUE(WaitUntilHandled(second));
+    EXPECT_TRUE(::IsWindowVisible(second.Dialog()));
+    EXPECT_TRUE(second.MessageBoxes().empty());
+    EXPECT_TRUE(CloseMessageBox(hFirstBox));
+}
+
+struct CRenamedCase
+{
+    const char* m_pszFileName;
+    const char* m_pszCaption;
+    bool m_bSecondCopy;   // else it runs alone and gets a press
+    const char* m_pszText;
+};
+
+void PrintTo(const CRenamedCase& c, std::ostream* pStream)
+{
+    *pStream << c.m_pszFileName << (c.m_bSecondCopy ? " as a second copy" : " alone");
+}
+
+class VelmoraRenamed : public VelmoraTest, public testing::WithParamInterface<CRenamedCase>
+{
+};
+
+TEST_P(VelmoraRenamed, CaptionsItsBoxesWithItsFileName)
+{
+    const CRenamedCase& c = GetParam();
+    CRenamedCopy copy(m_strExe, c.m_pszFileName);
+    if (c.m_bSecondCopy)
+        Start();
+    // Declared after the copy, so its process has ended before the file goes.
+    CVelmoraProcess renamed(copy.Path());
+    if (!c.m_bSecondCopy) {
+        ASSERT_TRUE(renamed.WaitForDialog());
+        Press();
+    }
+    HWND hBox = renamed.WaitForMessageBox();
+    ASSERT_TRUE(hBox) << "no message box";
+    EXPECT_EQ(WindowText(hBox), c.m_pszCaption);
+    EXPECT_EQ(MessageBoxText(hBox), c.m_pszText);
+    EXPECT_TRUE(CloseMessageBox(hBox));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VelmoraRenamed,
+                         testing::Values(CRenamedCase{"Renamed.exe", "Renamed", true, "热键冲突"},
+                                         CRenamedCase{"Foo.exe", "Foo", false, "未扫描白名单"}));
+
+class VelmoraFlood : public VelmoraTest
+{
+};
+
+// Long enough for hundreds of presses, each walking the whole desktop.
+const DWORD kFloodDeadlineMs = 180000;
+const int kFloodPresses = 200;
+
+TEST_F(VelmoraFlood, PressesWhileTheBoxIsOpenOpenNoSecondBox)
+{
+    CVelmoraProcess& velmora = Start();
+    HWND hMine = Own("Flooded without a scan");
+    PostPresses(velmora.Dialog(), kFloodPresses);
+    std::size_t nMostBoxes = 0;
+    ASSERT_TRUE(WaitUntilHandled(
+        velmora, [&] { nMostBoxes = std::max(nMostBoxes, velmora.MessageBoxes().size()); }, kFloodDeadlineMs));
+    EXPECT_EQ(nMostBoxes, 1u);
+    std::vector<HWND> vecBoxes = velmora.MessageBoxes();
+    ASSERT_EQ(vecBoxes.size(), 1u);
+    EXPECT_EQ(MessageBoxText(vecBoxes[0]), "未扫描白名单");
+    ExpectVisibility({{velmora.Dialog(), true, "dialog"}, {hMine, true, "own window"}}, 0);
+
+    ASSERT_TRUE(CloseMessageBox(vecBoxes[0]));
+    ASSERT_TRUE(WaitUntilHandled(velmora));
+    EXPECT_TRUE(velmora.MessageBoxes().empty());
+    EXPECT_TRUE(Answers(velmora.Dialog(), 1000));
+    ExpectVisibility({{velmora.Dialog(), true, "dialog"}, {hMine, true, "own window"}}, 0);
+    EXPECT_EQ(velmora.ItemCount(), 0);
+}
+
+struct CFloodCase
+{
+    int m_nPresses;
+    bool m_bFlipped;
+};
+
+void PrintTo(const CFloodCase& c, std::ostream* pStream)
+{
+    *pStream << c.m_nPresses << " presses";
+}
+
+class VelmoraFloodAfterScan : public VelmoraTest, public testing::WithParamInterface<CFloodCase>
+{
+};
+
+TEST_P(VelmoraFloodAfterScan, EachPressFlipsOnceAndInTurn)
+{
+    const CFloodCase& c = GetParam();
+    CVelmoraProcess& velmora = Start();
+    velmora.ClickScan();
+    HWND hShown = Own("Flooded shown");
+    HWND hHidden = Own("Flooded hidden", false);
+    CWindowHost host({"Flooded other program", "-Flooded other hidden"});
+    std::vector<CVisibility> vecBefore = {{velmora.Dialog(), true, "dialog"},
+                                          {hShown, true, "own window"},
+                                          {hHidden, false, "own hidden window"},
+                                          {host.Window(0), true, "other program's window"},
+                                          {host.Window(1), false, "other program's hidden window"}};
+
+    PostPresses(velmora.Dialog(), c.m_nPresses);
+    ASSERT_TRUE(WaitUntilHandled(velmora, nullptr, kFloodDeadlineMs));
+    ExpectVisibility(c.m_bFlipped ? Flipped(vecBefore) : vecBefore);
+    EXPECT_TRUE(velmora.MessageBoxes().empty());
+    EXPECT_TRUE(Answers(velmora.Dialog(), 1000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, VelmoraFloodAfterScan,
+                         testing::Values(CFloodCase{kFloodPresses, false}, CFloodCase{kFloodPresses - 1, true}));

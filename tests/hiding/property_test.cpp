@@ -1,0 +1,928 @@
+// Generated scenarios on the simulated desktop: windows come and go, change
+// titles, visibility and places, programs freeze and thaw, others act in the
+// middle of a pass, and after every scan and press the hiding logic must have
+// done exactly what the rules ask. A failing scenario is printed with its
+// seed, then cut down to the fewest steps that still fail.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "HidingTest.h"
+#include "hiding/Scan.h"
+#include "hiding/Texts.h"
+
+namespace {
+
+// Titles drawn for windows: duplicates, case-only differences, GBK text, trail
+// bytes that are letters, the dialog's caption, empty and long ones.
+const std::vector<std::string>& TitlePool()
+{
+    static const std::vector<std::string> s_vecPool = [] {
+        std::vector<std::string> vecPool = {"",       "Mail",     "MAIL",     "mail",    "Notepad",
+                                            "记事本", "记事本 - README.TXT", "记事本 - readme.txt",
+                                            "\x81\x41", "\x81\x61", "Velmora",  "文档"};
+        vecPool.push_back(std::string(300, 'L') + " end");
+        std::string strLongGbk;
+        for (int i = 0; i < 60; ++i)
+            strLongGbk += "长标题";
+        vecPool.push_back(strLongGbk);
+        return vecPool;
+    }();
+    return s_vecPool;
+}
+
+const char kDialogCaption[] = "Velmora";
+const ThreadId kLastThread = 6;   // threads 1 (the dialog's) to 6
+
+// The simulated desktop with the core's pass recorded: where it started and
+// which window each step went from and was given.
+class CRecordingDesktop : public CSimDesktop
+{
+public:
+    explicit CRecordingDesktop(SimPlatform platform) : CSimDesktop(platform) {}
+
+    WindowHandle GetTopWindow(WindowHandle hParent) override
+    {
+        WindowHandle hTop = CSimDesktop::GetTopWindow(hParent);
+        m_vecTops.push_back(hTop);
+        return hTop;
+    }
+
+    WindowHandle GetWindowBelow(WindowHandle hWnd) override
+    {
+        WindowHandle hBelow = CSimDesktop::GetWindowBelow(hWnd);
+        m_vecSteps.push_back(std::make_pair(hWnd, hBelow));
+        return hBelow;
+    }
+
+    void ClearRecord()
+    {
+        m_vecTops.clear();
+        m_vecSteps.clear();
+    }
+
+    std::vector<WindowHandle> m_vecTops;
+    std::vector<std::pair<WindowHandle, WindowHandle>> m_vecSteps;   // from, given
+};
+
+enum class StepKind { Dialog, Create, Destroy, Retitle, SetVisible, Minimise, Raise, Freeze, Thaw, Scan, Press, DoublePress, PressInBox };
+
+struct PropertyStep
+{
+    StepKind kind = StepKind::Press;
+    int nWindow = 0;             // windows are numbered by creation; the dialog is 0
+    std::size_t nTitle = 0;      // into TitlePool()
+    ThreadId thread = 2;
+    bool bVisible = true;        // Create, SetVisible
+    bool bTopmost = false;       // Create, Dialog
+    bool bHotKeyHeld = false;    // Dialog: another program holds Alt+Q
+    bool bOthersAct = false;     // Scan, Press: draw actions of others during the pass
+    int nAtPassStep = 0;         // an action of others: before which step of the pass
+    int nNested = 0;             // PressInBox: presses made while the box is open
+    std::vector<PropertyStep> vecDuringPass;
+};
+
+std::string Quote(const std::string& strText)
+{
+    std::string strOut = "'";
+    std::size_t nShown = strText.size() > 24 ? 12 : strText.size();
+    for (std::size_t i = 0; i < nShown; ++i) {
+        unsigned char ch = static_cast<unsigned char>(strText[i]);
+        if (ch >= 0x20 && ch < 0x7F && ch != '\\') {
+            strOut += static_cast<char>(ch);
+        } else {
+            char szHex[8];
+            std::snprintf(szHex, sizeof szHex, "\\x%02X", ch);
+            strOut += szHex;
+        }
+    }
+    if (nShown < strText.size())
+        strOut += "...(" + std::to_string(strText.size()) + " bytes)";
+    return strOut + "'";
+}
+
+std::string Describe(const PropertyStep& step)
+{
+    std::string strWnd = "#" + std::to_string(step.nWindow);
+    std::string strOut;
+    switch (step.kind) {
+    case StepKind::Dialog:
+        strOut = std::string("dialog #0") + (step.bTopmost ? " topmost" : "") + (step.bHotKeyHeld ? " alt+q-held" : "");
+        break;
+    case StepKind::Create:
+        strOut = "new " + strWnd + " t" + std::to_string(step.thread) + " " + Quote(TitlePool()[step.nTitle]) +
+                 (step.bVisible ? "" : " hidden") + (step.bTopmost ? " topmost" : "");
+        break;
+    case StepKind::Destroy: strOut = "close " + strWnd; break;
+    case StepKind::Retitle: strOut = "title " + strWnd + " " + Quote(TitlePool()[step.nTitle]); break;
+    case StepKind::SetVisible: strOut = (step.bVisible ? "own-show " : "own-hide ") + strWnd; break;
+    case StepKind::Minimise: strOut = "min " + strWnd; break;
+    case StepKind::Raise: strOut = "raise " + strWnd; break;
+    case StepKind::Freeze: strOut = "freeze t" + std::to_string(step.thread); break;
+    case StepKind::Thaw: strOut = "thaw t" + std::to_string(step.thread); break;
+    case StepKind::Scan: strOut = "scan"; break;
+    case StepKind::Press: strOut = "press"; break;
+    case StepKind::DoublePress: strOut = "press+press"; break;
+    case StepKind::PressInBox: strOut = "press(+" + std::to_string(step.nNested) + " in box)"; break;
+    }
+    if (!step.vecDuringPass.empty()) {
+        strOut += " {";
+        for (std::size_t i = 0; i < step.vecDuringPass.size(); ++i)
+            strOut += (i ? "; @" : "@") + std::to_string(step.vecDuringPass[i].nAtPassStep) + " " + Describe(step.vecDuringPass[i]);
+        strOut += "}";
+    }
+    return strOut;
+}
+
+std::string Describe(const std::vector<PropertyStep>& vecSteps)
+{
+    std::string strOut;
+    for (std::size_t i = 0; i < vecSteps.size(); ++i)
+        strOut += (i ? "; " : "") + Describe(vecSteps[i]);
+    return strOut;
+}
+
+class CPropertyRun;
+bool DrawActionOfOthers(std::mt19937& rng, CPropertyRun& run, PropertyStep& action);
+
+// One scenario on one desktop: carries steps out and checks after each.
+class CPropertyRun
+{
+public:
+    CPropertyRun(SimPlatform platform, std::mt19937* pRng) : m_desktop(platform), m_pRng(pRng) {}
+
+    // False once a check has failed; Failure() then says which.
+    bool Execute(PropertyStep& step)
+    {
+        switch (step.kind) {
+        case StepKind::Dialog: return CreateDialogWindow(step);
+        case StepKind::Create: CreateSimWindow(step); return true;
+        case StepKind::Destroy:
+            if (WindowHandle hWnd = Live(step.nWindow))
+                m_desktop.Destroy(hWnd);
+            return true;
+        case StepKind::Retitle:
+            if (WindowHandle hWnd = LiveAndAnswering(step.nWindow))
+                m_desktop.SetTitle(hWnd, TitlePool()[step.nTitle]);
+            return true;
+        case StepKind::SetVisible:
+            if (WindowHandle hWnd = LiveAndAnswering(step.nWindow))
+                m_desktop.SetVisible(hWnd, step.bVisible);
+            return true;
+        case StepKind::Minimise:
+            if (WindowHandle hWnd = LiveAndAnswering(step.nWindow))
+                m_desktop.Minimise(hWnd);
+            return true;
+        case StepKind::Raise:
+            if (WindowHandle hWnd = Live(step.nWindow))
+                m_desktop.BringToTop(hWnd);
+            return true;
+        case StepKind::Freeze:
+            if (step.thread != CSimDesktop::kDialogThread) {
+                m_setFrozen.insert(step.thread);
+                m_desktop.Freeze(step.thread);
+            }
+            return true;
+        case StepKind::Thaw:
+            m_setFrozen.erase(step.thread);
+            m_desktop.Thaw(step.thread);
+            return true;
+        case StepKind::Scan: return Scan(step);
+        case StepKind::Press: {
+            WindowHandle hTop = 0;
+            return Press(step, hTop);
+        }
+        case StepKind::DoublePress: return DoublePress(step);
+        case StepKind::PressInBox: return PressInBox(step);
+        }
+        return true;
+    }
+
+    // Every program catches up: each window then shows what it was last asked.
+    bool Finish()
+    {
+        std::map<WindowHandle, bool> mapAsked = AskedVisibility();
+        std::set<ThreadId> setFrozen = m_setFrozen;
+        for (ThreadId thread : setFrozen)
+            m_desktop.Thaw(thread);
+        m_setFrozen.clear();
+        for (const std::pair<const WindowHandle, bool>& entry : mapAsked) {
+            if (!Check(m_desktop.IsVisible(entry.first) == entry.second,
+                       [&] { return Name(entry.first) + " after every program caught up is not what it was asked"; }))
+                return false;
+        }
+        return Check(m_desktop.BlockedCalls() == 0, [] { return std::string("a show command waited on a frozen program"); });
+    }
+
+    const std::string& Failure() const { return m_strFailure; }
+
+    // For drawing steps.
+    int NewWindowNumber() { return m_nNextWindow++; }
+    bool IsFrozen(ThreadId thread) const { return m_setFrozen.count(thread) != 0; }
+    bool IsWhitelistEmpty() { return m_whitelist.GetCount() == 0; }
+    std::vector<int> LiveWindows(bool bDialogToo, bool bAnsweringOnly)
+    {
+        std::vector<int> vecLive;
+        for (const std::pair<const int, WindowHandle>& entry : m_mapWindows) {
+            if ((entry.first == 0 && !bDialogToo) || !m_desktop.IsAlive(entry.second))
+                continue;
+            if (bAnsweringOnly && IsFrozen(m_desktop.GetWindowThreadId(entry.second)))
+                continue;
+            vecLive.push_back(entry.first);
+        }
+        return vecLive;
+    }
+
+private:
+    // What one pass of the core gave, as the desktop answered it.
+    struct PassView
+    {
+        bool bMade = false;
+        WindowHandle hTop = 0;
+        std::vector<WindowHandle> vecListed;   // below the top, each once, in order of first sight
+        std::size_t nFlipsAtStart = 0;
+    };
+
+    template <typename F>
+    bool Check(bool bHolds, F fnMessage)
+    {
+        if (!bHolds && m_strFailure.empty())
+            m_strFailure = fnMessage();
+        return bHolds;
+    }
+
+    std::string Name(WindowHandle hWnd) const
+    {
+        std::map<WindowHandle, int>::const_iterator it = m_mapNumbers.find(hWnd);
+        return it == m_mapNumbers.end() ? "unknown window " + std::to_string(hWnd) : "#" + std::to_string(it->second);
+    }
+
+    WindowHandle Live(int nWindow) const
+    {
+        std::map<int, WindowHandle>::const_iterator it = m_mapWindows.find(nWindow);
+        return it != m_mapWindows.end() && m_desktop.IsAlive(it->second) ? it->second : 0;
+    }
+
+    // A program that has stopped answering changes nothing of its own windows.
+    WindowHandle LiveAndAnswering(int nWindow)
+    {
+        WindowHandle hWnd = Live(nWindow);
+        return hWnd && nWindow != 0 && !IsFrozen(m_desktop.GetWindowThreadId(hWnd)) ? hWnd : 0;
+    }
+
+    bool CreateDialogWindow(const PropertyStep& step)
+    {
+        if (step.bHotKeyHeld)
+            m_desktop.HoldHotKey(kModAlt, 0x51);
+        SimWindowSpec spec;
+        spec.strTitle = kDialogCaption;
+        spec.thread = CSimDesktop::kDialogThread;
+        spec.bTopmost = step.bTopmost;
+        m_hDialog = m_desktop.Create(spec);
+        Number(0, m_hDialog);
+        std::vector<std::string> vecBoxes;
+        if (step.bHotKeyHeld)
+            vecBoxes.push_back(kTextHotkeyConflict);
+        return Check(m_bossKey.OnCreate(m_desktop, m_hDialog, 0) == 0, [] { return std::string("creation refused"); }) &&
+               Check(m_desktop.MessageBoxes() == vecBoxes, [] { return std::string("wrong boxes at creation"); }) &&
+               Check(m_desktop.IsHotKeyHeldBy(m_hDialog, kModAlt, 0x51) == !step.bHotKeyHeld,
+                     [] { return std::string("Alt+Q registration"); });
+    }
+
+    void CreateSimWindow(const PropertyStep& step)
+    {
+        if (IsFrozen(step.thread) || m_mapWindows.count(step.nWindow))
+            return;
+        SimWindowSpec spec;
+        spec.strTitle = TitlePool()[step.nTitle];
+        spec.thread = step.thread;
+        spec.bVisible = step.bVisible;
+        spec.bTopmost = step.bTopmost;
+        WindowHandle hWnd = m_desktop.Create(spec);
+        Number(step.nWindow, hWnd);
+        m_mapAskedAtPress[hWnd] = step.bVisible;   // made during a press: it starts from what it was made with
+    }
+
+    void Number(int nWindow, WindowHandle hWnd)
+    {
+        m_mapWindows[nWindow] = hWnd;
+        m_mapNumbers[hWnd] = nWindow;
+        m_nNextWindow = std::max(m_nNextWindow, nWindow + 1);
+    }
+
+    std::map<WindowHandle, bool> AskedVisibility() const
+    {
+        std::map<WindowHandle, bool> mapAsked;
+        for (WindowHandle hWnd : m_desktop.ZOrder())
+            mapAsked[hWnd] = m_desktop.IsVisibleOnceCaughtUp(hWnd);
+        return mapAsked;
+    }
+
+    std::map<ThreadId, int> Questions() const
+    {
+        std::map<ThreadId, int> mapQuestions;
+        for (ThreadId thread = 1; thread <= kLastThread; ++thread)
+            mapQuestions[thread] = m_desktop.AnswerQuestions(thread);
+        return mapQuestions;
+    }
+
+    bool IsWhitelisted(const std::string& strTitle)
+    {
+        std::map<std::string, bool>::iterator it = m_mapWhitelisted.find(strTitle);
+        if (it == m_mapWhitelisted.end())
+            it = m_mapWhitelisted.insert(std::make_pair(strTitle, m_whitelist.FindTitle(strTitle.c_str()) != -1)).first;
+        return it->second;
+    }
+
+    // Runs fnRun with the pass watched: the order as the pass starts, and the
+    // actions of others between its steps. Then checks that the pass was one
+    // chain from the top down.
+    bool RunPass(PropertyStep& step, const std::function<void()>& fnRun, PassView& view)
+    {
+        std::vector<WindowHandle> vecOrderAtStart;
+        int nPassStep = 0;
+        m_desktop.m_fnOnZOrderStep = [&] {
+            if (nPassStep == 0) {
+                vecOrderAtStart = m_desktop.ZOrder();
+                view.nFlipsAtStart = m_desktop.Flips().size();
+            }
+            PropertyStep action;
+            if (m_pRng && step.bOthersAct && step.vecDuringPass.size() < 4 && DrawActionOfOthers(*m_pRng, *this, action)) {
+                action.nAtPassStep = nPassStep;
+                step.vecDuringPass.push_back(action);
+            }
+            std::vector<PropertyStep> vecActions = step.vecDuringPass;
+            for (PropertyStep& actionNow : vecActions) {
+                if (actionNow.nAtPassStep == nPassStep)
+                    Execute(actionNow);
+            }
+            ++nPassStep;
+        };
+        m_desktop.ClearRecord();
+        fnRun();
+        m_desktop.m_fnOnZOrderStep = nullptr;
+
+        const std::vector<WindowHandle>& vecTops = m_desktop.m_vecTops;
+        const std::vector<std::pair<WindowHandle, WindowHandle>>& vecSteps = m_desktop.m_vecSteps;
+        view.bMade = !vecTops.empty();
+        if (!view.bMade)
+            return Check(vecSteps.empty(), [] { return std::string("steps of a pass without its start"); });
+        view.hTop = vecTops.front();
+        if (!Check(vecTops.size() == 1, [&] { return std::to_string(vecTops.size()) + " passes in one call"; }) ||
+            !Check(!vecSteps.empty() && vecSteps.front().first == view.hTop,
+                   [] { return std::string("the pass did not start from the top window"); }) ||
+            !Check(view.hTop == vecOrderAtStart.front(), [] { return std::string("the pass started from a window not on top"); }))
+            return false;
+        std::set<WindowHandle> setSeen{view.hTop};
+        for (std::size_t i = 0; i < vecSteps.size(); ++i) {
+            if (!Check(i == 0 || vecSteps[i].first == vecSteps[i - 1].second,
+                       [&] { return "step " + std::to_string(i) + " of the pass did not go on from the window just given"; }))
+                return false;
+            if (vecSteps[i].second && setSeen.insert(vecSteps[i].second).second)
+                view.vecListed.push_back(vecSteps[i].second);
+        }
+        if (!Check(vecSteps.back().second == 0 || vecSteps.size() == kMaxTopLevelWindows,
+                   [] { return std::string("the pass stopped before the end of the order"); }))
+            return false;
+        if (step.vecDuringPass.empty()) {
+            std::vector<WindowHandle> vecBelow(vecOrderAtStart.begin() + 1, vecOrderAtStart.end());
+            return Check(view.vecListed == vecBelow, [] { return std::string("the pass did not list the order below the top"); });
+        }
+        return true;
+    }
+
+    // Titles as the core reads them at each visit: nothing acts between the
+    // end of the pass and the visits but the core's own show commands.
+    std::vector<std::pair<WindowHandle, std::string>> TitledListed(const PassView& view)
+    {
+        std::vector<std::pair<WindowHandle, std::string>> vecTitled;
+        std::string strTitle;
+        for (WindowHandle hWnd : view.vecListed) {
+            m_desktop.GetTitle(hWnd, strTitle);
+            if (!strTitle.empty())
+                vecTitled.push_back(std::make_pair(hWnd, strTitle));
+        }
+        return vecTitled;
+    }
+
+    bool Scan(PropertyStep& step)
+    {
+        std::vector<std::string> vecItemsBefore = m_whitelist.Items();
+        std::size_t nFlipsBefore = m_desktop.Flips().size();
+        std::size_t nBoxesBefore = m_desktop.MessageBoxes().size();
+        int nAdded = 0;
+        PassView view;
+        if (!RunPass(step, [&] { nAdded = ScanWhitelist(m_desktop, m_whitelist); }, view))
+            return false;
+        m_mapWhitelisted.clear();
+        std::vector<std::string> vecExpected;
+        for (const std::pair<WindowHandle, std::string>& titled : TitledListed(view))
+            vecExpected.insert(vecExpected.begin(), titled.second);
+        vecExpected.insert(vecExpected.end(), vecItemsBefore.begin(), vecItemsBefore.end());
+        return Check(view.bMade, [] { return std::string("the scan made no pass"); }) &&
+               Check(nAdded == static_cast<int>(vecExpected.size() - vecItemsBefore.size()),
+                     [&] { return "the scan counted " + std::to_string(nAdded); }) &&
+               Check(m_whitelist.Items() == vecExpected, [] { return std::string("the scan recorded the wrong titles"); }) &&
+               Check(m_desktop.Flips().size() == nFlipsBefore, [] { return std::string("the scan flipped a window"); }) &&
+               Check(m_desktop.MessageBoxes().size() == nBoxesBefore, [] { return std::string("the scan showed a box"); });
+    }
+
+    bool Press(PropertyStep& step, WindowHandle& hTop)
+    {
+        m_mapAskedAtPress = AskedVisibility();
+        std::size_t nFlipsBefore = m_desktop.Flips().size();
+        std::vector<std::string> vecBoxes = m_desktop.MessageBoxes();
+        int nBlockedBefore = m_desktop.BlockedCalls();
+        std::map<ThreadId, int> mapQuestionsBefore = Questions();
+        bool bScanned = !IsWhitelistEmpty();
+
+        PassView view;
+        if (!RunPass(step, [&] { m_bossKey.OnHotKey(m_desktop, m_whitelist, m_hDialog); }, view))
+            return false;
+        hTop = view.hTop;
+        const std::vector<SimFlip>& vecFlips = m_desktop.Flips();
+        if (!bScanned) {
+            vecBoxes.push_back(kTextNotScanned);
+            return Check(m_desktop.MessageBoxes() == vecBoxes, [] { return std::string("no 'not scanned' box"); }) &&
+                   Check(!view.bMade && vecFlips.size() == nFlipsBefore,
+                         [] { return std::string("a press before any scan changed windows"); }) &&
+                   Check(AskedVisibility() == m_mapAskedAtPress, [] { return std::string("a press before any scan changed windows"); });
+        }
+        if (!Check(view.bMade, [] { return std::string("the press made no pass"); }) ||
+            !Check(m_desktop.BlockedCalls() == nBlockedBefore, [] { return std::string("the press waited on a frozen program"); }) ||
+            !Check(m_desktop.MessageBoxes() == vecBoxes, [] { return std::string("the press showed a box"); }) ||
+            !Check(view.nFlipsAtStart == nFlipsBefore + 1 && vecFlips.size() > nFlipsBefore && vecFlips[nFlipsBefore].hWnd == m_hDialog,
+                   [] { return std::string("the dialog was not flipped, alone, before the pass"); }))
+            return false;
+
+        std::map<ThreadId, int> mapQuestions = Questions();
+        for (ThreadId thread = 1; thread <= kLastThread; ++thread) {
+            int nAsked = mapQuestions[thread] - mapQuestionsBefore[thread];
+            if (!Check(nAsked <= (thread == CSimDesktop::kDialogThread ? 0 : 1),
+                       [&] { return "thread " + std::to_string(thread) + " asked " + std::to_string(nAsked) + " times"; }))
+                return false;
+        }
+
+        // The dialog, then each titled window of the pass not in the
+        // whitelist, in order, each once.
+        std::vector<WindowHandle> vecExpected{m_hDialog};
+        for (const std::pair<WindowHandle, std::string>& titled : TitledListed(view)) {
+            if (!IsWhitelisted(titled.second))
+                vecExpected.push_back(titled.first);
+        }
+        std::vector<WindowHandle> vecFlipped;
+        for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i)
+            vecFlipped.push_back(vecFlips[i].hWnd);
+        if (!Check(vecFlipped == vecExpected, [&] {
+                std::string strMessage = "flipped";
+                for (WindowHandle hWnd : vecFlipped)
+                    strMessage += " " + Name(hWnd);
+                strMessage += ", expected";
+                for (WindowHandle hWnd : vecExpected)
+                    strMessage += " " + Name(hWnd);
+                return strMessage;
+            }))
+            return false;
+
+        // Each flip goes from what the window was asked to be so far, its
+        // program's unfinished commands counted.
+        std::map<WindowHandle, bool> mapState = m_mapAskedAtPress;
+        for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i) {
+            const SimFlip& flip = vecFlips[i];
+            int nWanted = mapState[flip.hWnd] ? kSwHide : kSwShowNormal;
+            if (!Check(flip.nCmdShow == nWanted, [&] {
+                    return Name(flip.hWnd) + (nWanted == kSwHide ? " was to be hidden but was shown" : " was to be shown but was hidden");
+                }))
+                return false;
+            mapState[flip.hWnd] = !mapState[flip.hWnd];
+        }
+        for (const std::pair<const WindowHandle, bool>& entry : AskedVisibility()) {
+            if (!Check(entry.second == mapState[entry.first], [&] { return Name(entry.first) + " changed without a flip"; }))
+                return false;
+        }
+        return true;
+    }
+
+    // Two presses with nothing between give each window back what it was
+    // asked to be; only a window that stood on top in one pass but not in
+    // the other was flipped an odd number of times.
+    bool DoublePress(PropertyStep& step)
+    {
+        std::map<WindowHandle, bool> mapBefore = AskedVisibility();
+        WindowHandle hTop1 = 0, hTop2 = 0;
+        PropertyStep press = step;
+        press.kind = StepKind::Press;
+        if (!Press(press, hTop1) || !Press(press, hTop2))
+            return false;
+        if (IsWhitelistEmpty())
+            return true;
+        for (const std::pair<const WindowHandle, bool>& entry : AskedVisibility()) {
+            if ((entry.first == hTop1) != (entry.first == hTop2))
+                continue;
+            if (!Check(entry.second == mapBefore[entry.first], [&] { return Name(entry.first) + " not given back its visibility"; }))
+                return false;
+        }
+        return true;
+    }
+
+    bool PressInBox(PropertyStep& step)
+    {
+        if (!IsWhitelistEmpty()) {
+            WindowHandle hTop = 0;
+            return Press(step, hTop);
+        }
+        std::size_t nFlipsBefore = m_desktop.Flips().size();
+        std::vector<std::string> vecBoxes = m_desktop.MessageBoxes();
+        vecBoxes.push_back(kTextNotScanned);
+        int nRan = 0;
+        // Counted before it is made: a press that opens a box of its own nests
+        // here again, and must not do so without end.
+        m_desktop.m_fnWhileMessageBox = [&] {
+            while (nRan < step.nNested) {
+                ++nRan;
+                m_bossKey.OnHotKey(m_desktop, m_whitelist, m_hDialog);
+            }
+        };
+        m_bossKey.OnHotKey(m_desktop, m_whitelist, m_hDialog);
+        m_desktop.m_fnWhileMessageBox = nullptr;
+        return Check(nRan == step.nNested, [] { return std::string("the box's loop did not run"); }) &&
+               Check(m_desktop.MessageBoxes() == vecBoxes, [] { return std::string("presses in the box opened more boxes"); }) &&
+               Check(m_desktop.Flips().size() == nFlipsBefore, [] { return std::string("presses in the box flipped windows"); });
+    }
+
+    CRecordingDesktop m_desktop;
+    CSimWhitelist m_whitelist;
+    CBossKey m_bossKey;
+    WindowHandle m_hDialog = 0;
+    std::mt19937* m_pRng;   // null when a scenario is replayed
+    std::map<int, WindowHandle> m_mapWindows;
+    std::map<WindowHandle, int> m_mapNumbers;
+    std::set<ThreadId> m_setFrozen;
+    std::map<WindowHandle, bool> m_mapAskedAtPress;
+    std::map<std::string, bool> m_mapWhitelisted;   // as the whitelist stands since the last scan
+    int m_nNextWindow = 1;
+    std::string m_strFailure;
+};
+
+int Draw(std::mt19937& rng, int nBelow)
+{
+    return std::uniform_int_distribution<int>(0, nBelow - 1)(rng);
+}
+
+bool Chance(std::mt19937& rng, int nPercent)
+{
+    return Draw(rng, 100) < nPercent;
+}
+
+ThreadId DrawAnsweringThread(std::mt19937& rng, const CPropertyRun& run)
+{
+    ThreadId thread = 1;
+    for (int nTry = 0; nTry < 8; ++nTry) {
+        thread = static_cast<ThreadId>(1 + Draw(rng, static_cast<int>(kLastThread)));
+        if (!run.IsFrozen(thread))
+            break;
+    }
+    return thread;
+}
+
+void DrawNewWindow(std::mt19937& rng, CPropertyRun& run, PropertyStep& step)
+{
+    step.kind = StepKind::Create;
+    step.nWindow = run.NewWindowNumber();
+    step.nTitle = static_cast<std::size_t>(Draw(rng, static_cast<int>(TitlePool().size())));
+    step.thread = DrawAnsweringThread(rng, run);
+    step.bVisible = Chance(rng, 70);
+    step.bTopmost = Chance(rng, 15);
+}
+
+bool DrawWindow(std::mt19937& rng, std::vector<int> vecLive, PropertyStep& step)
+{
+    if (vecLive.empty())
+        return false;
+    step.nWindow = vecLive[static_cast<std::size_t>(Draw(rng, static_cast<int>(vecLive.size())))];
+    return true;
+}
+
+// Another program, between two steps of a pass: closes, renames, raises or
+// opens a window.
+bool DrawActionOfOthers(std::mt19937& rng, CPropertyRun& run, PropertyStep& action)
+{
+    if (!Chance(rng, 30))
+        return false;
+    switch (Draw(rng, 4)) {
+    case 0: action.kind = StepKind::Destroy; return DrawWindow(rng, run.LiveWindows(false, false), action);
+    case 1:
+        action.kind = StepKind::Retitle;
+        action.nTitle = static_cast<std::size_t>(Draw(rng, static_cast<int>(TitlePool().size())));
+        return DrawWindow(rng, run.LiveWindows(false, true), action);
+    case 2: action.kind = StepKind::Raise; return DrawWindow(rng, run.LiveWindows(true, false), action);
+    default: DrawNewWindow(rng, run, action); return true;
+    }
+}
+
+PropertyStep DrawStep(std::mt19937& rng, CPropertyRun& run)
+{
+    PropertyStep step;
+    for (;;) {
+        int nDraw = Draw(rng, 100);
+        if (nDraw < 24) {
+            DrawNewWindow(rng, run, step);
+            return step;
+        }
+        if (nDraw < 30) {
+            step.kind = StepKind::Destroy;
+            if (DrawWindow(rng, run.LiveWindows(false, false), step))
+                return step;
+        } else if (nDraw < 37) {
+            step.kind = StepKind::Retitle;
+            step.nTitle = static_cast<std::size_t>(Draw(rng, static_cast<int>(TitlePool().size())));
+            if (DrawWindow(rng, run.LiveWindows(false, true), step))
+                return step;
+        } else if (nDraw < 43) {
+            step.kind = StepKind::SetVisible;
+            step.bVisible = Chance(rng, 50);
+            if (DrawWindow(rng, run.LiveWindows(false, true), step))
+                return step;
+        } else if (nDraw < 45) {
+            step.kind = StepKind::Minimise;
+            if (DrawWindow(rng, run.LiveWindows(false, true), step))
+                return step;
+        } else if (nDraw < 52) {
+            step.kind = StepKind::Raise;
+            if (DrawWindow(rng, run.LiveWindows(true, false), step))
+                return step;
+        } else if (nDraw < 57) {
+            step.kind = StepKind::Freeze;
+            step.thread = static_cast<ThreadId>(2 + Draw(rng, static_cast<int>(kLastThread) - 1));
+            return step;
+        } else if (nDraw < 62) {
+            step.kind = StepKind::Thaw;
+            step.thread = static_cast<ThreadId>(2 + Draw(rng, static_cast<int>(kLastThread) - 1));
+            return step;
+        } else if (nDraw < 67) {
+            step.kind = StepKind::Scan;
+            step.bOthersAct = Chance(rng, 30);
+            return step;
+        } else if (nDraw < 89) {
+            step.kind = StepKind::Press;
+            step.bOthersAct = Chance(rng, 30);
+            return step;
+        } else if (nDraw < 97) {
+            step.kind = StepKind::DoublePress;
+            return step;
+        } else {
+            step.kind = StepKind::PressInBox;
+            step.nNested = 1 + Draw(rng, 5);
+            return step;
+        }
+    }
+}
+
+bool Replay(SimPlatform platform, std::vector<PropertyStep> vecSteps, std::string& strFailure)
+{
+    CPropertyRun run(platform, nullptr);
+    for (PropertyStep& step : vecSteps) {
+        if (!run.Execute(step)) {
+            strFailure = run.Failure();
+            return false;
+        }
+    }
+    bool bPassed = run.Finish();
+    strFailure = run.Failure();
+    return bPassed;
+}
+
+// Drops steps (one or two at a time), actions of others and window
+// attributes, and makes presses plain, while the scenario still fails; the
+// dialog's creation stays.
+std::vector<PropertyStep> Shrink(SimPlatform platform, std::vector<PropertyStep> vecSteps, std::string& strFailure)
+{
+    std::string strTry;
+    std::function<bool(std::vector<PropertyStep>&)> fnKeepIfFails = [&](std::vector<PropertyStep>& vecTry) {
+        if (Replay(platform, vecTry, strTry))
+            return false;
+        vecSteps.swap(vecTry);
+        strFailure = strTry;
+        return true;
+    };
+    for (bool bShrunk = true; bShrunk;) {
+        bShrunk = false;
+        for (std::size_t nDrop = 1; nDrop <= 2; ++nDrop) {
+            for (std::size_t i = vecSteps.size(); i-- > 1;) {
+                if (i + nDrop > vecSteps.size())
+                    continue;
+                std::vector<PropertyStep> vecTry = vecSteps;
+                vecTry.erase(vecTry.begin() + static_cast<std::ptrdiff_t>(i), vecTry.begin() + static_cast<std::ptrdiff_t>(i + nDrop));
+                bShrunk = fnKeepIfFails(vecTry) || bShrunk;
+            }
+        }
+        for (std::size_t i = 0; i < vecSteps.size(); ++i) {
+            for (std::size_t j = vecSteps[i].vecDuringPass.size(); j-- > 0;) {
+                std::vector<PropertyStep> vecTry = vecSteps;
+                vecTry[i].vecDuringPass.erase(vecTry[i].vecDuringPass.begin() + static_cast<std::ptrdiff_t>(j));
+                bShrunk = fnKeepIfFails(vecTry) || bShrunk;
+            }
+            PropertyStep& step = vecSteps[i];
+            std::vector<PropertyStep> vecTry = vecSteps;
+            if (step.kind == StepKind::DoublePress || step.kind == StepKind::PressInBox)
+                vecTry[i].kind = StepKind::Press;
+            else if (step.bTopmost)
+                vecTry[i].bTopmost = false;
+            else if (step.bHotKeyHeld)
+                vecTry[i].bHotKeyHeld = false;
+            else
+                continue;
+            bShrunk = fnKeepIfFails(vecTry) || bShrunk;
+        }
+    }
+    return vecSteps;
+}
+
+const char* PlatformName(SimPlatform platform)
+{
+    return platform == SimPlatform::Windows ? "Windows" : "Wine";
+}
+
+// Draws and runs one scenario; on failure describes it in strReport, with
+// its shortest failing form when bShrink.
+bool RunDrawn(SimPlatform platform, unsigned nSeed, int nSteps, bool bShrink, std::string& strReport)
+{
+    std::mt19937 rng(nSeed);
+    CPropertyRun run(platform, &rng);
+    std::vector<PropertyStep> vecSteps(1);
+    vecSteps[0].kind = StepKind::Dialog;
+    vecSteps[0].bTopmost = Chance(rng, 60);
+    vecSteps[0].bHotKeyHeld = Chance(rng, 5);
+    bool bPassed = run.Execute(vecSteps[0]);
+    for (int i = 0; bPassed && i < nSteps; ++i) {
+        vecSteps.push_back(DrawStep(rng, run));
+        bPassed = run.Execute(vecSteps.back());
+    }
+    bPassed = bPassed && run.Finish();
+    if (bPassed)
+        return true;
+    std::ostringstream out;
+    out << "seed " << nSeed << " on " << PlatformName(platform) << ": " << run.Failure() << "\n  scenario: " << Describe(vecSteps);
+    if (bShrink) {
+        std::string strShrunkFailure = run.Failure();
+        std::vector<PropertyStep> vecShrunk = Shrink(platform, vecSteps, strShrunkFailure);
+        out << "\n  shortest: " << Describe(vecShrunk) << "\n  fails with: " << strShrunkFailure;
+    }
+    strReport = out.str();
+    return false;
+}
+
+int EnvNumber(const char* pszName, int nDefault)
+{
+    const char* pszValue = std::getenv(pszName);
+    return pszValue && *pszValue ? std::atoi(pszValue) : nDefault;
+}
+
+class PropertyScenarios : public testing::TestWithParam<SimPlatform>
+{
+};
+
+TEST_P(PropertyScenarios, DrawnScenariosKeepTheRules)
+{
+    const int nScenarios = EnvNumber("VELMORA_PROPERTY_SCENARIOS", 2000);
+    const int nSteps = EnvNumber("VELMORA_PROPERTY_STEPS", 40);
+    const unsigned nFirstSeed = static_cast<unsigned>(EnvNumber("VELMORA_PROPERTY_SEED", 1));
+    const int nShown = EnvNumber("VELMORA_PROPERTY_SHOWN", 3);   // failing scenarios printed in full
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    int nFailed = 0;
+    for (int i = 0; i < nScenarios; ++i) {
+        std::string strReport;
+        if (!RunDrawn(GetParam(), nFirstSeed + static_cast<unsigned>(i), nSteps, nFailed < nShown, strReport) && ++nFailed <= nShown)
+            ADD_FAILURE() << strReport;
+    }
+    long long nMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d scenarios of %d steps from seed %u on %s in %lld ms\n", nScenarios, nSteps, nFirstSeed,
+                PlatformName(GetParam()), nMs);
+    EXPECT_EQ(nFailed, 0) << "of " << nScenarios << " scenarios";
+}
+
+VELMORA_ON_BOTH_PLATFORMS(PropertyScenarios);
+
+std::size_t TitleIndex(const std::string& strTitle)
+{
+    const std::vector<std::string>& vecPool = TitlePool();
+    std::vector<std::string>::const_iterator it = std::find(vecPool.begin(), vecPool.end(), strTitle);
+    if (it == vecPool.end())
+        throw std::logic_error("title not in the pool: " + strTitle);
+    return static_cast<std::size_t>(it - vecPool.begin());
+}
+
+PropertyStep Step(StepKind kind, int nWindow = 0)
+{
+    PropertyStep step;
+    step.kind = kind;
+    step.nWindow = nWindow;
+    return step;
+}
+
+PropertyStep DialogStep(bool bTopmost)
+{
+    PropertyStep step = Step(StepKind::Dialog);
+    step.bTopmost = bTopmost;
+    return step;
+}
+
+PropertyStep NewWindow(int nWindow, const std::string& strTitle, ThreadId thread, bool bTopmost = false)
+{
+    PropertyStep step = Step(StepKind::Create, nWindow);
+    step.nTitle = TitleIndex(strTitle);
+    step.thread = thread;
+    step.bTopmost = bTopmost;
+    return step;
+}
+
+PropertyStep OwnerSets(int nWindow, bool bVisible)
+{
+    PropertyStep step = Step(StepKind::SetVisible, nWindow);
+    step.bVisible = bVisible;
+    return step;
+}
+
+PropertyStep OnThread(StepKind kind, ThreadId thread)
+{
+    PropertyStep step = Step(kind);
+    step.thread = thread;
+    return step;
+}
+
+// A press with another program acting before the given step of its pass.
+PropertyStep PressWhile(int nAtPassStep, PropertyStep action)
+{
+    PropertyStep step = Step(StepKind::Press);
+    action.nAtPassStep = nAtPassStep;
+    step.vecDuringPass.push_back(action);
+    return step;
+}
+
+struct RegressionCase
+{
+    const char* pszName;
+    std::vector<PropertyStep> vecSteps;
+};
+
+void PrintTo(const RegressionCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+// Scenarios that drawn runs once failed, cut down and made to fail the same
+// way on both platforms. In each, thread 4 stops answering and its window #2,
+// "Mail", is never whitelisted.
+std::vector<RegressionCase> RegressionCases()
+{
+    return {
+        // #2 is asked to hide while hung, then stands on top at a press (so
+        // is not flipped); the press after must show it, not hide it again.
+        {"HungWindowOnTopAtAPressKeepsWhatItWasAsked",
+         {DialogStep(false), NewWindow(1, "Notepad", 3), Step(StepKind::Scan), NewWindow(2, "Mail", 4, true),
+          NewWindow(3, "Velmora", 5, true), OnThread(StepKind::Freeze, 4), Step(StepKind::Press), Step(StepKind::Destroy, 3),
+          Step(StepKind::Press), NewWindow(4, "Velmora", 5, true), Step(StepKind::Press)}},
+        // The pass ends early at a window closed under it, so never reaches #2.
+        {"HungWindowBelowAPassCutShortKeepsWhatItWasAsked",
+         {DialogStep(true), NewWindow(1, "Notepad", 3), Step(StepKind::Scan), NewWindow(2, "Mail", 4), NewWindow(3, "Notepad", 5),
+          OnThread(StepKind::Freeze, 4), Step(StepKind::Press), PressWhile(1, Step(StepKind::Destroy, 3)), Step(StepKind::Press)}},
+        // Raised above the point the pass has reached, #2 is missed by it.
+        {"HungWindowMissedByAPassKeepsWhatItWasAsked",
+         {DialogStep(true), NewWindow(1, "Notepad", 3), Step(StepKind::Scan), NewWindow(2, "Mail", 4), NewWindow(3, "Notepad", 5),
+          OnThread(StepKind::Freeze, 4), Step(StepKind::Press), PressWhile(1, Step(StepKind::Raise, 2)), Step(StepKind::Press)}},
+        // Once the program has caught up and shown #2 again by itself, the
+        // next press must hide it: what was asked is no longer pending.
+        {"WindowShownByItsProgramAfterCatchingUpIsHidden",
+         {DialogStep(true), NewWindow(1, "Notepad", 3), Step(StepKind::Scan), NewWindow(2, "Mail", 4),
+          OnThread(StepKind::Freeze, 4), Step(StepKind::Press), OnThread(StepKind::Thaw, 4), OwnerSets(2, true),
+          Step(StepKind::Press)}},
+    };
+}
+
+class PropertyRegression : public testing::TestWithParam<RegressionCase>
+{
+};
+
+TEST_P(PropertyRegression, KeepsTheRulesOnBothPlatforms)
+{
+    for (SimPlatform platform : {SimPlatform::Windows, SimPlatform::Wine}) {
+        std::string strFailure;
+        EXPECT_TRUE(Replay(platform, GetParam().vecSteps, strFailure))
+            << PlatformName(platform) << ": " << strFailure << "\n  scenario: " << Describe(GetParam().vecSteps);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PropertyRegression, testing::ValuesIn(RegressionCases()),
+                         [](const testing::TestParamInfo<RegressionCase>& param) { return std::string(param.param.pszName); });
+
+}  // namespace
