@@ -4,14 +4,14 @@
 set datafile separator ","
 set terminal pngcairo size 900,560 font "sans,10"
 set output out
-set title "Velmora under Wine: time until the last window is hidden"
+set title "Velmora under Wine: from Alt+Q until the last window is hidden"
 set xlabel "windows flipped (N)"
 set ylabel "ms"
 set logscale xy
 set key left top
 set grid
-plot for [m in "0 100 1000 10000"] \
-        data using (strcol(1) eq "press" && int(column(3)/100) == int(m)/100 && (m == "0" ? column(3) < 50 : 1) ? column(2) : 1/0):4 \
-        with linespoints title sprintf("press, whitelist ~%s", m), \
-     data using (strcol(1) eq "press" && column(3) < 50 ? column(2) : 1/0):6 with linespoints dt 2 lc rgb "black" title "ShowWindow loop (synchronous limit)", \
-     data using (strcol(1) eq "press" && column(3) < 50 ? column(2) : 1/0):8 with linespoints dt 3 lc rgb "gray40" title "ShowWindowAsync loop (asynchronous limit)"
+press(m) = (strcol(1) eq "press" && column(3) == m)
+plot for [m in "0 100 1000 10000"] data using (press(int(m)) ? column(2) : 1/0):5 \
+        with linespoints title sprintf("press, whitelist of %s", m), \
+     data using (press(0) ? column(2) : 1/0):7 with linespoints dt 2 lc rgb "black" title "ShowWindow on each (synchronous limit)", \
+     data using (press(0) ? column(2) : 1/0):9 with linespoints dt 3 lc rgb "gray40" title "ShowWindowAsync on each (asynchronous limit)"

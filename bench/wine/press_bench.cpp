@@ -218,7 +218,7 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
     std::printf("  hide press without it %.0f ms (%.0f-%.0f), with it %.0f ms (%.0f-%.0f)\n", plain.Median(), plain.Min(),
                 plain.Max(), withFrozen.Median(), withFrozen.Min(), withFrozen.Max());
     if (pCsv)
-        std::fprintf(pCsv, "frozen,%d,1000,%.1f,%.1f\n", kWindows, plain.Median(), withFrozen.Median());
+        std::fprintf(pCsv, "frozen,%d,1000,1000,%.1f,%.1f\n", kWindows, plain.Median(), withFrozen.Median());
     ::DestroyWindow(hSink);
 }
 
@@ -234,7 +234,7 @@ int main(int argc, char** argv)
     bool bQuick = argc > 2 && std::strcmp(argv[argc - 1], "--quick") == 0;
     FILE* pCsv = argc > 2 && std::strcmp(argv[2], "--quick") != 0 ? std::fopen(argv[2], "w") : nullptr;
     if (pCsv)
-        std::fprintf(pCsv, "case,windows,items,hide,show,sync_hide,sync_show,async_hide,async_show,scan,bare_scan\n");
+        std::fprintf(pCsv, "case,windows,items_wanted,items,hide,show,sync_hide,sync_show,async_hide,async_show,scan,bare_scan\n");
 
     std::vector<int> vecWindows = bQuick ? std::vector<int>{10} : std::vector<int>{10, 100, 500};
     std::vector<int> vecItems = bQuick ? std::vector<int>{0, 100} : std::vector<int>{0, 100, 1000, 10000};
@@ -255,7 +255,7 @@ int main(int argc, char** argv)
                             c.m_hide.Median() / c.m_syncHide.Median(), c.m_hide.Median() / c.m_asyncHide.Median());
                 std::fflush(stdout);
                 if (pCsv)
-                    std::fprintf(pCsv, "press,%d,%d,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f\n", nWindows, c.m_nItems,
+                    std::fprintf(pCsv, "press,%d,%d,%d,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f\n", nWindows, nItems, c.m_nItems,
                                  c.m_hide.Median(), c.m_show.Median(), c.m_syncHide.Median(), c.m_syncShow.Median(),
                                  c.m_asyncHide.Median(), c.m_asyncShow.Median(), c.m_dScanMs, c.m_dBareScanMs);
             }
