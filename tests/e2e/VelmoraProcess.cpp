@@ -1,6 +1,8 @@
 #include "VelmoraProcess.h"
 
 #include <commctrl.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 #include <stdexcept>
@@ -50,11 +52,12 @@ private:
     void* m_pAddress;
 };
 
-const std::size_t kTextSize = 4096;
+// Room for the longest title a window can have, in double-byte characters.
+const std::size_t kTextSize = 2 * 65536 + 2;
 
-std::string ReadRemoteText(const CRemoteMemory& memory, std::size_t nOffset)
+std::string ReadRemoteText(const CRemoteMemory& memory, std::size_t nOffset, std::size_t nLength = kTextSize - 1)
 {
-    std::vector<char> buffer(kTextSize);
+    std::vector<char> buffer(std::min(nLength, kTextSize - 1) + 1);
     memory.Read(buffer.data(), buffer.size(), nOffset);
     buffer.back() = '\0';
     return buffer.data();
@@ -323,8 +326,8 @@ std::vector<std::string> CVelmoraProcess::Items() const
         item.cchTextMax = static_cast<int>(kTextSize);
         memory.Write(&item, sizeof item);
         memory.Write("", 1, sizeof(LVITEMA));
-        SendOrThrow(hList, LVM_GETITEMTEXTA, i, memory.AsParam());
-        vecItems.push_back(ReadRemoteText(memory, sizeof(LVITEMA)));
+        std::size_t nLength = static_cast<std::size_t>(SendOrThrow(hList, LVM_GETITEMTEXTA, i, memory.AsParam()));
+        vecItems.push_back(ReadRemoteText(memory, sizeof(LVITEMA), nLength));
     }
     return vecItems;
 }

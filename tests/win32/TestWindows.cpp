@@ -109,6 +109,8 @@ CWindowHost::CWindowHost(const std::vector<std::string>& vecTitles)
     if (!::CreateProcessA(nullptr, &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_process))
         throw std::runtime_error("window_host.exe did not start");
     for (const std::string& strTitle : vecTitles) {
+        if (strTitle.compare(0, 2, "--") == 0)   // an option, not a window
+            continue;
         std::string strName = strTitle[0] == '-' ? strTitle.substr(1) : strTitle;
         HWND hWnd = nullptr;
         if (!WaitFor([&] { return (hWnd = ::FindWindowA(nullptr, strName.c_str())) != nullptr; }))

@@ -17,7 +17,8 @@ void PumpMessages();
 bool WaitFor(const std::function<bool()>& fnCondition, DWORD dwTimeoutMs = 10000);
 
 // window_host.exe beside this program: one window per title ("-" before a
-// title makes it hidden); on WM_APP it stops answering for lParam ms.
+// title makes it hidden); on WM_APP it stops answering for lParam ms. With
+// "--churn" it makes and closes windows without end instead.
 class CWindowHost
 {
 public:

@@ -1,7 +1,11 @@
 // A second program for the tests: shows a window per title given, and on
-// request stops answering for a while, as a hung program would.
+// request stops answering for a while, as a hung program would. Given
+// --churn, it makes and closes titled windows as fast as it can instead.
 
 #include <windows.h>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +27,19 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     wc.hInstance = hInstance;
     wc.lpszClassName = "VelmoraTestHost";
     ::RegisterClassA(&wc);
+
+    if (__argc > 1 && std::strcmp(__argv[1], "--churn") == 0) {
+        for (unsigned n = 0;; ++n) {
+            char szTitle[32];
+            std::snprintf(szTitle, sizeof szTitle, "Churn %u", n % 16);
+            HWND hWnd = ::CreateWindowExA(0, wc.lpszClassName, szTitle, WS_OVERLAPPEDWINDOW | (n % 2 ? WS_VISIBLE : 0),
+                                          40, 40, 100, 60, nullptr, nullptr, hInstance, nullptr);
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessageA(&msg);
+            ::DestroyWindow(hWnd);
+        }
+    }
 
     for (int i = 1; i < __argc; ++i) {
         const char* pszTitle = __argv[i];
