@@ -9,17 +9,28 @@ std::vector<WindowHandle> ListWindowsBelowTop(CDesktop& desktop)
     if (!hTop)
         return vecWindows;
 
-    // A window that another program raises during the pass shows up again
-    // further down; it is kept where it was first seen.
+    // A window that another program raises while a pass goes down shows up
+    // again further down, and is kept where it was first seen; one raised
+    // from below the pass to above it is behind the pass. That happens on
+    // every press: the window activated when the dialog hides comes to the
+    // top as its program gets round to it. So passes go on from the top
+    // until one finds no window the others missed.
     std::unordered_set<WindowHandle> setSeen;
     setSeen.insert(hTop);
-    WindowHandle hWnd = hTop;
-    for (std::size_t nStep = 0; nStep < kMaxTopLevelWindows; ++nStep) {
-        hWnd = desktop.GetWindowBelow(hWnd);
-        if (!hWnd)
-            break;
-        if (setSeen.insert(hWnd).second)
+    std::size_t nSteps = 0;
+    for (int nPass = 0; nPass < kMaxZOrderPasses && nSteps < kMaxTopLevelWindows; ++nPass) {
+        std::size_t nListed = vecWindows.size();
+        WindowHandle hWnd = nPass == 0 ? hTop : desktop.GetTopWindow(desktop.GetDesktopWindow());
+        if (hWnd && setSeen.insert(hWnd).second)   // raised above the first top meanwhile
             vecWindows.push_back(hWnd);
+        while (hWnd && nSteps < kMaxTopLevelWindows) {
+            hWnd = desktop.GetWindowBelow(hWnd);
+            ++nSteps;
+            if (hWnd && setSeen.insert(hWnd).second)
+                vecWindows.push_back(hWnd);
+        }
+        if (nPass > 0 && vecWindows.size() == nListed)
+            break;
     }
     return vecWindows;
 }

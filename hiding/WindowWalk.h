@@ -9,8 +9,12 @@
 // Z-order pass, so that windows reordered meanwhile cannot keep it going.
 const std::size_t kMaxTopLevelWindows = 65536;
 
+// Passes over the Z-order that a list is made of, at most: the first, and
+// those that look for windows it went past.
+const int kMaxZOrderPasses = 4;
+
 // Every top-level window below the one at the top of the Z-order, in order,
-// each once, as the order stands when the pass is made.
+// each once, as the order stands when the list is made.
 std::vector<WindowHandle> ListWindowsBelowTop(CDesktop& desktop);
 
 typedef std::function<void(WindowHandle hWnd, const std::string& strTitle)> WalkWork;

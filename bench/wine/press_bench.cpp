@@ -89,10 +89,13 @@ double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisib
 {
     while (!AllAre(vecWindows, bVisible)) {
         if (NowMs() - dStart > 120000) {
-            std::size_t nWrong = std::count_if(vecWindows.begin(), vecWindows.end(),
-                                               [&](HWND hWnd) { return (::IsWindowVisible(hWnd) != FALSE) != bVisible; });
-            throw std::runtime_error(std::to_string(nWrong) + " of " + std::to_string(vecWindows.size()) +
-                                     " windows not " + (bVisible ? "shown" : "hidden") + " after two minutes");
+            std::string strWrong;
+            for (HWND hWnd : vecWindows) {
+                if ((::IsWindowVisible(hWnd) != FALSE) != bVisible)
+                    strWrong += " \"" + WindowText(hWnd) + "\"";
+            }
+            throw std::runtime_error(std::string("windows not ") + (bVisible ? "shown" : "hidden") +
+                                     " after two minutes:" + strWrong);
         }
         PumpMessages();
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
@@ -157,6 +160,12 @@ void RunCase(const std::string& strExe, CCase& c)
         throw std::runtime_error("Velmora did not come up");
     HWND hSink = CreateKeySink();
     c.m_nItems = FillWhitelist(velmora, c.m_nItemsWanted);
+    if (c.m_nItemsWanted == 0) {
+        std::printf("(whitelist of an empty desktop:");
+        for (const std::string& strItem : velmora.Items())
+            std::printf(" \"%s\"", strItem.c_str());
+        std::printf(")\n");
+    }
     CTargets targets(c.m_nWindows, "Target");
     const std::vector<HWND>& vecWindows = targets.Windows();
 

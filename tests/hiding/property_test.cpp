@@ -378,21 +378,35 @@ private:
         if (!view.bMade)
             return Check(vecSteps.empty(), [] { return std::string("steps of a pass without its start"); });
         view.hTop = vecTops.front();
-        if (!Check(vecTops.size() == 1, [&] { return std::to_string(vecTops.size()) + " passes in one call"; }) ||
-            !Check(!vecSteps.empty() && vecSteps.front().first == view.hTop,
-                   [] { return std::string("the pass did not start from the top window"); }) ||
+        if (!Check(vecTops.size() <= static_cast<std::size_t>(kMaxZOrderPasses),
+                   [&] { return std::to_string(vecTops.size()) + " passes in one call"; }) ||
             !Check(view.hTop == vecOrderAtStart.front(), [] { return std::string("the pass started from a window not on top"); }))
             return false;
+        // Pass after pass, each a chain from the top down to the end; later
+        // ones go on only while they find windows the earlier ones missed.
         std::set<WindowHandle> setSeen{view.hTop};
-        for (std::size_t i = 0; i < vecSteps.size(); ++i) {
-            if (!Check(i == 0 || vecSteps[i].first == vecSteps[i - 1].second,
-                       [&] { return "step " + std::to_string(i) + " of the pass did not go on from the window just given"; }))
+        std::size_t nStep = 0;
+        for (std::size_t nPass = 0; nPass < vecTops.size(); ++nPass) {
+            std::size_t nListedBefore = view.vecListed.size();
+            WindowHandle hFrom = vecTops[nPass];
+            if (nPass > 0 && setSeen.insert(hFrom).second)
+                view.vecListed.push_back(hFrom);
+            while (hFrom) {
+                if (!Check(nStep < vecSteps.size(), [&] { return "pass " + std::to_string(nPass) + " stopped before the end of the order"; }) ||
+                    !Check(vecSteps[nStep].first == hFrom,
+                           [&] { return "step " + std::to_string(nStep) + " did not go on from the window just given"; }))
+                    return false;
+                hFrom = vecSteps[nStep++].second;
+                if (hFrom && setSeen.insert(hFrom).second)
+                    view.vecListed.push_back(hFrom);
+            }
+            bool bLast = nPass + 1 == vecTops.size();
+            bool bFoundMissed = view.vecListed.size() > nListedBefore;
+            if (!Check(nPass == 0 ? !bLast : bLast != bFoundMissed || (bLast && nPass + 1 == kMaxZOrderPasses),
+                       [&] { return "pass " + std::to_string(nPass) + (bLast ? " ended the list too early" : " was one too many"); }))
                 return false;
-            if (vecSteps[i].second && setSeen.insert(vecSteps[i].second).second)
-                view.vecListed.push_back(vecSteps[i].second);
         }
-        if (!Check(vecSteps.back().second == 0 || vecSteps.size() == kMaxTopLevelWindows,
-                   [] { return std::string("the pass stopped before the end of the order"); }))
+        if (!Check(nStep == vecSteps.size(), [] { return std::string("steps after the last pass"); }))
             return false;
         if (step.vecDuringPass.empty()) {
             std::vector<WindowHandle> vecBelow(vecOrderAtStart.begin() + 1, vecOrderAtStart.end());

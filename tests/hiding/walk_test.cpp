@@ -94,6 +94,24 @@ TEST_P(WindowWalk, WindowsRaisedByOthersDuringThePassAreListedOnce)
     EXPECT_LE(vecListed.size(), 11u);
 }
 
+// The window activated as the dialog hides comes to the top while the pass
+// goes down: it must not be missed for having been below the pass.
+TEST_P(WindowWalk, AWindowRaisedFromBelowThePassToAboveItIsListed)
+{
+    CreateDialogWindow();
+    WindowHandle hBottom = m_desktop.Create("Bottom", 2);
+    for (int i = 0; i < 5; ++i)
+        m_desktop.Create("W" + std::to_string(i), 3);
+    int nStep = 0;
+    m_desktop.m_fnOnZOrderStep = [&] {
+        if (++nStep == 3)
+            m_desktop.BringToTop(hBottom);
+    };
+    std::vector<WindowHandle> vecListed = ListWindowsBelowTop(m_desktop);
+    EXPECT_EQ(std::count(vecListed.begin(), vecListed.end(), hBottom), 1);
+    EXPECT_EQ(vecListed.size(), 6u);
+}
+
 VELMORA_ON_BOTH_PLATFORMS(WindowWalk);
 
 // A Z-order that never ends (windows being made faster than the pass reads
