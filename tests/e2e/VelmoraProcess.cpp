@@ -114,25 +114,6 @@ LRESULT CALLBACK KeySinkProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-std::string ToWindowsPath(const std::string& strPath)
-{
-    if (strPath.empty() || strPath[0] != '/')
-        return strPath;
-    std::string strWindows = "Z:" + strPath;
-    for (char& c : strWindows)
-        if (c == '/')
-            c = '\\';
-    return strWindows;
-}
-
-std::string VelmoraPathFromCommandLine()
-{
-    for (int i = 1; i < __argc; ++i)
-        if (std::string(__argv[i]).compare(0, 2, "--") != 0)
-            return ToWindowsPath(__argv[i]);
-    throw std::runtime_error("no path of Velmora.exe on the command line");
-}
-
 std::string WindowText(HWND hWnd)
 {
     std::vector<char> buffer(kTextSize);

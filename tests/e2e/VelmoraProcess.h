@@ -7,16 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/win32/CommandLinePath.h"
+
 // Long enough for Wine on a busy two-core machine; only a failing test waits
 // this long.
 const DWORD kDeadlineMs = 20000;
-
-// The program's path as CTest hands it over, made usable by Win32 calls
-// ("/work/x.exe" becomes "Z:\work\x.exe", where Wine keeps the Unix root).
-std::string ToWindowsPath(const std::string& strPath);
-// The path given on the command line: the first argument that is not an
-// option of GoogleTest's.
-std::string VelmoraPathFromCommandLine();
 
 std::string WindowText(HWND hWnd);
 std::string ClassName(HWND hWnd);

@@ -50,7 +50,7 @@ class VelmoraTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_strExe = VelmoraPathFromCommandLine();
+        m_strExe = PathFromCommandLine();
         m_hSink = CreateKeySink();
     }
     void TearDown() override

@@ -9,9 +9,6 @@
 // Throws std::runtime_error when no path was given.
 std::string TestedExePath();
 
-// The same, for paths given some other way; exposed for its own test.
-std::string ToWindowsPath(const std::string& strPath);
-
 class CResourceModule;
 
 // The executable's resources, loaded once for all the tests.

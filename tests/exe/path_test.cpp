@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestedExe.h"
+#include "tests/win32/CommandLinePath.h"
 
 // CTest hands the executable's Unix path to the test, which runs under Wine.
 TEST(TestedExePath, UnixPathLiesOnDriveZ)
