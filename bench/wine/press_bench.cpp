@@ -217,8 +217,11 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
             double dStart = NowMs();
             PressBossKey(hSink);
             (bFrozen ? withFrozen : plain).m_vecMs.push_back(TimeUntil(dStart, targets.Windows(), false));
+            std::printf("  round %d, %s: hide %.0f ms", r, bFrozen ? "one frozen" : "none frozen",
+                        (bFrozen ? withFrozen : plain).m_vecMs.back());
+            dStart = NowMs();
             PressBossKey(hSink);
-            TimeUntil(NowMs(), targets.Windows(), true);
+            std::printf(", show %.0f ms\n", TimeUntil(dStart, targets.Windows(), true));
             if (bFrozen)
                 WaitFor([&] { return Answers(frozen.Windows()[0], 100) && AllAre(frozen.Windows(), true); }, 30000);
         }
