@@ -176,8 +176,15 @@ public:
                 m_desktop.SetTitle(hWnd, TitlePool()[step.nTitle]);
             return true;
         case StepKind::SetVisible:
-            if (WindowHandle hWnd = LiveAndAnswering(step.nWindow))
-                m_desktop.SetVisible(hWnd, step.bVisible);
+            // A press cannot tell a program that has yet to carry out what
+            // it was asked while frozen from one that did, changed the window
+            // itself and froze again: such a window is flipped from what was
+            // asked. Programs here leave those windows alone until a press
+            // has flipped them while they answer.
+            if (WindowHandle hWnd = LiveAndAnswering(step.nWindow)) {
+                if (!m_setFlippedWhileFrozen.count(hWnd))
+                    m_desktop.SetVisible(hWnd, step.bVisible);
+            }
             return true;
         case StepKind::Minimise:
             if (WindowHandle hWnd = LiveAndAnswering(step.nWindow))
@@ -524,6 +531,12 @@ private:
             if (!Check(entry.second == mapState[entry.first], [&] { return Name(entry.first) + " changed without a flip"; }))
                 return false;
         }
+        for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i) {
+            if (vecFlips[i].bAsync)
+                m_setFlippedWhileFrozen.insert(vecFlips[i].hWnd);
+            else
+                m_setFlippedWhileFrozen.erase(vecFlips[i].hWnd);
+        }
         return true;
     }
 
@@ -582,6 +595,7 @@ private:
     std::map<int, WindowHandle> m_mapWindows;
     std::map<WindowHandle, int> m_mapNumbers;
     std::set<ThreadId> m_setFrozen;
+    std::set<WindowHandle> m_setFlippedWhileFrozen;   // by the last press that flipped them
     std::map<WindowHandle, bool> m_mapAskedAtPress;
     std::map<std::string, bool> m_mapWhitelisted;   // as the whitelist stands since the last scan
     int m_nNextWindow = 1;
@@ -860,6 +874,12 @@ PropertyStep NewWindow(int nWindow, const std::string& strTitle, ThreadId thread
     return step;
 }
 
+PropertyStep Hidden(PropertyStep step)
+{
+    step.bVisible = false;
+    return step;
+}
+
 PropertyStep OwnerSets(int nWindow, bool bVisible)
 {
     PropertyStep step = Step(StepKind::SetVisible, nWindow);
@@ -919,6 +939,13 @@ std::vector<RegressionCase> RegressionCases()
         {"WindowShownByItsProgramAfterCatchingUpIsHidden",
          {DialogStep(true), NewWindow(1, "Notepad", 3), Step(StepKind::Scan), NewWindow(2, "Mail", 4),
           OnThread(StepKind::Freeze, 4), Step(StepKind::Press), OnThread(StepKind::Thaw, 4), OwnerSets(2, true),
+          Step(StepKind::Press)}},
+        // Asked to show while frozen, caught up, frozen again: the next press
+        // flips it from what it was asked.
+        {"RefrozenProgramIsFlippedFromWhatItWasAsked",
+         {DialogStep(false), Hidden(NewWindow(1, "记事本", 3)), Step(StepKind::Scan), Hidden(NewWindow(3, "记事本 - readme.txt", 5)),
+          Step(StepKind::Press), OnThread(StepKind::Freeze, 5), Step(StepKind::Press), OnThread(StepKind::Thaw, 5),
+          NewWindow(5, std::string(300, 'L') + " end", 1), OwnerSets(3, false), OnThread(StepKind::Freeze, 5),
           Step(StepKind::Press)}},
     };
 }
