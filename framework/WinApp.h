@@ -2,6 +2,7 @@
 // The application object and the framework's entry, AfxWinMain.
 
 #include "CmdTarget.h"
+#include "String.h"
 #include "Wnd.h"
 
 #define AFX_RESTART_MANAGER_SUPPORT_RESTART 0x01

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include "CmdTarget.h"
-#include "String.h"
 
 class CWnd : public CCmdTarget
 {
