@@ -2,6 +2,8 @@
 
 #include "WinApp.h"
 
+namespace {
+
 // The window was subclassed as it was made, so every message but the dialog
 // manager's own WM_INITDIALOG reaches the message map through AfxWndProc.
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMessage, WPARAM, LPARAM)
@@ -11,6 +13,8 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMessage, WPARAM, LPARAM)
     CDialog* pDlg = static_cast<CDialog*>(CWnd::FromHandlePermanent(hWnd));
     return pDlg ? pDlg->OnInitDialog() : TRUE;
 }
+
+} // namespace
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {

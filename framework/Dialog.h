@@ -37,8 +37,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    friend INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
-
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
 };
