@@ -662,13 +662,15 @@ private:
                 ++mapWaitedFlips[vecFlips[i].hWnd];
         }
         // Moving an owner takes the windows it owns along, hidden ones too
-        // (Wine does; seen in its traces): a window whose owner was hidden
-        // before, so shown and raised by the first press, is moved by it.
+        // (Wine does; seen in its traces): a window whose owner, or its
+        // owner's owner, was hidden before, so shown and raised by the first
+        // press, is moved by it.
         std::set<WindowHandle> setGivenBack;
         bool bDragged = false;
         for (const std::pair<const WindowHandle, int>& entry : mapWaitedFlips) {
-            WindowHandle hOwner = m_desktop.GetOwner(entry.first);
-            bool bOwnerWasHidden = hOwner && !mapBefore[hOwner];
+            bool bOwnerWasHidden = false;
+            for (WindowHandle hOwner = m_desktop.GetOwner(entry.first); hOwner && !bOwnerWasHidden; hOwner = m_desktop.GetOwner(hOwner))
+                bOwnerWasHidden = !mapBefore[hOwner];
             bDragged = bDragged || bOwnerWasHidden;
             if (entry.second == 2 && !setUnwaited.count(entry.first) && entry.first != m_hDialog && mapBefore[entry.first] &&
                 m_desktop.IsAlive(entry.first) && !bOwnerWasHidden)

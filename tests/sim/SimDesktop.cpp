@@ -239,15 +239,16 @@ bool CSimDesktop::IsThreadAnswering(WindowHandle hWnd)
 
 void CSimDesktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
+    std::vector<WindowHandle> vecLive;
+    for (WindowHandle hWnd : vecTopFirst) {
+        if (Find(hWnd))
+            vecLive.push_back(hWnd);
+    }
+    // From the bottom up, each to the top of its band, taking the windows it
+    // owns along: an owned window of the list comes later and gets its place.
     for (int nPass = 0; nPass < 2; ++nPass) {
-        WindowHandle hAbove = 0;
-        for (WindowHandle hWnd : vecTopFirst) {
-            if (!Find(hWnd))
-                continue;
-            if (hAbove)
-                PlaceBelow(hWnd, hAbove);
-            hAbove = hWnd;
-        }
+        for (std::size_t i = vecLive.size(); i-- > 0;)
+            Raise(vecLive[i]);
         if (nPass == 0)
             RunLateRaises();
     }
@@ -358,18 +359,6 @@ void CSimDesktop::Raise(WindowHandle hWnd)
                           [this](WindowHandle h) { return !Find(h)->spec.bTopmost; });
     m_vecOrder.insert(it, hWnd);
     KeepOwnedAbove(hWnd);
-}
-
-// A window placed below one of the other band goes to the top of its own.
-// Placed alone (SWP_NOOWNERZORDER): the windows it owns stay where they are.
-void CSimDesktop::PlaceBelow(WindowHandle hWnd, WindowHandle hAbove)
-{
-    if (Find(hWnd)->spec.bTopmost != Find(hAbove)->spec.bTopmost) {
-        Raise(hWnd);
-        return;
-    }
-    Unlink(hWnd);
-    m_vecOrder.insert(std::find(m_vecOrder.begin(), m_vecOrder.end(), hAbove) + 1, hWnd);
 }
 
 // Moving an owner takes the windows it owns along, directly above it in the

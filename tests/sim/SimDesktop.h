@@ -121,7 +121,6 @@ private:
     void KeepOwnedAbove(WindowHandle hOwner);
     void ActivateNextAfter(WindowHandle hHidden);
     void Raise(WindowHandle hWnd);   // to the top of its band
-    void PlaceBelow(WindowHandle hWnd, WindowHandle hAbove);
     void Unlink(WindowHandle hWnd);
 
     SimPlatform m_platform;
