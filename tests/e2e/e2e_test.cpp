@@ -280,9 +280,12 @@ TEST_F(VelmoraBossKey, APressDoesNotWaitOnAProgramThatStoppedAnswering)
     frozen.Freeze(kFrozenMs);
     ASSERT_TRUE(WaitFor([&] { return !Answers(frozen.Window(0), 100); }));
 
+    // The press has ended once the program has handled the marker behind it;
+    // had it waited on the frozen program, that one would answer again by then.
     Press();
-    ExpectVisibility(Flipped(vecAnswering), kFrozenMs / 3);
-    EXPECT_TRUE(Answers(velmora.Dialog(), 1000)) << "the press is still waiting";
+    ExpectVisibility(Flipped(vecAnswering));
+    ASSERT_TRUE(WaitUntilHandled(velmora));
+    EXPECT_FALSE(Answers(frozen.Window(0), 100)) << "the press waited until the frozen program answered";
     // What the frozen program was asked for happens once it answers again.
     ExpectVisibility(Flipped(vecFrozen), kFrozenMs + kDeadlineMs);
 
@@ -306,9 +309,11 @@ TEST_F(VelmoraCopies, ASecondCopyReportsTheConflictOnceAndRunsOnWithoutTheKey)
     EXPECT_TRUE(first.MessageBoxes().empty());
     ASSERT_TRUE(CloseMessageBox(hBox));
 
+    // A box from the dialog's creation would be open before the program
+    // gets round to a marker posted once the dialog is up.
     ASSERT_TRUE(second.WaitForDialog());
-    EXPECT_TRUE(Answers(second.Dialog(), 1000));
-    EXPECT_FALSE(second.WaitForMessageBox(2000)) << "a second conflict box";
+    ASSERT_TRUE(WaitUntilHandled(second));
+    EXPECT_TRUE(second.MessageBoxes().empty()) << "a second conflict box";
     second.ClickScan();
     EXPECT_GT(second.ItemCount(), 0);
 

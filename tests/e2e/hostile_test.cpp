@@ -255,7 +255,8 @@ TEST_F(VelmoraHostile, ThreeCopiesEachLaterOneReportsTheConflictOnce)
         EXPECT_EQ(MessageBoxText(hBox), "热键冲突");
         EXPECT_TRUE(CloseMessageBox(hBox));
         ASSERT_TRUE(copy.WaitForDialog()) << "copy " << nCopy;
-        EXPECT_FALSE(WaitFor([&] { return !copy.MessageBoxes().empty(); }, 1000)) << "a second box, copy " << nCopy;
+        ASSERT_TRUE(WaitUntilHandled(copy)) << "copy " << nCopy;
+        EXPECT_TRUE(copy.MessageBoxes().empty()) << "a second box, copy " << nCopy;
         ExpectAlive(copy);
     }
     ExpectAlive(first);
