@@ -211,10 +211,10 @@ TEST_F(VelmoraHostile, AHundredScansInARow)
     CVelmoraProcess& velmora = Start();
     Own("Scanned");
     for (int i = 0; i < 100; ++i)
-        ::PostMessageA(velmora.Dialog(), WM_COMMAND, MAKEWPARAM(kScanId, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(velmora.Control(kScanId)));
+        ::PostMessageA(velmora.Dialog(), WM_COMMAND, MAKEWPARAM(IDC_SCAN, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(velmora.Control(IDC_SCAN)));
     ASSERT_TRUE(WaitUntilHandled(velmora, nullptr, 60000));
-    int nPerScan = std::stoi(WindowText(velmora.Control(kCountId)));
+    int nPerScan = std::stoi(WindowText(velmora.Control(IDC_COUNT)));
     EXPECT_GT(nPerScan, 0);
     EXPECT_EQ(velmora.ItemCount(), 100 * nPerScan);
     ExpectAlive(velmora);
