@@ -220,8 +220,14 @@ TEST_F(VelmoraHostile, AHundredScansInARow)
     ExpectAlive(velmora);
 }
 
-// Each press handles the program's own windows through temporary objects:
-// none may be left behind.
+// Nothing that a press makes may be left behind. The program's private bytes
+// grow in whole pages of the heap, not by the object: measured under Wine 8
+// after a warm-up of 100 presses, they grew by 20 KiB over the next 3,000
+// presses, all of it before the 900th, and not after; a build that lost 16
+// bytes on each title it read grew by 295 KiB per 1,000 presses. The bound
+// lies between the two, well clear of each.
+const std::size_t kGrowthBound = 128 * 1024;
+
 TEST_F(VelmoraHostile, ThousandsOfPressesDoNotGrowTheProgram)
 {
     const int kPresses = Reduced(1000, 10000);
@@ -240,7 +246,7 @@ TEST_F(VelmoraHostile, ThousandsOfPressesDoNotGrowTheProgram)
     std::size_t nAfter = PrivateBytes(velmora.ProcessId());
     ExpectVisibility(vecBefore);
     ExpectAlive(velmora);
-    EXPECT_LT(nAfter, nBefore + 256 * 1024) << "before " << nBefore << " bytes, after " << nAfter;
+    EXPECT_LT(nAfter, nBefore + kGrowthBound) << "before " << nBefore << " bytes, after " << nAfter;
     RecordProperty("bytes_before", static_cast<int>(nBefore));
     RecordProperty("bytes_after", static_cast<int>(nAfter));
 }
