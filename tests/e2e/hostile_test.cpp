@@ -224,7 +224,7 @@ TEST_F(VelmoraHostile, AHundredScansInARow)
 // grow in whole pages of the heap, not by the object: measured under Wine 8
 // after a warm-up of 100 presses, they grew by 20 KiB over the next 3,000
 // presses, all of it before the 900th, and not after; a build that lost 16
-// bytes on each title it read grew by 295 KiB per 1,000 presses. The bound
+// bytes on each title it read grew by about 290 KiB per 1,000. The bound
 // lies between the two, well clear of each.
 const std::size_t kGrowthBound = 128 * 1024;
 
