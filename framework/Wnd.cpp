@@ -52,13 +52,15 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lPar
 
 // The first window made on the thread after the hook is set need not be the
 // one awaited: an input method makes a window of its own as the thread's
-// first window comes up. Those of another class are passed over.
+// first window comes up. Those of another class are passed over. The hook
+// goes once it has its window, so that a dialog opened from this one's
+// handlers sets a hook of its own.
 LRESULT CALLBACK AfxCbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam)
 {
     HWND hWnd = reinterpret_cast<HWND>(wParam);
     if (nCode == HCBT_CREATEWND && s_pWndInit && HasClass(hWnd, s_pszClassInit)) {
         CWnd* pWnd = s_pWndInit;
-        s_pWndInit = nullptr;
+        CWnd::UnhookWindowCreate();
         pWnd->SubclassWindow(hWnd);
     }
     return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
