@@ -4,6 +4,8 @@
 
 namespace {
 
+const char kDialogClass[] = "#32770";
+
 // The window was subclassed as it was made, so every message but the dialog
 // manager's own WM_INITDIALOG reaches the message map through AfxWndProc.
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMessage, WPARAM, LPARAM)
@@ -16,10 +18,20 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMessage, WPARAM, LPARAM)
 
 } // namespace
 
+const char kTextNoSuchControl[] = "对话框没有控件 %d";
+
+// A control that the template does not have is a fault of the program, not
+// of its user: it is said at once rather than left to show later as a list
+// that is never filled.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
-    if (!rControl.m_hWnd)
-        rControl.SubclassWindow(::GetDlgItem(pDX->m_pDlgWnd->m_hWnd, nIDC));
+    if (rControl.m_hWnd)
+        return;
+    if (!rControl.SubclassWindow(::GetDlgItem(pDX->m_pDlgWnd->m_hWnd, nIDC))) {
+        CString strText;
+        strText.Format(kTextNoSuchControl, nIDC);
+        AfxMessageBox(strText, MB_OK | MB_ICONSTOP, 0);
+    }
 }
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -35,15 +47,23 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
 {
 }
 
+// -1 when the dialog could not be made, or was made without this object
+// seeing its messages: its template is missing or broken, the system refused
+// the window, or the hook that subclasses it could not be set.
 INT_PTR CDialog::DoModal()
 {
     const char* pszTemplate = MAKEINTRESOURCEA(m_nIDTemplate);
     HINSTANCE hInstance = AfxFindResourceHandle(pszTemplate, RT_DIALOG);
-    HookWindowCreate(this);
+    if (!HookWindowCreate(this, kDialogClass))
+        return -1;
     INT_PTR nResult = ::DialogBoxParamA(hInstance, pszTemplate, m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
                                         &AfxDlgProc, 0);
-    UnhookWindowCreate();   // when no window was made at all
-    return nResult;
+    bool bSubclassed = UnhookWindowCreate();
+    // A window refused while it was being made is gone without the messages
+    // that would have let go of it.
+    if (m_hWnd && !::IsWindow(m_hWnd))
+        Detach();
+    return bSubclassed ? nResult : -1;
 }
 
 BOOL CDialog::OnInitDialog()

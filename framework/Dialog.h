@@ -14,8 +14,12 @@ public:
     CDialog* m_pDlgWnd;
 };
 
-// Attaches the dialog's control nIDC to rControl, at the first exchange.
+// Attaches the dialog's control nIDC to rControl, at the first exchange. A
+// control id that the dialog does not have is reported in a message box.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+
+// The report's text, with the control id in it (GBK).
+extern const char kTextNoSuchControl[];
 
 class CDialog : public CWnd
 {
@@ -23,7 +27,8 @@ public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
 
     // Creates the dialog from its template, runs it, and returns the value
-    // given to EndDialog once its window is gone.
+    // given to EndDialog once its window is gone, or -1 when it could not
+    // run.
     virtual INT_PTR DoModal();
     virtual BOOL OnInitDialog();
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);

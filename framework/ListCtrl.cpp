@@ -1,18 +1,5 @@
 #include "ListCtrl.h"
 
-int CListCtrl::InsertItem(UINT nMask, int nItem, const char* pszItem, UINT nState, UINT nStateMask, int nImage, LPARAM lParam)
-{
-    LVITEMA item = {};
-    item.mask = nMask;
-    item.iItem = nItem;
-    item.pszText = const_cast<char*>(pszItem);
-    item.state = nState;
-    item.stateMask = nStateMask;
-    item.iImage = nImage;
-    item.lParam = lParam;
-    return static_cast<int>(SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-}
-
 int CListCtrl::InsertColumn(int nCol, const char* pszColumnHeading, int nFormat, int nWidth, int nSubItem)
 {
     LVCOLUMNA column = {};

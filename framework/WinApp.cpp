@@ -45,8 +45,7 @@ int CWinThread::Run()
 }
 
 CWinApp::CWinApp(const char* pszAppName)
-    : m_pszAppName(pszAppName), m_pszRegistryKey(nullptr), m_hInstance(nullptr), m_lpCmdLine(""), m_nCmdShow(SW_SHOWNORMAL),
-      m_dwRestartManagerSupportFlags(0)
+    : m_pszAppName(pszAppName), m_pszRegistryKey(nullptr), m_hInstance(nullptr), m_dwRestartManagerSupportFlags(0)
 {
     s_pApp = this;
 }
@@ -110,14 +109,13 @@ int AfxMessageBox(const char* pszText, UINT nType, UINT nIDHelp)
     return pApp ? pApp->DoMessageBox(pszText, nType, nIDHelp) : ::MessageBoxA(nullptr, pszText, nullptr, nType);
 }
 
-int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
+// The command line and the show state are not kept: nothing reads them.
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 {
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return -1;
     pApp->m_hInstance = hInstance;
-    pApp->m_lpCmdLine = lpCmdLine;
-    pApp->m_nCmdShow = nCmdShow;
     if (!pApp->m_pszAppName) {
         pApp->m_strAppName = ModuleBaseName(hInstance);
         pApp->m_pszAppName = pApp->m_strAppName;

@@ -37,8 +37,6 @@ public:
     const char* m_pszAppName;
     const char* m_pszRegistryKey;
     HINSTANCE m_hInstance;
-    const char* m_lpCmdLine;
-    int m_nCmdShow;
     DWORD m_dwRestartManagerSupportFlags;
 
 private:

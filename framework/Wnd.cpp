@@ -13,7 +13,14 @@ std::map<HWND, std::unique_ptr<CWnd>> s_mapTemporary;
 MSG s_msgCurrent;
 int s_nDispatchDepth;
 CWnd* s_pWndInit;
+const char* s_pszClassInit;
 HHOOK s_hHookCbt;
+
+bool HasClass(HWND hWnd, const char* pszClass)
+{
+    char szClass[64] = {};
+    return ::GetClassNameA(hWnd, szClass, sizeof szClass) > 0 && ::lstrcmpiA(szClass, pszClass) == 0;
+}
 
 } // namespace
 
@@ -43,23 +50,29 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lPar
     return lResult;
 }
 
+// The first window made on the thread after the hook is set need not be the
+// one awaited: an input method makes a window of its own as the thread's
+// first window comes up. Those of another class are passed over. The hook
+// goes once it has its window, so that a dialog opened from this one's
+// handlers sets a hook of its own.
 LRESULT CALLBACK AfxCbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    if (nCode == HCBT_CREATEWND && s_pWndInit) {
+    HWND hWnd = reinterpret_cast<HWND>(wParam);
+    if (nCode == HCBT_CREATEWND && s_pWndInit && HasClass(hWnd, s_pszClassInit)) {
         CWnd* pWnd = s_pWndInit;
         CWnd::UnhookWindowCreate();
-        pWnd->SubclassWindow(reinterpret_cast<HWND>(wParam));
+        pWnd->SubclassWindow(hWnd);
     }
     return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
 CWnd::CWnd()
-    : m_hWnd(nullptr), m_pfnSuper(nullptr), m_bTemporary(false)
+    : m_hWnd(nullptr), m_pfnSuper(nullptr)
 {
 }
 
 CWnd::CWnd(HWND hWnd)
-    : m_hWnd(hWnd), m_pfnSuper(nullptr), m_bTemporary(false)
+    : m_hWnd(hWnd), m_pfnSuper(nullptr)
 {
 }
 
@@ -76,10 +89,8 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     if (CWnd* pWnd = FromHandlePermanent(hWnd))
         return pWnd;
     std::unique_ptr<CWnd>& pTemporary = s_mapTemporary[hWnd];
-    if (!pTemporary) {
+    if (!pTemporary)
         pTemporary.reset(new CWnd(hWnd));
-        pTemporary->m_bTemporary = true;
-    }
     return pTemporary.get();
 }
 
@@ -119,19 +130,25 @@ void CWnd::Detach()
     m_hWnd = nullptr;
 }
 
-void CWnd::HookWindowCreate(CWnd* pWnd)
+bool CWnd::HookWindowCreate(CWnd* pWnd, const char* pszClass)
 {
-    s_pWndInit = pWnd;
     s_hHookCbt = ::SetWindowsHookExA(WH_CBT, &AfxCbtFilterHook, nullptr, ::GetCurrentThreadId());
+    if (!s_hHookCbt)
+        return false;
+    s_pWndInit = pWnd;
+    s_pszClassInit = pszClass;
+    return true;
 }
 
-void CWnd::UnhookWindowCreate()
+bool CWnd::UnhookWindowCreate()
 {
+    bool bSubclassed = !s_pWndInit;
     s_pWndInit = nullptr;
     if (s_hHookCbt) {
         ::UnhookWindowsHookEx(s_hHookCbt);
         s_hHookCbt = nullptr;
     }
+    return bSubclassed;
 }
 
 void CWnd::SetWindowText(const char* pszString)
@@ -142,11 +159,6 @@ void CWnd::SetWindowText(const char* pszString)
 CWnd* CWnd::GetDlgItem(int nID) const
 {
     return FromHandle(::GetDlgItem(m_hWnd, nID));
-}
-
-BOOL CWnd::ShowWindow(int nCmdShow)
-{
-    return ::ShowWindow(m_hWnd, nCmdShow);
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)

@@ -28,7 +28,6 @@ public:
 
     void SetWindowText(const char* pszString);
     CWnd* GetDlgItem(int nID) const;
-    BOOL ShowWindow(int nCmdShow);
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
     BOOL IsIconic() const;
     void GetClientRect(LPRECT lpRect) const;
@@ -49,15 +48,16 @@ protected:
     friend LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     friend LRESULT CALLBACK AfxCbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam);
 
-    // The next window created on this thread is subclassed to pWnd as it is
-    // made, before it gets its first message.
-    static void HookWindowCreate(CWnd* pWnd);
-    static void UnhookWindowCreate();
+    // The next window of class pszClass created on this thread is
+    // subclassed to pWnd as it is made, before it gets its first message.
+    // False when the hook cannot be set.
+    static bool HookWindowCreate(CWnd* pWnd, const char* pszClass);
+    // Removes the hook; true when it has subclassed a window.
+    static bool UnhookWindowCreate();
 
-private:
     void Attach(HWND hWnd);
     void Detach();
 
+private:
     WNDPROC m_pfnSuper;
-    bool m_bTemporary;
 };

@@ -8,9 +8,6 @@ const int kBossKeyId = 786;
 const unsigned kBossKeyModifiers = kModAlt;
 const unsigned kBossKeyVirtKey = 0x51;   // Q
 
-// How long a press waits for a window's program to say that it answers.
-const unsigned kAnswerTimeoutMs = 100;
-
 // Alt+Q: flips the dialog and every titled window whose title is not in the
 // whitelist. A window whose program has stopped answering is flipped without
 // waiting for it; what it was asked for is kept until it shows it, so that

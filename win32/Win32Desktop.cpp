@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "hiding/BossKey.h"
+// How long a press waits for a window's program to say that it answers.
+const unsigned kAnswerTimeoutMs = 100;
 
 WindowHandle CWin32Desktop::GetDesktopWindow()
 {
@@ -19,10 +20,17 @@ WindowHandle CWin32Desktop::GetWindowBelow(WindowHandle hWnd)
     return FromHwnd(::GetWindow(ToHwnd(hWnd), GW_HWNDNEXT));
 }
 
-// GetWindowTextLength would send the window a message, and wait on a program
-// that has stopped answering; GetWindowText reads another program's title
-// without asking it. So the buffer grows until the whole title fits, with
-// room to spare for a double-byte character that a cut would have left out.
+// Reading a title never waits on its program: for another program's window
+// GetWindowTextA copies the title that the system keeps, without a message,
+// on Windows and on Wine; only our own windows get WM_GETTEXT, answered by
+// this thread. GetWindowTextLength is no guide to the size. On Windows it
+// sends a message only to the caller's own windows, and can report more than
+// the title holds for mixed ANSI and Unicode text. On Wine 8, for another
+// program's window, frozen or not, it sends nothing and gives the title's
+// UTF-16 length times 2, the longest character of code page 936 (34 for a
+// title of 17 ASCII letters). So one read into a buffer that grows until the
+// whole title fits, with room to spare for a double-byte character that a
+// cut would have left out: one call for the usual short title.
 void CWin32Desktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
 {
     int nSize = 256;

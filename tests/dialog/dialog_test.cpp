@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "TestApp.h"
 #include "dialog/VelmoraDlg.h"
 
 namespace {
@@ -17,22 +18,6 @@ bool IsBossKeyHeld()
     ::UnregisterHotKey(nullptr, kProbeHotKeyId);
     return false;
 }
-
-class CTestApp : public CWinApp
-{
-public:
-    CTestApp() : CWinApp("dialog_tests") {}
-    void OnHelpCommand() { ++m_nHelpCommands; }
-    int m_nHelpCommands = 0;
-
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
-    ON_COMMAND(ID_HELP, &CTestApp::OnHelpCommand)
-END_MESSAGE_MAP()
-
-CTestApp s_app;
 
 // The real dialog, with a look taken as its initialisation starts and a
 // message of the test's own once its loop runs.
@@ -67,9 +52,9 @@ protected:
 
 INT_PTR RunModal(CProbeDlg& dlg)
 {
-    s_app.m_pMainWnd = &dlg;
+    g_testApp.m_pMainWnd = &dlg;
     INT_PTR nResult = dlg.DoModal();
-    s_app.m_pMainWnd = nullptr;
+    g_testApp.m_pMainWnd = nullptr;
     return nResult;
 }
 
@@ -121,9 +106,9 @@ TEST(VelmoraDialog, CommandsItHasNoHandlerForGoToTheApplication)
         ::PostMessageA(d.m_hWnd, WM_COMMAND, ID_HELP, 0);
         ::PostMessageA(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     };
-    int nBefore = s_app.m_nHelpCommands;
+    int nBefore = g_testApp.m_nHelpCommands;
     RunModal(dlg);
-    EXPECT_EQ(s_app.m_nHelpCommands, nBefore + 1);
+    EXPECT_EQ(g_testApp.m_nHelpCommands, nBefore + 1);
 }
 
 TEST(VelmoraDialog, StartsWithOneColumnAndTopmost)

@@ -7,13 +7,12 @@
 
 #include <stdexcept>
 
+#include "res/resource.h"
 #include "tests/win32/TestWindows.h"
 
 namespace {
 
 const char kDialogClass[] = "#32770";
-const int kScanId = 1001;
-const int kListId = 1000;
 
 // A block of memory in the program's address space, for the list-view
 // messages whose structures and texts must live there.
@@ -233,7 +232,7 @@ bool CVelmoraProcess::WaitForDialog(DWORD dwTimeoutMs)
     return WaitFor(
         [&] {
             for (HWND hWnd : DialogWindows())
-                if (::GetDlgItem(hWnd, kScanId) && ::GetDlgItem(hWnd, kListId) && ::IsWindowVisible(hWnd)) {
+                if (::GetDlgItem(hWnd, IDC_SCAN) && ::GetDlgItem(hWnd, IDC_WHITELIST) && ::IsWindowVisible(hWnd)) {
                     m_hDialog = hWnd;
                     return true;
                 }
@@ -262,7 +261,7 @@ std::vector<HWND> CVelmoraProcess::MessageBoxes() const
 {
     std::vector<HWND> vecBoxes;
     for (HWND hWnd : DialogWindows())
-        if (::GetDlgItem(hWnd, IDOK) && !::GetDlgItem(hWnd, kScanId))
+        if (::GetDlgItem(hWnd, IDOK) && !::GetDlgItem(hWnd, IDC_SCAN))
             vecBoxes.push_back(hWnd);
     return vecBoxes;
 }
@@ -285,18 +284,18 @@ HWND CVelmoraProcess::WaitForMessageBox(DWORD dwTimeoutMs) const
 
 void CVelmoraProcess::ClickScan()
 {
-    SendOrThrow(m_hDialog, WM_COMMAND, MAKEWPARAM(kScanId, BN_CLICKED), reinterpret_cast<LPARAM>(Control(kScanId)),
+    SendOrThrow(m_hDialog, WM_COMMAND, MAKEWPARAM(IDC_SCAN, BN_CLICKED), reinterpret_cast<LPARAM>(Control(IDC_SCAN)),
                 kDeadlineMs);
 }
 
 int CVelmoraProcess::ItemCount() const
 {
-    return static_cast<int>(SendOrThrow(Control(kListId), LVM_GETITEMCOUNT, 0, 0));
+    return static_cast<int>(SendOrThrow(Control(IDC_WHITELIST), LVM_GETITEMCOUNT, 0, 0));
 }
 
 std::vector<std::string> CVelmoraProcess::Items() const
 {
-    HWND hList = Control(kListId);
+    HWND hList = Control(IDC_WHITELIST);
     CRemoteMemory memory(m_process.hProcess, sizeof(LVITEMA) + kTextSize);
     std::vector<std::string> vecItems;
     int nCount = ItemCount();
@@ -315,7 +314,7 @@ std::vector<std::string> CVelmoraProcess::Items() const
 
 int CVelmoraProcess::ColumnCount() const
 {
-    HWND hHeader = reinterpret_cast<HWND>(SendOrThrow(Control(kListId), LVM_GETHEADER, 0, 0));
+    HWND hHeader = reinterpret_cast<HWND>(SendOrThrow(Control(IDC_WHITELIST), LVM_GETHEADER, 0, 0));
     if (!hHeader)
         return 0;
     return static_cast<int>(SendOrThrow(hHeader, HDM_GETITEMCOUNT, 0, 0));
@@ -330,7 +329,7 @@ CVelmoraProcess::CColumn CVelmoraProcess::Column(int nIndex) const
     column.cchTextMax = static_cast<int>(kTextSize);
     memory.Write(&column, sizeof column);
     memory.Write("", 1, sizeof(LVCOLUMNA));
-    if (!SendOrThrow(Control(kListId), LVM_GETCOLUMNA, nIndex, memory.AsParam()))
+    if (!SendOrThrow(Control(IDC_WHITELIST), LVM_GETCOLUMNA, nIndex, memory.AsParam()))
         throw std::runtime_error("the list has no column " + std::to_string(nIndex));
     memory.Read(&column, sizeof column);
     return CColumn{ReadRemoteText(memory, sizeof(LVCOLUMNA)), column.fmt};
@@ -338,7 +337,7 @@ CVelmoraProcess::CColumn CVelmoraProcess::Column(int nIndex) const
 
 int CVelmoraProcess::ColumnWidth(int nIndex) const
 {
-    return static_cast<int>(SendOrThrow(Control(kListId), LVM_GETCOLUMNWIDTH, nIndex, 0));
+    return static_cast<int>(SendOrThrow(Control(IDC_WHITELIST), LVM_GETCOLUMNWIDTH, nIndex, 0));
 }
 
 std::string MessageBoxText(HWND hBox)

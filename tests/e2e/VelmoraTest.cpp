@@ -58,7 +58,7 @@ bool WaitUntilHandled(CVelmoraProcess& velmora, const std::function<void()>& fnM
 {
     static BYTE s_nMarker = 0;
     COLORREF crMarker = RGB(17, 29, ++s_nMarker);
-    HWND hList = velmora.Control(kListId);
+    HWND hList = velmora.Control(IDC_WHITELIST);
     ::PostMessageA(hList, LVM_SETBKCOLOR, 0, crMarker);
     return WaitFor(
         [&] {

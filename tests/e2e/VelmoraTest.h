@@ -10,14 +10,11 @@
 #include <vector>
 
 #include "VelmoraProcess.h"
+#include "hiding/BossKey.h"
+#include "res/resource.h"
 #include "tests/win32/TestWindows.h"
 
 using Titles = std::vector<std::string>;
-
-const int kScanId = 1001;
-const int kCountId = 1003;
-const int kListId = 1000;
-const UINT kBossKeyId = 786;
 
 bool Contains(const Titles& vecTitles, const std::string& strTitle);
 std::string Title(HWND hWnd);

@@ -40,21 +40,21 @@ TEST_F(VelmoraAtStart, OpensATopmostDialogCaptionedVelmora)
 TEST_F(VelmoraAtStart, ShowsAnEmptyWhitelistWithItsOneColumnAndCountZero)
 {
     CVelmoraProcess& velmora = Start();
-    EXPECT_EQ(ClassName(velmora.Control(kListId)), "SysListView32");
+    EXPECT_EQ(ClassName(velmora.Control(IDC_WHITELIST)), "SysListView32");
     EXPECT_EQ(velmora.ItemCount(), 0);
     ASSERT_EQ(velmora.ColumnCount(), 1);
     CVelmoraProcess::CColumn column = velmora.Column(0);
     EXPECT_EQ(column.m_strHeading, "窗口标题");
     EXPECT_EQ(column.m_nFormat & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
     EXPECT_EQ(velmora.ColumnWidth(0), 300);
-    EXPECT_EQ(WindowText(velmora.Control(kCountId)), "0");
+    EXPECT_EQ(WindowText(velmora.Control(IDC_COUNT)), "0");
 }
 
 TEST_F(VelmoraAtStart, GivesTheKeyboardFocusToTheScanButton)
 {
     CVelmoraProcess& velmora = Start();
     DWORD dwThread = ::GetWindowThreadProcessId(velmora.Dialog(), nullptr);
-    HWND hScan = velmora.Control(kScanId);
+    HWND hScan = velmora.Control(IDC_SCAN);
     HWND hFocus = nullptr;
     WaitFor([&] {
         GUITHREADINFO info = {};
@@ -72,8 +72,7 @@ INT_PTR CALLBACK SilentDialogProc(HWND, UINT, WPARAM, LPARAM)
     return FALSE;
 }
 
-// A hidden dialog of this process made from the program's own template 102,
-// to map dialog units with the same font as the program's dialog.
+// A hidden dialog of this process made from the program's own template.
 class CTemplateDialog
 {
 public:
@@ -84,12 +83,12 @@ public:
         HMODULE hModule = ::LoadLibraryExA(strExe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         if (!hModule)
             throw std::runtime_error("cannot load the program as data");
-        HRSRC hResource = ::FindResourceA(hModule, MAKEINTRESOURCEA(102), MAKEINTRESOURCEA(5));
+        HRSRC hResource = ::FindResourceA(hModule, MAKEINTRESOURCEA(IDD_MAIN), RT_DIALOG);
         HGLOBAL hData = hResource ? ::LoadResource(hModule, hResource) : nullptr;
         const BYTE* pData = hData ? static_cast<const BYTE*>(::LockResource(hData)) : nullptr;
         if (!pData) {
             ::FreeLibrary(hModule);
-            throw std::runtime_error("the program has no dialog template 102");
+            throw std::runtime_error("the program has no dialog template " + std::to_string(IDD_MAIN));
         }
         std::vector<BYTE> vecTemplate(pData, pData + ::SizeofResource(hModule, hResource));
         ::FreeLibrary(hModule);
@@ -108,52 +107,45 @@ public:
     CTemplateDialog(const CTemplateDialog&) = delete;
     CTemplateDialog& operator=(const CTemplateDialog&) = delete;
 
-    // Position and size in pixels, each mapped on its own as the dialog
-    // manager does when it places a control.
-    RECT Map(int x, int y, int cx, int cy) const
+    // Its controls, in template order, which is also their Z-order.
+    std::vector<HWND> Controls() const
     {
-        RECT rc = {x, y, cx, cy};
-        ::MapDialogRect(m_hDialog, &rc);
-        return rc;
+        std::vector<HWND> vecControls;
+        for (HWND hChild = ::GetWindow(m_hDialog, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+            vecControls.push_back(hChild);
+        return vecControls;
     }
 
 private:
     HWND m_hDialog = nullptr;
 };
 
-struct CControlPlace
-{
-    int m_nId;   // -1: found by its text
-    const char* m_pszText;
-    int x, y, cx, cy;
-};
-
-const CControlPlace kControlPlaces[] = {
-    {1001, "扫描白名单", 7, 7, 104, 25},
-    {-1, "老板键:alt+q", 14, 68, 40, 8},
-    {1003, "0", 15, 83, 8, 8},
-    {-1, "白名单以外的窗口会被隐藏", 12, 42, 83, 8},
-    {1000, "", 113, 7, 193, 211},
-};
-
 } // namespace
 
+// Made here from the same template, each control is where the dialog manager
+// puts it: the program's must be there too, with the same text.
 TEST_F(VelmoraAtStart, PlacesEveryControlWhereTheTemplateSays)
 {
     CVelmoraProcess& velmora = Start();
     CTemplateDialog templateDialog(m_strExe);
-    for (const CControlPlace& place : kControlPlaces) {
-        SCOPED_TRACE(place.m_pszText);
-        HWND hControl = place.m_nId == -1 ? velmora.ControlByText(place.m_pszText) : velmora.Control(place.m_nId);
-        EXPECT_EQ(WindowText(hControl), place.m_pszText);
+    std::vector<HWND> vecExpected = templateDialog.Controls();
+    ASSERT_EQ(vecExpected.size(), 5u);
+    for (HWND hExpected : vecExpected) {
+        int nId = ::GetDlgCtrlID(hExpected);
+        std::string strText = WindowText(hExpected);
+        SCOPED_TRACE(strText);
+        HWND hControl = nId == IDC_STATIC ? velmora.ControlByText(strText) : velmora.Control(nId);
+        EXPECT_EQ(WindowText(hControl), strText);
         RECT rcControl = {};
         ::GetWindowRect(hControl, &rcControl);
         ::MapWindowPoints(nullptr, velmora.Dialog(), reinterpret_cast<POINT*>(&rcControl), 2);
-        RECT rcExpected = templateDialog.Map(place.x, place.y, place.cx, place.cy);
+        RECT rcExpected = {};
+        ::GetWindowRect(hExpected, &rcExpected);
+        ::MapWindowPoints(nullptr, ::GetParent(hExpected), reinterpret_cast<POINT*>(&rcExpected), 2);
         EXPECT_EQ(rcControl.left, rcExpected.left);
         EXPECT_EQ(rcControl.top, rcExpected.top);
-        EXPECT_EQ(rcControl.right - rcControl.left, rcExpected.right);
-        EXPECT_EQ(rcControl.bottom - rcControl.top, rcExpected.bottom);
+        EXPECT_EQ(rcControl.right, rcExpected.right);
+        EXPECT_EQ(rcControl.bottom, rcExpected.bottom);
     }
 }
 
@@ -174,7 +166,7 @@ TEST_F(VelmoraScan, RecordsTheTitledWindowsBelowTheTopOneInReverseWalkOrder)
 
     Titles vecWalk = WalkTitlesBelowTop();
     velmora.ClickScan();
-    EXPECT_EQ(WindowText(velmora.Control(kCountId)), std::to_string(vecWalk.size()));
+    EXPECT_EQ(WindowText(velmora.Control(IDC_COUNT)), std::to_string(vecWalk.size()));
     Titles vecFirst = velmora.Items();
     EXPECT_EQ(vecFirst, Reversed(vecWalk));
     for (const char* pszTitle : {"Scanned visible", "Scanned other program", "Scanned hidden", "Velmora"})
@@ -186,7 +178,7 @@ TEST_F(VelmoraScan, RecordsTheTitledWindowsBelowTheTopOneInReverseWalkOrder)
     Titles vecWalkAgain = WalkTitlesBelowTop();
     ASSERT_EQ(vecWalkAgain, vecWalk);
     velmora.ClickScan();
-    EXPECT_EQ(WindowText(velmora.Control(kCountId)), std::to_string(vecWalk.size()));
+    EXPECT_EQ(WindowText(velmora.Control(IDC_COUNT)), std::to_string(vecWalk.size()));
     Titles vecExpected = Reversed(vecWalk);
     vecExpected.insert(vecExpected.end(), vecFirst.begin(), vecFirst.end());
     EXPECT_EQ(velmora.Items(), vecExpected);
@@ -280,9 +272,12 @@ TEST_F(VelmoraBossKey, APressDoesNotWaitOnAProgramThatStoppedAnswering)
     frozen.Freeze(kFrozenMs);
     ASSERT_TRUE(WaitFor([&] { return !Answers(frozen.Window(0), 100); }));
 
+    // The press has ended once the program has handled the marker behind it;
+    // had it waited on the frozen program, that one would answer again by then.
     Press();
-    ExpectVisibility(Flipped(vecAnswering), kFrozenMs / 3);
-    EXPECT_TRUE(Answers(velmora.Dialog(), 1000)) << "the press is still waiting";
+    ExpectVisibility(Flipped(vecAnswering));
+    ASSERT_TRUE(WaitUntilHandled(velmora));
+    EXPECT_FALSE(Answers(frozen.Window(0), 100)) << "the press waited until the frozen program answered";
     // What the frozen program was asked for happens once it answers again.
     ExpectVisibility(Flipped(vecFrozen), kFrozenMs + kDeadlineMs);
 
@@ -306,9 +301,11 @@ TEST_F(VelmoraCopies, ASecondCopyReportsTheConflictOnceAndRunsOnWithoutTheKey)
     EXPECT_TRUE(first.MessageBoxes().empty());
     ASSERT_TRUE(CloseMessageBox(hBox));
 
+    // A box from the dialog's creation would be open before the program
+    // gets round to a marker posted once the dialog is up.
     ASSERT_TRUE(second.WaitForDialog());
-    EXPECT_TRUE(Answers(second.Dialog(), 1000));
-    EXPECT_FALSE(second.WaitForMessageBox(2000)) << "a second conflict box";
+    ASSERT_TRUE(WaitUntilHandled(second));
+    EXPECT_TRUE(second.MessageBoxes().empty()) << "a second conflict box";
     second.ClickScan();
     EXPECT_GT(second.ItemCount(), 0);
 

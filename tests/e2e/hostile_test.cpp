@@ -211,17 +211,23 @@ TEST_F(VelmoraHostile, AHundredScansInARow)
     CVelmoraProcess& velmora = Start();
     Own("Scanned");
     for (int i = 0; i < 100; ++i)
-        ::PostMessageA(velmora.Dialog(), WM_COMMAND, MAKEWPARAM(kScanId, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(velmora.Control(kScanId)));
+        ::PostMessageA(velmora.Dialog(), WM_COMMAND, MAKEWPARAM(IDC_SCAN, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(velmora.Control(IDC_SCAN)));
     ASSERT_TRUE(WaitUntilHandled(velmora, nullptr, 60000));
-    int nPerScan = std::stoi(WindowText(velmora.Control(kCountId)));
+    int nPerScan = std::stoi(WindowText(velmora.Control(IDC_COUNT)));
     EXPECT_GT(nPerScan, 0);
     EXPECT_EQ(velmora.ItemCount(), 100 * nPerScan);
     ExpectAlive(velmora);
 }
 
-// Each press handles the program's own windows through temporary objects:
-// none may be left behind.
+// Nothing that a press makes may be left behind. The program's private bytes
+// grow in whole pages of the heap, not by the object: measured under Wine 8
+// after a warm-up of 100 presses, they grew by 20 KiB over the next 3,000
+// presses, all of it before the 900th, and not after; a build that lost 16
+// bytes on each title it read grew by about 290 KiB per 1,000. The bound
+// lies between the two, well clear of each.
+const std::size_t kGrowthBound = 128 * 1024;
+
 TEST_F(VelmoraHostile, ThousandsOfPressesDoNotGrowTheProgram)
 {
     const int kPresses = Reduced(1000, 10000);
@@ -240,7 +246,7 @@ TEST_F(VelmoraHostile, ThousandsOfPressesDoNotGrowTheProgram)
     std::size_t nAfter = PrivateBytes(velmora.ProcessId());
     ExpectVisibility(vecBefore);
     ExpectAlive(velmora);
-    EXPECT_LT(nAfter, nBefore + 256 * 1024) << "before " << nBefore << " bytes, after " << nAfter;
+    EXPECT_LT(nAfter, nBefore + kGrowthBound) << "before " << nBefore << " bytes, after " << nAfter;
     RecordProperty("bytes_before", static_cast<int>(nBefore));
     RecordProperty("bytes_after", static_cast<int>(nAfter));
 }
@@ -255,7 +261,8 @@ TEST_F(VelmoraHostile, ThreeCopiesEachLaterOneReportsTheConflictOnce)
         EXPECT_EQ(MessageBoxText(hBox), "热键冲突");
         EXPECT_TRUE(CloseMessageBox(hBox));
         ASSERT_TRUE(copy.WaitForDialog()) << "copy " << nCopy;
-        EXPECT_FALSE(WaitFor([&] { return !copy.MessageBoxes().empty(); }, 1000)) << "a second box, copy " << nCopy;
+        ASSERT_TRUE(WaitUntilHandled(copy)) << "copy " << nCopy;
+        EXPECT_TRUE(copy.MessageBoxes().empty()) << "a second box, copy " << nCopy;
         ExpectAlive(copy);
     }
     ExpectAlive(first);

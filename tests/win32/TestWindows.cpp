@@ -132,3 +132,18 @@ void CWindowHost::Freeze(DWORD dwMs)
 {
     ::PostMessageA(m_vecWindows.at(0), kFreezeMessage, 0, dwMs);
 }
+
+bool CWindowHost::WaitUntilFrozen(DWORD dwTimeoutMs)
+{
+    return WaitFor([&] { return !::SendMessageTimeoutA(m_vecWindows.at(0), WM_NULL, 0, 0, SMTO_NORMAL, 100, nullptr); },
+                   dwTimeoutMs);
+}
+
+bool CWindowHost::WaitUntilHandled(DWORD dwTimeoutMs)
+{
+    static LONG_PTR s_nMarker = 0;
+    LONG_PTR nMarker = ++s_nMarker;
+    HWND hWnd = m_vecWindows.at(0);
+    ::PostMessageA(hWnd, kMarkerMessage, 0, nMarker);
+    return WaitFor([&] { return ::GetWindowLongPtrA(hWnd, GWLP_USERDATA) == nMarker; }, dwTimeoutMs);
+}

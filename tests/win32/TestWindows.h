@@ -17,18 +17,25 @@ void PumpMessages();
 bool WaitFor(const std::function<bool()>& fnCondition, DWORD dwTimeoutMs = 10000);
 
 // window_host.exe beside this program: one window per title ("-" before a
-// title makes it hidden); on WM_APP it stops answering for lParam ms. With
+// title makes it hidden); on WM_APP it stops answering for lParam ms, on
+// WM_APP + 1 it stores lParam as its first window's user data. With
 // "--churn" it makes and closes windows without end instead.
 class CWindowHost
 {
 public:
     static const UINT kFreezeMessage = WM_APP;
+    static const UINT kMarkerMessage = WM_APP + 1;
 
     explicit CWindowHost(const std::vector<std::string>& vecTitles);
     ~CWindowHost();
 
     HWND Window(std::size_t nIndex) const { return m_vecWindows.at(nIndex); }
     void Freeze(DWORD dwMs);
+    // Waits until it has stopped answering: it has taken the freeze.
+    bool WaitUntilFrozen(DWORD dwTimeoutMs = 10000);
+    // Waits until it has handled every message posted or sent to its first
+    // window so far: a marker posted behind them comes out last.
+    bool WaitUntilHandled(DWORD dwTimeoutMs = 10000);
 
 private:
     PROCESS_INFORMATION m_process;

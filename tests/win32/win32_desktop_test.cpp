@@ -151,6 +151,8 @@ TEST_F(Win32Desktop, TwoPressesHideAndShowAndGiveEverythingBack)
     EXPECT_TRUE(::IsWindowVisible(hSafe));
 }
 
+// The frozen program stays frozen far longer than a press takes: if the
+// press waited on it, the program would be answering again once it ended.
 TEST_F(Win32Desktop, AFrozenProgramDoesNotHoldThePressUp)
 {
     CListViewWhitelist whitelist(m_hList);
@@ -158,14 +160,12 @@ TEST_F(Win32Desktop, AFrozenProgramDoesNotHoldThePressUp)
     HWND hMine = Own("Mine");
     CWindowHost frozen({"Frozen shown", "-Frozen hidden"});
     CWindowHost alive({"Alive"});
-    const DWORD kFrozenMs = 4000;
+    const DWORD kFrozenMs = 8000;
     frozen.Freeze(kFrozenMs);
-    ::Sleep(200);   // the host takes the request and stops answering
+    ASSERT_TRUE(frozen.WaitUntilFrozen());
 
-    DWORD dwStart = ::GetTickCount();
     Press();
-    DWORD dwPressMs = ::GetTickCount() - dwStart;
-    EXPECT_LT(dwPressMs, kFrozenMs / 2) << "the press waited on the frozen program";
+    EXPECT_FALSE(m_desktop.IsThreadAnswering(FromHwnd(frozen.Window(0)))) << "the press waited on the frozen program";
     EXPECT_FALSE(::IsWindowVisible(hMine));
     EXPECT_FALSE(::IsWindowVisible(alive.Window(0)));
 
@@ -180,7 +180,9 @@ TEST_F(Win32Desktop, AFrozenProgramDoesNotHoldThePressUp)
     EXPECT_FALSE(::IsWindowVisible(frozen.Window(1)));
 }
 
-// Two presses while it is frozen: it must end as the second one asked.
+// Two presses while it is frozen: it must end as the second one asked, which
+// is where it started, so the check waits until it has handled everything
+// the presses sent it rather than for the state itself.
 TEST_F(Win32Desktop, AFrozenProgramEndsWithTheLastPress)
 {
     CListViewWhitelist whitelist(m_hList);
@@ -188,11 +190,10 @@ TEST_F(Win32Desktop, AFrozenProgramEndsWithTheLastPress)
     CWindowHost frozen({"Frozen twice shown", "-Frozen twice hidden"});
     const DWORD kFrozenMs = 3000;
     frozen.Freeze(kFrozenMs);
-    ::Sleep(200);
+    ASSERT_TRUE(frozen.WaitUntilFrozen());
     Press();
     Press();
-    ::Sleep(kFrozenMs);
-    EXPECT_TRUE(WaitFor([&] { return ::SendMessageTimeoutA(frozen.Window(0), WM_NULL, 0, 0, 0, 100, nullptr) != 0; }));
+    ASSERT_TRUE(frozen.WaitUntilHandled(kFrozenMs + 10000));
     PumpMessages();
     EXPECT_TRUE(::IsWindowVisible(frozen.Window(0)));
     EXPECT_FALSE(::IsWindowVisible(frozen.Window(1)));

@@ -1,6 +1,7 @@
 // A second program for the tests: shows a window per title given, and on
-// request stops answering for a while, as a hung program would. Given
-// --churn, it makes and closes titled windows as fast as it can instead.
+// request stops answering for a while, as a hung program would, or marks that
+// it has handled every message before the request. Given --churn, it makes
+// and closes titled windows as fast as it can instead.
 
 #include <windows.h>
 
@@ -11,8 +12,12 @@ namespace {
 
 LRESULT CALLBACK HostWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (uMsg == WM_APP) {
+    if (uMsg == WM_APP) {   // CWindowHost::kFreezeMessage
         ::Sleep(static_cast<DWORD>(lParam));
+        return 0;
+    }
+    if (uMsg == WM_APP + 1) {   // CWindowHost::kMarkerMessage
+        ::SetWindowLongPtrA(hWnd, GWLP_USERDATA, lParam);
         return 0;
     }
     return ::DefWindowProcA(hWnd, uMsg, wParam, lParam);

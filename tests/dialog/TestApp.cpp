@@ -1,0 +1,13 @@
+#include "TestApp.h"
+
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+    ON_COMMAND(ID_HELP, &CTestApp::OnHelpCommand)
+END_MESSAGE_MAP()
+
+int CTestApp::DoMessageBox(const char* pszPrompt, UINT, UINT)
+{
+    m_vecBoxes.push_back(pszPrompt);
+    return IDOK;
+}
+
+CTestApp g_testApp;
