@@ -38,8 +38,8 @@ public:
     ThreadId GetWindowThreadId(WindowHandle hWnd) override;
     bool IsThreadAnswering(WindowHandle hWnd) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
-    void StackWindows(const std::vector<WindowHandle>& vecTopFirst);
-    void BringToFront(WindowHandle hWnd);
+    void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
+    void BringToFront(WindowHandle hWnd) override;
 
     // The name of the property on each window that Velmora withdrew: what it
     // needs to give the window back as it was.
