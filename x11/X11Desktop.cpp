@@ -262,6 +262,7 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
     Atom atoms[kAtomCount];
     ::XInternAtoms(pDisplay, const_cast<char**>(kAtomNames), kAtomCount, False, atoms);
     m_vecAtoms.assign(atoms, atoms + kAtomCount);
+    m_bManaged = HasWindowManager();
 }
 
 int CX11Desktop::GetHotKeyId(const XEvent& event) const
@@ -386,8 +387,9 @@ bool CX11Desktop::RegisterHotKey(WindowHandle, int nId, unsigned fsModifiers, un
 
 void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
+    // The press's pass has just said whether a window manager is there.
     std::vector<WindowHandle> vecLive = LiveWindows(vecTopFirst);
-    bool bManaged = HasWindowManager();
+    bool bManaged = m_bManaged;
     std::vector<xcb_void_cookie_t> vecRequests;
     for (std::size_t i = 1; i < vecLive.size(); ++i) {
         if (bManaged) {
@@ -407,7 +409,7 @@ void CX11Desktop::BringToFront(WindowHandle hWnd)
 {
     xcb_window_t wnd = static_cast<xcb_window_t>(hWnd);
     std::vector<xcb_void_cookie_t> vecRequests;
-    if (HasWindowManager()) {
+    if (m_bManaged) {
         const std::uint32_t data[5] = {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0};
         vecRequests.push_back(SendToRoot(hWnd, m_vecAtoms[kNetActiveWindow], data));
     } else {
@@ -433,7 +435,9 @@ void CX11Desktop::ReadWindows()
     xcb_get_property_cookie_t stacking = xcb_get_property(m_pConnection, 0, m_wndRoot, m_vecAtoms[kNetClientListStacking],
                                                           XCB_ATOM_WINDOW, 0, kMaxPropertyLength);
     xcb_query_tree_cookie_t tree = xcb_query_tree(m_pConnection, m_wndRoot);
-    bool bManaged = HasWindowManager();
+    // A later pass of the same list (see below) has the same window manager.
+    bool bContinued = !m_bInfoUsed;
+    bool bManaged = bContinued ? m_bManaged : HasWindowManager();
     CReply<xcb_get_property_reply_t> pStacking(xcb_get_property_reply(m_pConnection, stacking, nullptr));
     CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, tree, nullptr));
 
@@ -454,7 +458,7 @@ void CX11Desktop::ReadWindows()
     // pass of the same list: it reads the order again, and only the windows
     // the first one did not see. Any other pass reads every window afresh.
     std::unordered_map<WindowHandle, CWindowInfo> mapRead;
-    if (!m_bInfoUsed)
+    if (bContinued)
         mapRead.swap(m_mapInfo);
     m_bInfoUsed = false;
 

@@ -31,6 +31,9 @@
 namespace {
 
 const int kPrograms = 4;
+// openbox takes its time over hundreds of windows mapped at once: it places
+// each one against all the others.
+const int kSettleSeconds = 300;
 const int kSizes[] = {10, 100, 500};
 const std::string kTitlePrefix = "程序 ";   // what the programs' windows are found by
 
@@ -157,7 +160,7 @@ void Settle(Display* pDisplay, bool bManaged, const std::vector<Window>& vecWind
     if (!bManaged)
         return;
     std::size_t nWanted = bShown ? vecWindows.size() : 0;
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSettleSeconds);
     while (Listed(pDisplay, vecWindows) != nWanted) {
         if (std::chrono::steady_clock::now() > deadline)
             Fail("the window manager did not settle");
