@@ -234,7 +234,7 @@ int main(int argc, char** argv)
         ::XMapRaised(pDisplay, wndDialog);
         ::XSync(pDisplay, False);
         std::vector<Window> vecWindows;
-        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSettleSeconds);
         do {
             vecWindows = ProgramWindows(pDisplay);
             if (std::chrono::steady_clock::now() > deadline)
