@@ -155,6 +155,39 @@ std::size_t Listed(Display* pDisplay, const std::vector<Window>& vecWindows)
     return nListed;
 }
 
+// The window manager handles its events in order: once it has answered a
+// _NET_REQUEST_FRAME_EXTENTS sent now, it has done with everything before.
+void WaitForWindowManager(Display* pDisplay)
+{
+    static Window s_wndProbe = ::XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 10, 10, 0, 0, 0);
+    Atom extents = ::XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False);
+    ::XDeleteProperty(pDisplay, s_wndProbe, extents);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = s_wndProbe;
+    event.xclient.message_type = ::XInternAtom(pDisplay, "_NET_REQUEST_FRAME_EXTENTS", False);
+    event.xclient.format = 32;
+    ::XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    ::XSync(pDisplay, False);
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSettleSeconds);
+    for (;;) {
+        Atom type = None;
+        int nFormat = 0;
+        unsigned long nItems = 0, nAfter = 0;
+        unsigned char* pData = nullptr;
+        ::XGetWindowProperty(pDisplay, s_wndProbe, extents, 0, 4, False, XA_CARDINAL, &type, &nFormat, &nItems, &nAfter, &pData);
+        if (pData)
+            ::XFree(pData);
+        if (nItems == 4)
+            return;
+        if (std::chrono::steady_clock::now() > deadline)
+            Fail("the window manager did not answer");
+        ::usleep(1000);
+    }
+}
+
+// Between two measures, the window manager gets to the end of what the
+// first set off, so that it does not weigh on the second.
 void Settle(Display* pDisplay, bool bManaged, const std::vector<Window>& vecWindows, bool bShown)
 {
     if (!bManaged)
@@ -166,6 +199,7 @@ void Settle(Display* pDisplay, bool bManaged, const std::vector<Window>& vecWind
             Fail("the window manager did not settle");
         ::usleep(2000);
     }
+    WaitForWindowManager(pDisplay);
 }
 
 bool AllMapped(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
