@@ -31,10 +31,12 @@ xvfb_pid=
 wm_pid=
 program_pid=
 
+# The server goes first: openbox and whatever the program started end with
+# their connections at once, rather than unmanaging window by window.
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
     rm -rf "$tmp"
 }
 trap cleanup EXIT
