@@ -3,11 +3,16 @@
 // the application, GDK's). How a message reaches the user is the
 // application's to say: ShowMessage stays open here.
 //
-// A pass over the windows reads them all in one pipelined batch: the stacking
+// A pass over the windows reads them all in pipelined batches: the stacking
 // order, each window's titles and state and Velmora's own property.
 // GetWindowBelow, GetTitle and IsWindowVisible answer from the last pass, so
 // that a press costs about one round trip per window it flips; a window the
 // last pass did not see is read on its own.
+//
+// Requests go out on the connection's XCB side, their errors (a window
+// closed meanwhile) coming back here: the caller's Xlib error handler (GDK's)
+// never sees them. Only RegisterHotKey sets a handler of its own, for the
+// length of one round trip, and puts the caller's back.
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
