@@ -159,12 +159,11 @@ std::size_t Listed(Display* pDisplay, const std::vector<Window>& vecWindows)
 // _NET_REQUEST_FRAME_EXTENTS sent now, it has done with everything before.
 void WaitForWindowManager(Display* pDisplay)
 {
-    static Window s_wndProbe = ::XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 10, 10, 0, 0, 0);
+    Window wndProbe = ::XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 10, 10, 0, 0, 0);
     Atom extents = ::XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False);
-    ::XDeleteProperty(pDisplay, s_wndProbe, extents);
     XEvent event = {};
     event.xclient.type = ClientMessage;
-    event.xclient.window = s_wndProbe;
+    event.xclient.window = wndProbe;
     event.xclient.message_type = ::XInternAtom(pDisplay, "_NET_REQUEST_FRAME_EXTENTS", False);
     event.xclient.format = 32;
     ::XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
@@ -175,11 +174,13 @@ void WaitForWindowManager(Display* pDisplay)
         int nFormat = 0;
         unsigned long nItems = 0, nAfter = 0;
         unsigned char* pData = nullptr;
-        ::XGetWindowProperty(pDisplay, s_wndProbe, extents, 0, 4, False, XA_CARDINAL, &type, &nFormat, &nItems, &nAfter, &pData);
+        ::XGetWindowProperty(pDisplay, wndProbe, extents, 0, 4, False, XA_CARDINAL, &type, &nFormat, &nItems, &nAfter, &pData);
         if (pData)
             ::XFree(pData);
-        if (nItems == 4)
+        if (nItems == 4) {
+            ::XDestroyWindow(pDisplay, wndProbe);
             return;
+        }
         if (std::chrono::steady_clock::now() > deadline)
             Fail("the window manager did not answer");
         ::usleep(1000);
