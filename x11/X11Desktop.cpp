@@ -572,8 +572,10 @@ CX11Desktop::CWindowInfo& CX11Desktop::Info(WindowHandle hWnd, unsigned nAsk)
 
 void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
 {
-    // A press has read all of this in its pass already.
-    CWindowInfo& info = Info(hWnd, kAskHidden | (m_bManaged ? kAskState | kAskDesktop | kAskHints : 0));
+    // A press has read all of this in its pass already: what a window
+    // manager forgets of the windows it hides, the hints of those it shows.
+    unsigned nAsk = nCmdShow == kSwHide ? kAskState | kAskDesktop : kAskHints;
+    CWindowInfo& info = Info(hWnd, kAskHidden | (m_bManaged ? nAsk : 0));
     std::vector<xcb_void_cookie_t> vecRequests;
     if (nCmdShow == kSwHide)
         Hide(hWnd, info, vecRequests);
