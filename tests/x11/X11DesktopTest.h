@@ -36,6 +36,10 @@ protected:
         Watch(m_wndDialog);
         EXPECT_TRUE(WaitUntil([&] { return IsMappedNow(m_wndDialog) && (!m_bManaged || IsManaged(m_wndDialog)); }))
             << "mapped " << IsMappedNow(m_wndDialog) << " WM_STATE " << WmState(m_wndDialog);
+        // openbox does not always take the state set before the map: ask it
+        // as well, as GTK does for a window kept above once it is mapped.
+        if (m_bManaged)
+            m_program.SetState(m_wndDialog, true, "_NET_WM_STATE_ABOVE");
         return m_wndDialog;
     }
 

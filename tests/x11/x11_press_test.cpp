@@ -69,6 +69,16 @@ protected:
         CreateDialogWindow();
         m_wndKept = m_program.Create("Kept");
         ASSERT_EQ(Scan(), 1);
+        ASSERT_EQ(m_whitelist.Items(), std::vector<std::string>{"Kept"}) << [&] {
+            std::string strOrder;
+            for (Window wnd : ClientsTopFirst()) {
+                strOrder += WmName(wnd) + " [";
+                for (const std::string& strAtom : NetWmState(wnd))
+                    strOrder += strAtom + " ";
+                strOrder += "] ";
+            }
+            return strOrder;
+        }();
     }
 
     // A press pair over the windows, checked against how they looked before.
