@@ -173,7 +173,9 @@ WindowHandle CSimDesktop::GetTopWindow(WindowHandle hParent)
 {
     if (hParent != kDesktopHandle)
         throw std::logic_error("GetTopWindow: only the desktop's children are simulated");
-    return m_vecOrder.empty() ? 0 : m_vecOrder.front();
+    std::vector<WindowHandle>::const_iterator it =
+        std::find_if(m_vecOrder.begin(), m_vecOrder.end(), [this](WindowHandle h) { return IsWalked(h); });
+    return it == m_vecOrder.end() ? 0 : *it;
 }
 
 WindowHandle CSimDesktop::GetWindowBelow(WindowHandle hWnd)
@@ -181,9 +183,10 @@ WindowHandle CSimDesktop::GetWindowBelow(WindowHandle hWnd)
     if (m_fnOnZOrderStep)
         m_fnOnZOrderStep();
     std::vector<WindowHandle>::iterator it = std::find(m_vecOrder.begin(), m_vecOrder.end(), hWnd);
-    if (it == m_vecOrder.end() || ++it == m_vecOrder.end())
+    if (it == m_vecOrder.end())
         return 0;
-    return *it;
+    it = std::find_if(it + 1, m_vecOrder.end(), [this](WindowHandle h) { return IsWalked(h); });
+    return it == m_vecOrder.end() ? 0 : *it;
 }
 
 void CSimDesktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
@@ -194,7 +197,17 @@ void CSimDesktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
 
 bool CSimDesktop::IsWindowVisible(WindowHandle hWnd)
 {
+    if (m_platform == SimPlatform::X11) {
+        const SimWindow* pWnd = Find(hWnd);
+        return pWnd && !pWnd->bWithdrawnByPress;
+    }
     return IsVisible(hWnd);
+}
+
+bool CSimDesktop::IsWalked(WindowHandle hWnd) const
+{
+    const SimWindow* pWnd = Find(hWnd);
+    return m_platform != SimPlatform::X11 || (pWnd && (pWnd->spec.bVisible || pWnd->bWithdrawnByPress));
 }
 
 void CSimDesktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
@@ -306,6 +319,7 @@ void CSimDesktop::Hide(WindowHandle hWnd)
     if (!pWnd->spec.bVisible)
         return;
     pWnd->spec.bVisible = false;
+    pWnd->bWithdrawnByPress = m_platform == SimPlatform::X11;
     // Show commands come from the press, on the dialog's thread.
     bool bOtherProgram = pWnd->spec.thread != kDialogThread;
     if (m_platform == SimPlatform::Wine)
@@ -320,7 +334,9 @@ void CSimDesktop::Show(WindowHandle hWnd)
 {
     SimWindow* pWnd = Find(hWnd);
     pWnd->spec.bVisible = true;
-    pWnd->spec.size = SimSize::Normal;
+    pWnd->bWithdrawnByPress = false;
+    if (m_platform != SimPlatform::X11)
+        pWnd->spec.size = SimSize::Normal;
     Activate(hWnd);
 }
 

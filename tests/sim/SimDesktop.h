@@ -19,7 +19,11 @@
 
 #include "hiding/Desktop.h"
 
-enum class SimPlatform { Windows, Wine };   // Wine raises a window that it hides
+// Wine raises a window that it hides. On X11 a press withdraws and maps
+// windows: the walk has only the windows on screen and those a press
+// withdrew, those alone count as hidden, and a window comes back in the size
+// it had (minimised, maximised), not in its normal size.
+enum class SimPlatform { Windows, Wine, X11 };
 enum class SimSize { Normal, Minimised, Maximised };
 
 struct SimWindowSpec
@@ -109,9 +113,11 @@ private:
     {
         SimWindowSpec spec;
         bool bAlive = true;
+        bool bWithdrawnByPress = false;   // X11
     };
 
     SimWindow* Find(WindowHandle hWnd);
+    bool IsWalked(WindowHandle hWnd) const;
     const SimWindow* Find(WindowHandle hWnd) const;
     void Apply(WindowHandle hWnd, int nCmdShow);
     void Hide(WindowHandle hWnd);
