@@ -1,0 +1,80 @@
+#!/bin/bash
+# Runs a program on a private Xvfb display of its own, with or without a window
+# manager, and gives back the program's exit code.
+#
+#   x11-run.sh --wm    [--] PROGRAM [ARGS...]   openbox manages the display
+#   x11-run.sh --no-wm [--] PROGRAM [ARGS...]   bare X server
+#
+# Xvfb picks a free display number itself (-displayfd), so runs side by side
+# never meet. With --wm the program starts only once openbox has put
+# _NET_SUPPORTING_WM_CHECK on the root window, that is once it manages the
+# screen. The program's output is streamed as it runs; the server and the
+# window manager write to log files in a temporary directory, printed when
+# they fail. Everything started here is killed at the end.
+set -u
+
+usage() { echo "usage: $0 --wm|--no-wm [--] PROGRAM [ARGS...]" >&2; exit 2; }
+
+case "${1:-}" in
+    --wm) wm=1 ;;
+    --no-wm) wm= ;;
+    *) usage ;;
+esac
+shift
+[ "${1:-}" = -- ] && shift
+[ $# -gt 0 ] || usage
+
+readonly kStartSeconds=30   # on a busy 2-core machine both start in well under that
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/x11-run.XXXXXX")
+xvfb_pid=
+wm_pid=
+program_pid=
+
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+fail() {
+    echo "x11-run: $1" >&2
+    for log in "$tmp"/*.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+# Xvfb writes the display number to the pipe once it accepts connections.
+mkfifo "$tmp/displayfd"
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 \
+    3>"$tmp/displayfd" </dev/null >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t "$kStartSeconds" display <"$tmp/displayfd" || fail "Xvfb did not start"
+[ -n "$display" ] || fail "Xvfb did not start"
+export DISPLAY=":$display"
+unset XAUTHORITY
+
+if [ -n "$wm" ]; then
+    # A configuration home of its own: the user's openbox settings stay out.
+    mkdir -p "$tmp/config"
+    XDG_CONFIG_HOME="$tmp/config" openbox --sm-disable </dev/null >"$tmp/openbox.log" 2>&1 &
+    wm_pid=$!
+    deadline=$((SECONDS + kStartSeconds))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited before it managed the screen"
+        [ $SECONDS -lt $deadline ] || fail "openbox did not set _NET_SUPPORTING_WM_CHECK within ${kStartSeconds}s"
+        sleep 0.05
+    done
+fi
+
+"$@" &
+program_pid=$!
+wait "$program_pid"
+rc=$?
+program_pid=
+exit $rc
