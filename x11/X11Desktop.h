@@ -1,0 +1,90 @@
+#pragma once
+// The hiding logic's desktop on X11, through the caller's Xlib connection (in
+// the application, GDK's). How a message reaches the user is the
+// application's to say: ShowMessage stays open here.
+//
+// A pass over the windows reads them all in one pipelined batch: the stacking
+// order, each window's titles and state and Velmora's own property.
+// GetWindowBelow, GetTitle and IsWindowVisible answer from the last pass, so
+// that a press costs about one round trip per window it flips; a window the
+// last pass did not see is read on its own.
+
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "hiding/Desktop.h"
+
+class CX11Desktop : public CDesktop
+{
+public:
+    explicit CX11Desktop(Display* pDisplay);   // the caller's connection; not owned
+
+    // The id given to RegisterHotKey whose grab this KeyPress matches,
+    // whatever the CapsLock and NumLock state; -1 for any other event.
+    int GetHotKeyId(const XEvent& event) const;
+
+    WindowHandle GetDesktopWindow() override;
+    WindowHandle GetTopWindow(WindowHandle hParent) override;
+    WindowHandle GetWindowBelow(WindowHandle hWnd) override;
+    void GetTitle(WindowHandle hWnd, std::string& strTitle) override;
+    bool IsWindowVisible(WindowHandle hWnd) override;
+    void ShowWindow(WindowHandle hWnd, int nCmdShow) override;
+    void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) override;
+    ThreadId GetWindowThreadId(WindowHandle hWnd) override;
+    bool IsThreadAnswering(WindowHandle hWnd) override;
+    bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
+    void StackWindows(const std::vector<WindowHandle>& vecTopFirst);
+    void BringToFront(WindowHandle hWnd);
+
+    // The name of the property on each window that Velmora withdrew: what it
+    // needs to give the window back as it was.
+    static const char kHiddenPropertyName[];
+
+private:
+    // What a pass read of one window.
+    struct CWindowInfo
+    {
+        std::string strTitle;
+        bool bHiddenByUs = false;
+        std::vector<std::uint32_t> vecSaved;    // Velmora's property, when it has it
+        std::vector<std::uint32_t> vecState;    // _NET_WM_STATE
+        std::vector<std::uint32_t> vecDesktop;  // _NET_WM_DESKTOP, empty when unset
+        std::vector<std::uint32_t> vecHints;    // WM_HINTS, empty when unset
+        bool bIconic = false;                   // WM_STATE says IconicState
+    };
+    struct CHotKey
+    {
+        int nId;
+        KeyCode keyCode;
+        unsigned nModifiers;   // without CapsLock and NumLock
+    };
+    class CPass;
+
+    void ReadWindows();
+    CWindowInfo& Info(WindowHandle hWnd);
+    void Apply(WindowHandle hWnd, int nCmdShow, bool bWait);
+    void Hide(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_void_cookie_t>& vecRequests);
+    void Show(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_void_cookie_t>& vecRequests);
+    void Finish(const std::vector<xcb_void_cookie_t>& vecRequests, bool bWait);
+    bool HasWindowManager();
+    std::vector<WindowHandle> LiveWindows(const std::vector<WindowHandle>& vecWindows);
+    xcb_void_cookie_t SendToRoot(WindowHandle hWnd, xcb_atom_t message, const std::uint32_t (&data)[5]);
+    unsigned ReadNumLockMask();
+    unsigned IgnoredModifiers() const;
+
+    Display* m_pDisplay;
+    xcb_connection_t* m_pConnection;
+    xcb_window_t m_wndRoot;
+    std::uint32_t m_nClientMask;   // the id bits a client chooses; the rest names the client
+    std::vector<xcb_atom_t> m_vecAtoms;   // by the names in X11Desktop.cpp
+    std::vector<WindowHandle> m_vecOrder;   // top first, as the last pass found it
+    std::unordered_map<WindowHandle, CWindowInfo> m_mapInfo;   // of the last pass, and single reads since
+    std::unordered_map<WindowHandle, std::size_t> m_mapIndex;  // place in m_vecOrder
+    std::vector<CHotKey> m_vecHotKeys;
+    unsigned m_nNumLockMask;
+};
