@@ -28,11 +28,14 @@ void CDialog::DoModal()
     g_signal_connect(m_pWindow, "delete-event", G_CALLBACK(OnDeleteEvent), this);
 
     gtk_widget_realize(GTK_WIDGET(m_pWindow));
-    // No maximise box, as the template has none (window managers read this
-    // from the Motif hints).
+    // No maximise box, as the template has none. Window managers read this
+    // from the Motif hints; the ones given are listed one by one, since
+    // openbox ignores the "all but these" form.
     GdkWindow* pGdkWindow = gtk_widget_get_window(GTK_WIDGET(m_pWindow));
-    gdk_window_set_functions(pGdkWindow, GdkWMFunction(GDK_FUNC_ALL | GDK_FUNC_MAXIMIZE));
-    gdk_window_set_decorations(pGdkWindow, GdkWMDecoration(GDK_DECOR_ALL | GDK_DECOR_MAXIMIZE));
+    gdk_window_set_functions(pGdkWindow,
+                             GdkWMFunction(GDK_FUNC_RESIZE | GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
+    gdk_window_set_decorations(pGdkWindow, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_RESIZEH | GDK_DECOR_TITLE |
+                                                           GDK_DECOR_MENU | GDK_DECOR_MINIMIZE));
 
     if (OnCreate() == -1) {
         gtk_widget_destroy(GTK_WIDGET(m_pWindow));
