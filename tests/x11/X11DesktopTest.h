@@ -1,0 +1,69 @@
+#pragma once
+// The application's side of the X11 tests: its connection, its desktop, its
+// dialog, a boss key and a whitelist; another program's windows beside them.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "X11TestDisplay.h"
+#include "hiding/BossKey.h"
+#include "tests/sim/SimWhitelist.h"
+
+class X11DesktopTest : public testing::Test
+{
+protected:
+    X11DesktopTest() : m_desktop(*m_app), m_bManaged(HasWindowManager()) {}
+
+    Window Root() const { return DefaultRootWindow(*m_app); }
+
+    // The dialog, as the application keeps it: above the other windows.
+    Window CreateDialogWindow()
+    {
+        Display* pDisplay = *m_app;
+        m_wndDialog = ::XCreateSimpleWindow(pDisplay, Root(), 300, 300, 150, 80, 0, 0, 0);
+        ::Xutf8SetWMProperties(pDisplay, m_wndDialog, "Velmora", nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+        Atom above = m_app.Intern("_NET_WM_STATE_ABOVE");
+        ::XChangeProperty(pDisplay, m_wndDialog, m_app.Intern("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&above), 1);
+        ::XMapWindow(pDisplay, m_wndDialog);
+        ::XSync(pDisplay, False);
+        Watch(m_wndDialog);
+        EXPECT_TRUE(WaitUntil([&] { return IsMappedNow(m_wndDialog) && (!m_bManaged || IsManaged(m_wndDialog)); }));
+        return m_wndDialog;
+    }
+
+    // The whole walk, the top window included, as the desktop gives it.
+    std::vector<Window> Walk()
+    {
+        std::vector<Window> vecWindows;
+        for (WindowHandle hWnd = m_desktop.GetTopWindow(Root()); hWnd; hWnd = m_desktop.GetWindowBelow(hWnd))
+            vecWindows.push_back(hWnd);
+        return vecWindows;
+    }
+
+    static std::vector<Window> Only(const std::vector<Window>& vecWindows, const std::vector<Window>& vecWanted)
+    {
+        std::vector<Window> vecOnly;
+        for (Window wnd : vecWindows) {
+            if (std::find(vecWanted.begin(), vecWanted.end(), wnd) != vecWanted.end())
+                vecOnly.push_back(wnd);
+        }
+        return vecOnly;
+    }
+
+    void Press() { m_bossKey.OnHotKey(m_desktop, m_whitelist, m_wndDialog); }
+
+    CConnection m_app;
+    CTestDesktop m_desktop;
+    CTestWindows m_program;
+    CSimWhitelist m_whitelist;   // titles in ASCII here: its code page does not matter
+    CBossKey m_bossKey;
+    Window m_wndDialog = 0;
+    bool m_bManaged;
+};
+

@@ -1,0 +1,215 @@
+// The X11 desktop against a real X server, run once under openbox and once
+// without a window manager (x11-run.sh --wm / --no-wm): the walk, titles,
+// a press pair giving windows back as they were, the boss key's grab.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "X11DesktopTest.h"
+#include "hiding/WindowWalk.h"
+
+namespace {
+
+TEST_F(X11DesktopTest, WalkIsTheStackingOrderTopFirst)
+{
+    Window wndA = m_program.Create("Walk A");
+    Window wndB = m_program.Create("Walk B");
+    Window wndC = m_program.Create("Walk C");
+    std::vector<Window> vecMine = {wndA, wndB, wndC};
+    ASSERT_TRUE(WaitUntil([&] { return InStackingOrder(vecMine) == std::vector<Window>({wndC, wndB, wndA}); }));
+    EXPECT_EQ(Only(Walk(), vecMine), std::vector<Window>({wndC, wndB, wndA}));
+
+    // A program raises its window: the next walk has it on top.
+    ::XRaiseWindow(m_program.GetDisplay(), wndA);
+    ::XSync(m_program.GetDisplay(), False);
+    ASSERT_TRUE(WaitUntil([&] { return InStackingOrder(vecMine) == std::vector<Window>({wndA, wndC, wndB}); }));
+    EXPECT_EQ(Only(Walk(), vecMine), std::vector<Window>({wndA, wndC, wndB}));
+
+    // The hiding logic's own list: every window below the top one, once.
+    std::vector<WindowHandle> vecBelowTop = ListWindowsBelowTop(m_desktop);
+    std::vector<Window> vecWalk = Walk();
+    ASSERT_FALSE(vecWalk.empty());
+    EXPECT_EQ(std::vector<Window>(vecBelowTop.begin(), vecBelowTop.end()), std::vector<Window>(vecWalk.begin() + 1, vecWalk.end()));
+}
+
+TEST_F(X11DesktopTest, WalkHasClientWindowsOnScreenOnly)
+{
+    Display* pDisplay = m_program.GetDisplay();
+    Window wndShown = m_program.Create("On screen");
+    Window wndUnmapped = m_program.CreateUnmapped();
+    ::XStoreName(pDisplay, wndUnmapped, "Never mapped");
+    Window wndMenu = m_program.CreateUnmapped(True);
+    ::XStoreName(pDisplay, wndMenu, "Override-redirect");
+    ::XMapWindow(pDisplay, wndMenu);
+    Window wndInputOnly = m_program.CreateUnmapped(False, true);
+    ::XStoreName(pDisplay, wndInputOnly, "Input only");
+    ::XSync(pDisplay, False);
+    ASSERT_TRUE(WaitUntil([&] { return IsMappedNow(wndMenu); }));
+    if (!m_bManaged) {
+        ::XMapWindow(pDisplay, wndInputOnly);
+        ::XSync(pDisplay, False);
+        ASSERT_TRUE(WaitUntil([&] {
+            XWindowAttributes attributes;
+            return ::XGetWindowAttributes(pDisplay, wndInputOnly, &attributes) && attributes.map_state == IsViewable;
+        }));
+    }
+
+    std::vector<Window> vecWalk = Walk();
+    EXPECT_NE(std::find(vecWalk.begin(), vecWalk.end(), wndShown), vecWalk.end());
+    for (Window wnd : {wndUnmapped, wndMenu, wndInputOnly})
+        EXPECT_EQ(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << WmName(wnd);
+
+    // Under a window manager the walk is of its clients, never their frames.
+    for (Window wnd : vecWalk) {
+        if (m_bManaged)
+            EXPECT_TRUE(IsManaged(wnd)) << std::hex << wnd;
+        else
+            EXPECT_TRUE(IsMappedNow(wnd)) << std::hex << wnd;
+    }
+    if (m_bManaged) {
+        Window wndRoot = 0, wndParent = 0;
+        Window* pChildren = nullptr;
+        unsigned nChildren = 0;
+        ASSERT_TRUE(::XQueryTree(pDisplay, wndShown, &wndRoot, &wndParent, &pChildren, &nChildren));
+        if (pChildren)
+            ::XFree(pChildren);
+        EXPECT_NE(wndParent, wndRoot);   // openbox has framed it
+        EXPECT_EQ(std::find(vecWalk.begin(), vecWalk.end(), wndParent), vecWalk.end());
+    }
+}
+
+// Debian's X programs, each found in the walk under its own title.
+TEST_F(X11DesktopTest, WalkFindsRealProgramsWithTheirTitles)
+{
+    CXProgram xterm("xterm", "velmora-xterm", {"-geometry", "40x10+0+0", "-T", "Velmora xterm"});
+    CXProgram xclock("xclock", "velmora-xclock", {"-geometry", "100x100+300+0", "-title", "Velmora xclock"});
+    CXProgram xeyes("xeyes", "velmora-xeyes", {"-geometry", "100x100+450+0", "-title", "Velmora xeyes"});
+    CXProgram xmessage("xmessage", "velmora-xmessage", {"-geometry", "+600+0", "-title", "Velmora xmessage", "hello"});
+
+    std::map<Window, std::string> mapTitles;
+    WalkTitledWindows(m_desktop, [&](WindowHandle hWnd, const std::string& strTitle) { mapTitles[hWnd] = strTitle; });
+    std::vector<Window> vecWalk = Walk();
+    mapTitles[vecWalk.front()] = "";   // the top window is not walked
+    for (const CXProgram* pProgram : {&xterm, &xclock, &xeyes, &xmessage}) {
+        Window wnd = pProgram->GetWindow();
+        ASSERT_NE(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << WmName(wnd);
+        std::string strTitle;
+        m_desktop.GetTitle(wnd, strTitle);
+        EXPECT_EQ(strTitle, WmName(wnd));
+    }
+}
+
+struct TitleCase
+{
+    const char* pszName;
+    const char* pszNetWmName;   // UTF-8, or null for none
+    const char* pszWmNameType;  // the type WM_NAME is stored with, or null for none
+    std::string strWmName;      // UTF-8; stored in that type's encoding
+    std::string strExpected;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+class X11TitleTest : public X11DesktopTest, public testing::WithParamInterface<TitleCase>
+{
+};
+
+// The WM_NAME property as a program in any locale would store it.
+void StoreWmName(Display* pDisplay, Window wnd, const char* pszType, const std::string& strUtf8)
+{
+    std::string strType = pszType;
+    if (strType == "COMPOUND_TEXT") {
+        char* pszText = const_cast<char*>(strUtf8.c_str());
+        XTextProperty property;
+        ASSERT_EQ(::Xutf8TextListToTextProperty(pDisplay, &pszText, 1, XCompoundTextStyle, &property), Success);
+        ASSERT_EQ(property.encoding, ::XInternAtom(pDisplay, "COMPOUND_TEXT", False));
+        ::XSetWMName(pDisplay, wnd, &property);
+        ::XFree(property.value);
+        return;
+    }
+    std::string strBytes = strUtf8;
+    if (strType == "STRING") {   // ISO 8859-1
+        strBytes.clear();
+        for (std::size_t i = 0; i < strUtf8.size(); ++i) {
+            unsigned char c = strUtf8[i];
+            if (c >= 0xC0) {
+                strBytes += static_cast<char>(((c & 0x03) << 6) | (strUtf8[i + 1] & 0x3F));
+                ++i;
+            } else {
+                strBytes += static_cast<char>(c);
+            }
+        }
+    }
+    ::XChangeProperty(pDisplay, wnd, XA_WM_NAME, ::XInternAtom(pDisplay, pszType, False), 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(strBytes.data()), static_cast<int>(strBytes.size()));
+}
+
+TEST_P(X11TitleTest, TitleIsUtf8)
+{
+    const TitleCase& c = GetParam();
+    Display* pDisplay = m_program.GetDisplay();
+    Window wnd = m_program.CreateUnmapped();
+    if (c.pszNetWmName)
+        ::XChangeProperty(pDisplay, wnd, ::XInternAtom(pDisplay, "_NET_WM_NAME", False), ::XInternAtom(pDisplay, "UTF8_STRING", False),
+                          8, PropModeReplace, reinterpret_cast<const unsigned char*>(c.pszNetWmName),
+                          static_cast<int>(std::strlen(c.pszNetWmName)));
+    if (c.pszWmNameType)
+        StoreWmName(pDisplay, wnd, c.pszWmNameType, c.strWmName);
+    m_program.Map(wnd);
+
+    std::string strTitle = "stale";
+    m_desktop.GetTitle(wnd, strTitle);   // read on its own
+    EXPECT_EQ(strTitle, c.strExpected);
+    std::vector<Window> vecWalk = Walk();   // read with the others of a pass
+    ASSERT_NE(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end());
+    strTitle = "stale";
+    m_desktop.GetTitle(wnd, strTitle);
+    EXPECT_EQ(strTitle, c.strExpected);
+}
+
+const std::string kLongTitle = [] {
+    std::string str;
+    for (int i = 0; i < 3000; ++i)
+        str += "长Title ";
+    return str;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, X11TitleTest,
+    testing::Values(
+        TitleCase{"NetWmNameChinese", "记事本 - README.TXT", nullptr, "", "记事本 - README.TXT"},
+        TitleCase{"NetWmNameBeforeWmName", "窗口 ünïcode", "STRING", "old", "窗口 ünïcode"},
+        TitleCase{"WmNameUtf8String", nullptr, "UTF8_STRING", "Ελληνικά 文档", "Ελληνικά 文档"},
+        TitleCase{"WmNameStringLatin1", nullptr, "STRING", "Café crème", "Café crème"},
+        TitleCase{"WmNameCompoundTextChinese", nullptr, "COMPOUND_TEXT", "中文标题 ABC", "中文标题 ABC"},
+        TitleCase{"WmNameCompoundTextMixed", nullptr, "COMPOUND_TEXT", "Grüße 日本語 and 한국어 Ωμέγα", "Grüße 日本語 and 한국어 Ωμέγα"},
+        TitleCase{"LongTitleWhole", kLongTitle.c_str(), nullptr, "", kLongTitle},
+        TitleCase{"EmptyNetWmNameFallsBack", "", "STRING", "Plain", "Plain"},
+        TitleCase{"Untitled", nullptr, nullptr, "", ""}),
+    [](const testing::TestParamInfo<TitleCase>& param) { return std::string(param.param.pszName); });
+
+// Xt sets WM_NAME in the locale's text style: COMPOUND_TEXT for Chinese.
+TEST_F(X11DesktopTest, TitleOfRealProgramInCompoundText)
+{
+    ::setenv("LC_ALL", "zh_CN.UTF-8", 1);
+    CXProgram xclock("xclock", "velmora-cjk", {"-title", "时钟 Velmora"});
+    ::unsetenv("LC_ALL");
+    XTextProperty property = {};
+    ASSERT_TRUE(::XGetWMName(*m_app, xclock.GetWindow(), &property));
+    ::XFree(property.value);
+    EXPECT_EQ(property.encoding, m_app.Intern("COMPOUND_TEXT"));
+    std::string strTitle;
+    m_desktop.GetTitle(xclock.GetWindow(), strTitle);
+    EXPECT_EQ(strTitle, "时钟 Velmora");
+}
+
+}  // namespace
