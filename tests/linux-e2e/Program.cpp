@@ -69,9 +69,9 @@ bool CProgram::HasExited()
     return m_bReaped;
 }
 
-int Run(const std::vector<std::string>& vecArgs)
+int RunCommand(const std::vector<std::string>& vecArgs, const std::vector<std::string>& vecEnv)
 {
-    pid_t pid = Spawn(vecArgs, {});
+    pid_t pid = Spawn(vecArgs, vecEnv);
     int nStatus = 0;
     if (::waitpid(pid, &nStatus, 0) != pid)
         return -1;

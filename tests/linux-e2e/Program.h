@@ -27,4 +27,4 @@ private:
 };
 
 // Runs a command to its end; its exit code, -1 if it did not start.
-int Run(const std::vector<std::string>& vecArgs);
+int RunCommand(const std::vector<std::string>& vecArgs, const std::vector<std::string>& vecEnv = {});
