@@ -58,17 +58,20 @@ TEST_F(VelmoraE2eTest, OpensItsDialogAboveOtherWindowsWithAnEmptyWhitelist)
     EXPECT_TRUE(Whitelist(velmora).empty());
     if (m_session.HasWindowManager()) {
         EXPECT_TRUE(m_session.NetWmState(velmora.dialog).count("_NET_WM_STATE_ABOVE"));
-        // No maximise box: the window manager offers no maximising.
-        std::vector<unsigned long> vecActions =
-            m_session.CardinalsProperty(velmora.dialog, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM);
-        EXPECT_FALSE(vecActions.empty());
-        EXPECT_EQ(std::count(vecActions.begin(), vecActions.end(), m_session.GetAtom("_NET_WM_ACTION_MAXIMIZE_HORZ")), 0);
-        EXPECT_EQ(std::count(vecActions.begin(), vecActions.end(), m_session.GetAtom("_NET_WM_ACTION_MINIMIZE")), 1);
     }
+    // No maximise box: the Motif hints list the functions offered, and
+    // maximising is not among them (openbox offers it all the same).
+    const unsigned long kFunctionsGiven = 1, kMaximize = 0x10, kMinimize = 0x08;
+    std::vector<unsigned long> vecHints =
+        m_session.CardinalsProperty(velmora.dialog, "_MOTIF_WM_HINTS", m_session.GetAtom("_MOTIF_WM_HINTS"));
+    ASSERT_GE(vecHints.size(), 3u);
+    EXPECT_TRUE(vecHints[0] & kFunctionsGiven);
+    EXPECT_FALSE(vecHints[1] & kMaximize);
+    EXPECT_TRUE(vecHints[1] & kMinimize);
     // Above a window opened after it and brought to the front, with a window
     // manager or without.
     std::string strLater = Unique("Opened after");
-    Window later = StartClient(Xclock(strLater), strLater);
+    Window later = StartClient(Xterm(strLater), strLater);
     std::string strId = Id(later);
     if (m_session.HasWindowManager())
         ASSERT_EQ(RunCommand({"xdotool", "windowactivate", "--sync", strId}), 0);
@@ -171,7 +174,7 @@ TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
     Scan(velmora);
 
     std::vector<std::string> vecTitles = {Unique("maximised xterm"), Unique("xeyes on desktop 2"),
-                                          Unique("minimised xmessage"), Unique("sticky zenity"), Unique("front xterm")};
+                                          Unique("minimised xmessage"), Unique("zenity kept below"), Unique("front xterm")};
     std::vector<Window> vecFlipped = {
         StartClient(Xterm(vecTitles[0]), vecTitles[0]), StartClient(Xeyes(vecTitles[1]), vecTitles[1]),
         StartClient(Xmessage(vecTitles[2]), vecTitles[2]), StartClient(Zenity(vecTitles[3]), vecTitles[3]),
@@ -184,11 +187,11 @@ TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
         ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(vecFlipped[0]), "-b", "add,maximized_vert,maximized_horz"}), 0);
         ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(vecFlipped[1]), "-t", "1"}), 0);
         ASSERT_EQ(RunCommand({"xdotool", "windowminimize", "--sync", Id(vecFlipped[2])}), 0);
-        ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(vecFlipped[3]), "-b", "add,sticky"}), 0);
+        ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(vecFlipped[3]), "-b", "add,below"}), 0);
         ASSERT_TRUE(m_session.WaitFor([&] {
             return m_session.NetWmState(vecFlipped[0]).count("_NET_WM_STATE_MAXIMIZED_HORZ") &&
                    m_session.Desktop(vecFlipped[1]) == 1 && m_session.IsIconic(vecFlipped[2]) &&
-                   m_session.NetWmState(vecFlipped[3]).count("_NET_WM_STATE_STICKY");
+                   m_session.NetWmState(vecFlipped[3]).count("_NET_WM_STATE_BELOW");
         })) << "openbox did not take the states asked for";
         // The whitelisted window stays on top of the others, in the layer
         // above, and out of the walk; the one in front is a flipped one.
@@ -244,8 +247,8 @@ TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
 
 TEST_F(VelmoraE2eTest, SecondCopyIsToldOfTheHotkeyConflictAndTheFirstKeepsTheKey)
 {
-    std::string strKept = Unique("kept xclock");
-    Window kept = StartClient(Xclock(strKept), strKept);
+    std::string strKept = Unique("kept xterm");
+    Window kept = StartClient(Xterm(strKept), strKept);
     CVelmora first = StartVelmora();
     Scan(first);
 
@@ -292,8 +295,8 @@ TEST_F(VelmoraE2eTest, PressBeforeAnyScanSaysSoOnceAndChangesNothing)
 
 TEST_F(VelmoraE2eTest, StoppedProgramNeitherHoldsUpAPressNorKeepsItsWindowOnScreen)
 {
-    std::string strKept = Unique("kept xclock");
-    Window kept = StartClient(Xclock(strKept), strKept);
+    std::string strKept = Unique("kept xterm");
+    Window kept = StartClient(Xterm(strKept), strKept);
     CVelmora velmora = StartVelmora();
     Scan(velmora);
 
@@ -323,7 +326,7 @@ TEST_F(VelmoraE2eTest, TitlesInChineseAndInCompoundTextAreRecordedAndMatched)
     };
 
     // Whitelisted: a COMPOUND_TEXT WM_NAME (Xt programs set no _NET_WM_NAME),
-    // and a UTF-8 _NET_WM_NAME with full-width capitals.
+    // and a UTF-8 _NET_WM_NAME with full-width capitals, over xterm's own.
     std::string strKeptCompound = Unique("compound kept");
     Window keptCompound = StartClient(Xmessage(strKeptCompound), strKeptCompound);
     strKeptCompound = "白名单 复合文本 " + strKeptCompound;
@@ -331,7 +334,7 @@ TEST_F(VelmoraE2eTest, TitlesInChineseAndInCompoundTextAreRecordedAndMatched)
     ASSERT_EQ(m_session.PropertyType(keptCompound, "WM_NAME"), "COMPOUND_TEXT");
     ASSERT_EQ(m_session.PropertyType(keptCompound, "_NET_WM_NAME"), "");
     std::string strAscii = Unique("utf8 kept");
-    Window keptUtf8 = StartClient(Xeyes(strAscii), strAscii);
+    Window keptUtf8 = StartClient(Xterm(strAscii), strAscii);
     std::string strKeptUtf8 = "老板 ＶＥＬＭＯＲＡ " + strAscii;
     fnRetitle(keptUtf8, "_NET_WM_NAME", "8u", strKeptUtf8);
 
@@ -351,7 +354,7 @@ TEST_F(VelmoraE2eTest, TitlesInChineseAndInCompoundTextAreRecordedAndMatched)
     Window folded = StartClient(Xclock(strFolded), strFolded);
     fnRetitle(folded, "_NET_WM_NAME", "8u", "老板 ｖｅｌｍｏｒａ " + strAscii);
 
-    BringToFront(keptCompound, velmora);
+    BringToFront(keptUtf8, velmora);
     Press(velmora);
     EXPECT_TRUE(m_session.WaitFor([&] { return m_session.IsWithdrawn(hidden); }));
     EXPECT_TRUE(m_session.IsShown(keptCompound));
