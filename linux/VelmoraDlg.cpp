@@ -1,5 +1,6 @@
 #include "VelmoraDlg.h"
 
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
 #include <string>
@@ -10,6 +11,65 @@
 #include "hiding/Texts.h"
 #include "res/DialogLayout.h"
 #include "res/resource.h"
+
+namespace {
+
+bool Overlap(const XWindowAttributes& a, const XWindowAttributes& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool IsKeptAbove(Display* pDisplay, Window window)
+{
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    bool bAbove = false;
+    if (::XGetWindowProperty(pDisplay, window, ::XInternAtom(pDisplay, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                             &type, &nFormat, &nItems, &nAfter, &pData) == Success && pData) {
+        Atom above = ::XInternAtom(pDisplay, "_NET_WM_STATE_ABOVE", False);
+        const Atom* pStates = reinterpret_cast<const Atom*>(pData);
+        for (unsigned long i = 0; i < nItems && nFormat == 32; ++i)
+            bAbove = bAbove || pStates[i] == above;
+    }
+    if (pData)
+        ::XFree(pData);
+    return bAbove;
+}
+
+// Is a window above the dialog, on screen and over it, one that does not ask
+// to be kept above? The root's children come bottom first.
+bool CoveredByWindowNotKeptAbove(Display* pDisplay, Window dialog)
+{
+    Window root = 0, parent = 0;
+    Window* pChildren = nullptr;
+    unsigned nChildren = 0;
+    if (!::XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren))
+        return false;
+    gdk_x11_display_error_trap_push(gdk_display_get_default());   // windows above may go meanwhile
+    XWindowAttributes own = {};
+    bool bCovered = false;
+    bool bAbove = false;
+    if (::XGetWindowAttributes(pDisplay, dialog, &own)) {
+        for (unsigned i = 0; i < nChildren && !bCovered; ++i) {
+            if (pChildren[i] == dialog) {
+                bAbove = true;
+                continue;
+            }
+            XWindowAttributes other = {};
+            if (bAbove && ::XGetWindowAttributes(pDisplay, pChildren[i], &other) && other.map_state == IsViewable &&
+                !other.override_redirect && other.c_class == InputOutput && Overlap(own, other))
+                bCovered = !IsKeptAbove(pDisplay, pChildren[i]);
+        }
+    }
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    if (pChildren)
+        ::XFree(pChildren);
+    return bCovered;
+}
+
+}   // namespace
 
 CVelmoraDlg::CVelmoraDlg()
     : CDialog(MainDialogTemplate()), m_listWhitelist(nullptr), m_bFilterInstalled(false)
@@ -49,8 +109,8 @@ void CVelmoraDlg::OnInitDialog()
     if (m_hIcon)
         gtk_window_set_icon(GetWindow(), m_hIcon);
     gtk_window_set_keep_above(GetWindow(), TRUE);
-    gtk_widget_add_events(GTK_WIDGET(GetWindow()), GDK_VISIBILITY_NOTIFY_MASK);
-    g_signal_connect(GetWindow(), "visibility-notify-event", G_CALLBACK(OnVisibilityNotify), this);
+    GdkWindow* pRoot = gdk_get_default_root_window();
+    gdk_window_set_events(pRoot, GdkEventMask(gdk_window_get_events(pRoot) | GDK_SUBSTRUCTURE_MASK));
 
     // One column, left-aligned, of a fixed width; rows are not sorted,
     // reordered or edited, and several can be selected.
@@ -104,7 +164,16 @@ GdkFilterReturn CVelmoraDlg::FilterRootEvent(GdkXEvent* pXEvent, GdkEvent*, gpoi
 {
     CVelmoraDlg* pDlg = static_cast<CVelmoraDlg*>(pData);
     const XEvent& event = *static_cast<XEvent*>(pXEvent);
-    if (!pDlg->m_pDesktop || (event.type != KeyPress && event.type != KeyRelease))
+    if (!pDlg->m_pDesktop)
+        return GDK_FILTER_CONTINUE;
+    if ((event.type == MapNotify && event.xmap.event == event.xmap.window) ||
+        (event.type == ConfigureNotify && event.xconfigure.event == event.xconfigure.window))
+        return GDK_FILTER_CONTINUE;   // the window's own copy of the event; the root's follows
+    if (event.type == MapNotify || event.type == ConfigureNotify) {
+        pDlg->KeepAbove();
+        return GDK_FILTER_CONTINUE;
+    }
+    if (event.type != KeyPress && event.type != KeyRelease)
         return GDK_FILTER_CONTINUE;
     int nId = pDlg->m_pDesktop->GetHotKeyId(event);
     if (nId == -1) {
@@ -125,15 +194,18 @@ void CVelmoraDlg::OnScanClicked(GtkButton*, gpointer pData)
 }
 
 // Under a window manager the dialog asks to be kept above (_NET_WM_STATE_ABOVE).
-// With none, nothing keeps a window above the others: the dialog raises
-// itself whenever another window covers it, but not over its own box.
-gboolean CVelmoraDlg::OnVisibilityNotify(GtkWidget* pWidget, GdkEventVisibility* pEvent, gpointer pData)
+// With none, nothing keeps a window above the others: whenever a window is
+// mapped or restacked, the dialog raises itself if a window that is not kept
+// above covers it, as Windows keeps a topmost window above the others but not
+// above other topmost ones (two copies would otherwise raise themselves over
+// each other without end). Its own message box stays in front of it.
+void CVelmoraDlg::KeepAbove()
 {
-    CVelmoraDlg* pDlg = static_cast<CVelmoraDlg*>(pData);
-    if (pEvent->state == GDK_VISIBILITY_UNOBSCURED || pDlg->m_pDesktop->IsMessageOpen())
-        return FALSE;
-    GdkScreen* pScreen = gtk_widget_get_screen(pWidget);
-    if (!gdk_x11_screen_supports_net_wm_hint(pScreen, gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE")))
-        gdk_window_raise(gtk_widget_get_window(pWidget));
-    return FALSE;
+    if (!m_listWhitelist || m_pDesktop->IsMessageOpen())
+        return;
+    GdkScreen* pScreen = gtk_widget_get_screen(GTK_WIDGET(GetWindow()));
+    if (gdk_x11_screen_supports_net_wm_hint(pScreen, gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE")))
+        return;
+    if (CoveredByWindowNotKeptAbove(GDK_SCREEN_XDISPLAY(pScreen), GetXid()))
+        gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(GetWindow())));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The program's one window on Linux: the whitelist, the scan button and the
 // count, kept above other windows, and the receiver of the boss key, whose
-// key events come from the root window through a GDK event filter.
+// key events come from the root window through a GDK event filter, as do the
+// root's structure events by which it keeps itself above without a window
+// manager.
 
 #include <X11/Xlib.h>
 
@@ -28,9 +30,9 @@ protected:
 private:
     static GdkFilterReturn FilterRootEvent(GdkXEvent* pXEvent, GdkEvent* pEvent, gpointer pData);
     static void OnScanClicked(GtkButton* pButton, gpointer pData);
-    static gboolean OnVisibilityNotify(GtkWidget* pWidget, GdkEventVisibility* pEvent, gpointer pData);
 
     void PublishWhitelist();
+    void KeepAbove();
 
     GdkPixbuf* m_hIcon;
     GtkTreeView* m_listWhitelist;

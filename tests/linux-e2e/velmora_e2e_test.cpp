@@ -248,7 +248,7 @@ TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
 TEST_F(VelmoraE2eTest, SecondCopyIsToldOfTheHotkeyConflictAndTheFirstKeepsTheKey)
 {
     std::string strKept = Unique("kept xterm");
-    Window kept = StartClient(Xterm(strKept), strKept);
+    StartClient(Xterm(strKept), strKept);
     CVelmora first = StartVelmora();
     Scan(first);
 
@@ -262,7 +262,12 @@ TEST_F(VelmoraE2eTest, SecondCopyIsToldOfTheHotkeyConflictAndTheFirstKeepsTheKey
 
     std::string strOther = Unique("xeyes");
     Window other = StartClient(Xeyes(strOther), strOther);
-    BringToFront(kept, first);
+    // Both dialogs are kept above it: the window at the top once the first
+    // dialog is gone, which the walk leaves alone, is not this one.
+    ASSERT_TRUE(m_session.WaitFor([&] {
+        std::vector<Window> vecTop = StackedTopFirst({first.dialog, secondDialog, other});
+        return vecTop.size() == 3 && vecTop.back() == other;
+    }));
     Press(first);
     EXPECT_TRUE(m_session.WaitFor([&] { return m_session.IsWithdrawn(other); })) << "the first copy lost the key";
     // Had the second copy had the press, its empty whitelist would have made
