@@ -177,3 +177,31 @@ void VelmoraE2eTest::Press(const CVelmora& velmora)
     // answered, the press has been handled to its end.
     ASSERT_TRUE(m_session.Ping(velmora.dialog)) << "velmora did not come back from the press";
 }
+
+void VelmoraE2eTest::ExpectShown(const std::vector<Window>& vecWindows, const char* pszWhen)
+{
+    auto fnAll = [&] {
+        return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsShown(w); });
+    };
+    if (m_session.WaitFor(fnAll))
+        return;
+    std::string strOff;
+    for (Window window : vecWindows)
+        if (!m_session.IsShown(window))
+            strOff += " \"" + m_session.Title(window) + "\"";
+    ADD_FAILURE() << pszWhen << ", not shown:" << strOff;
+}
+
+void VelmoraE2eTest::ExpectWithdrawn(const std::vector<Window>& vecWindows, const char* pszWhen)
+{
+    auto fnAll = [&] {
+        return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsWithdrawn(w); });
+    };
+    if (m_session.WaitFor(fnAll))
+        return;
+    std::string strOn;
+    for (Window window : vecWindows)
+        if (!m_session.IsWithdrawn(window))
+            strOn += " \"" + m_session.Title(window) + "\"";
+    ADD_FAILURE() << pszWhen << ", not hidden:" << strOn;
+}

@@ -51,6 +51,10 @@ protected:
     std::vector<std::string> MessageBoxes(const CProgram& program);
     std::vector<Window> MessageBoxWindows(const CProgram& program);
 
+    // Waits until every window is shown (withdrawn); names those that are not.
+    void ExpectShown(const std::vector<Window>& vecWindows, const char* pszWhen);
+    void ExpectWithdrawn(const std::vector<Window>& vecWindows, const char* pszWhen);
+
     // The windows among these in their stacking order, top first.
     std::vector<Window> StackedTopFirst(const std::vector<Window>& vecWindows);
 

@@ -134,20 +134,16 @@ TEST_F(VelmoraE2eTest, PressHidesTheOthersLeavesTheWhitelistedAndTheNextGivesThe
     // whitelisted one, so that every other one is flipped.
     BringToFront(kept1, velmora);
 
+    std::vector<Window> vecFlipped = vecOthers;
+    vecFlipped.push_back(velmora.dialog);
     Press(velmora);
-    EXPECT_TRUE(m_session.WaitFor([&] {
-        return m_session.IsWithdrawn(velmora.dialog) &&
-               std::all_of(vecOthers.begin(), vecOthers.end(), [&](Window w) { return m_session.IsWithdrawn(w); });
-    })) << "the press did not hide the dialog and the other windows";
+    ExpectWithdrawn(vecFlipped, "after the first press");
     // The press has been handled: what it left shown stays so.
     EXPECT_TRUE(m_session.IsShown(kept1));
     EXPECT_TRUE(m_session.IsShown(kept2));
 
     Press(velmora);
-    EXPECT_TRUE(m_session.WaitFor([&] {
-        return m_session.IsShown(velmora.dialog) &&
-               std::all_of(vecOthers.begin(), vecOthers.end(), [&](Window w) { return m_session.IsShown(w); });
-    })) << "the second press did not give the windows back";
+    ExpectShown(vecFlipped, "after the second press");
     EXPECT_TRUE(m_session.IsShown(kept1));
     EXPECT_TRUE(m_session.IsShown(kept2));
 }
@@ -218,10 +214,9 @@ TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
     std::vector<Window> vecStackingBefore = StackedTopFirst(vecFlipped);
 
     Press(velmora);
-    ASSERT_TRUE(m_session.WaitFor([&] {
-        return std::all_of(vecFlipped.begin(), vecFlipped.end(), [&](Window w) { return m_session.IsWithdrawn(w); });
-    })) << "the press did not hide the windows";
+    ExpectWithdrawn(vecFlipped, "after the first press");
     Press(velmora);
+    ExpectShown(vecFlipped, "after the second press");
 
     auto fnPicture = [&](Window window) {
         return CWindowPicture{m_session.NetWmState(window), m_session.Desktop(window), m_session.IsIconic(window)};
@@ -314,9 +309,9 @@ TEST_F(VelmoraE2eTest, StoppedProgramNeitherHoldsUpAPressNorKeepsItsWindowOnScre
 
     // Press waits for the press to have ended, with a deadline.
     Press(velmora);
-    EXPECT_TRUE(m_session.WaitFor([&] { return m_session.IsWithdrawn(stopped) && m_session.IsWithdrawn(after); }));
+    ExpectWithdrawn({stopped, after}, "after the first press");
     Press(velmora);
-    EXPECT_TRUE(m_session.WaitFor([&] { return m_session.IsShown(stopped) && m_session.IsShown(after); }));
+    ExpectShown({stopped, after}, "after the second press");
     stoppedProgram.Continue();
 }
 
@@ -361,12 +356,12 @@ TEST_F(VelmoraE2eTest, TitlesInChineseAndInCompoundTextAreRecordedAndMatched)
 
     BringToFront(keptUtf8, velmora);
     Press(velmora);
-    EXPECT_TRUE(m_session.WaitFor([&] { return m_session.IsWithdrawn(hidden); }));
+    ExpectWithdrawn({hidden}, "after the first press");
     EXPECT_TRUE(m_session.IsShown(keptCompound));
     EXPECT_TRUE(m_session.IsShown(keptUtf8));
     EXPECT_TRUE(m_session.IsShown(folded));
     Press(velmora);
-    EXPECT_TRUE(m_session.WaitFor([&] { return m_session.IsShown(hidden); }));
+    ExpectShown({hidden}, "after the second press");
 }
 
 int main(int argc, char** argv)
