@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,11 +17,12 @@ namespace {
 const char* const kAtomNames[] = {
     "WM_STATE", "WM_CHANGE_STATE", "UTF8_STRING", "_NET_WM_NAME", "_NET_WM_STATE", "_NET_WM_DESKTOP",
     "_NET_CLIENT_LIST_STACKING", "_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW", "_NET_RESTACK_WINDOW",
-    "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW", "_NET_WM_STATE_HIDDEN", CX11Desktop::kHiddenPropertyName};
+    "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_DEMANDS_ATTENTION",
+    CX11Desktop::kHiddenPropertyName};
 enum EAtom {
     kWmState, kWmChangeState, kUtf8String, kNetWmName, kNetWmState, kNetWmDesktop,
     kNetClientListStacking, kNetSupportingWmCheck, kNetActiveWindow, kNetRestackWindow,
-    kNetWmStateAbove, kNetWmStateBelow, kNetWmStateHidden, kVelmoraHidden, kAtomCount};
+    kNetWmStateAbove, kNetWmStateBelow, kNetWmStateHidden, kNetWmStateDemandsAttention, kVelmoraHidden, kAtomCount};
 static_assert(sizeof kAtomNames / sizeof kAtomNames[0] == kAtomCount, "one name per atom");
 
 // Velmora's property: CARDINALs, the window's place among the windows of the
@@ -31,14 +33,22 @@ enum { kSavedIconic = 1, kSavedHasDesktop = 2 };
 
 // ICCCM WM_STATE and WM_HINTS values.
 const std::uint32_t kWithdrawnState = 0, kNormalState = 1, kIconicState = 3;
+const std::uint32_t kNoWmState = 0xFFFFFFFF;
 enum { kHintsFlags = 0, kHintsInitialState = 2, kHintsFields = 9 };
 const std::uint32_t kStateHint = 1 << 1;
 
 // _NET_RESTACK_WINDOW and _NET_ACTIVE_WINDOW: Velmora acts for the user, as a
 // pager does, so the window manager's focus-stealing rules do not apply.
 const std::uint32_t kSourcePager = 2;
+const std::uint32_t kStateRemove = 0;   // _NET_WM_STATE's action
 
 const std::uint32_t kMaxPropertyLength = 1 << 16;   // 32-bit units
+
+// How long a window just mapped may wait for the window manager to take it on
+// (it maps the window when it gets to it, not when we ask): meanwhile a pass
+// has it where it will come out. A program that withdrew it again meanwhile
+// drops out of the walk after that.
+const int kManageWaitMs = 2000;
 
 struct CFree
 {
@@ -82,7 +92,7 @@ public:
         bool bOverrideRedirect;
         bool bInputOnly;
         bool bMapped;
-        std::uint32_t nWmState;   // kWithdrawnState when it has none
+        std::uint32_t nWmState;   // kNoWmState when it has none
         CWindowInfo info;
     };
     std::vector<CRead> Read(Display* pDisplay)
@@ -113,9 +123,8 @@ public:
             read.bAlive &= Values(asked.state, read.info.vecState);
             read.bAlive &= Values(asked.desktop, read.info.vecDesktop);
             read.bAlive &= Values(asked.hints, read.info.vecHints);
-            read.nWmState = vecWmState.empty() ? kWithdrawnState : vecWmState[0];
+            read.nWmState = vecWmState.empty() ? kNoWmState : vecWmState[0];
             read.info.bHiddenByUs = read.info.vecSaved.size() >= kSavedStateStart;
-            read.info.bIconic = read.nWmState == kIconicState;
             read.info.strTitle = !strNetName.empty() ? strNetName : ToUtf8(pDisplay, strName, nameType);
             vecRead.push_back(std::move(read));
         }
@@ -236,6 +245,7 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
       m_pConnection(::XGetXCBConnection(pDisplay)),
       m_wndRoot(DefaultRootWindow(pDisplay)),
       m_nClientMask(xcb_get_setup(m_pConnection)->resource_id_mask),
+      m_bManaged(false),
       m_nNumLockMask(0)
 {
     Atom atoms[kAtomCount];
@@ -397,8 +407,10 @@ void CX11Desktop::BringToFront(WindowHandle hWnd)
 }
 
 // The walk's windows, top first. Under a window manager: its clients from
-// _NET_CLIENT_LIST_STACKING (bottom to top there), each still in WM_STATE
-// Normal or Iconic; never its frames. Without one: the root's children, which
+// _NET_CLIENT_LIST_STACKING (bottom to top there), less those in WM_STATE
+// Withdrawn that it has yet to drop from the list; never its frames. A client
+// with no WM_STATE at all is in: openbox sets none on a window it takes on
+// onto another desktop until that desktop is shown. Without one: the root's children, which
 // XQueryTree gives bottom to top, less the override-redirect ones (menus,
 // tooltips), the InputOnly ones and the unmapped ones. In both cases, the
 // windows Velmora withdrew: under a window manager they are no clients any
@@ -431,20 +443,31 @@ void CX11Desktop::ReadWindows()
         pass.Ask(*it, false);
     for (std::vector<xcb_window_t>::reverse_iterator it = vecChildren.rbegin(); it != vecChildren.rend(); ++it)
         pass.Ask(*it, true);
+    // A window just mapped may be in neither list: reparented into its frame
+    // before the window manager lists it.
+    for (const std::pair<const WindowHandle, std::chrono::steady_clock::time_point>& shown : m_mapShown)
+        pass.Ask(static_cast<xcb_window_t>(shown.first), true);
     std::vector<CPass::CRead> vecRead = pass.Read(m_pDisplay);
 
-    std::vector<const CPass::CRead*> vecListed, vecOurs;
+    std::vector<const CPass::CRead*> vecListed, vecOurs, vecShown;
     std::unordered_map<WindowHandle, bool> mapTaken;
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < vecRead.size(); ++i) {
         const CPass::CRead& read = vecRead[i];
         if (!read.bAlive || !mapTaken.emplace(read.wnd, true).second)
             continue;
         bool bFromTree = i >= vecClients.size();
         if (bManaged) {
-            if (read.info.bHiddenByUs)
+            std::unordered_map<WindowHandle, std::chrono::steady_clock::time_point>::iterator itShown = m_mapShown.find(read.wnd);
+            if (read.info.bHiddenByUs) {
                 vecOurs.push_back(&read);
-            else if (!bFromTree && (read.nWmState == kNormalState || read.nWmState == kIconicState))
+            } else if (!bFromTree && read.nWmState != kWithdrawnState) {
                 vecListed.push_back(&read);
+                if (itShown != m_mapShown.end())
+                    m_mapShown.erase(itShown);
+            } else if (itShown != m_mapShown.end() && now - itShown->second < std::chrono::milliseconds(kManageWaitMs)) {
+                vecShown.push_back(&read);
+            }
         } else if (!read.bOverrideRedirect && !read.bInputOnly && (read.bMapped || read.info.bHiddenByUs)) {
             vecListed.push_back(&read);   // the withdrawn ones keep their place in the stacking order
         }
@@ -452,19 +475,35 @@ void CX11Desktop::ReadWindows()
     std::stable_sort(vecOurs.begin(), vecOurs.end(), [](const CPass::CRead* pA, const CPass::CRead* pB) {
         return pA->info.vecSaved[kSavedRank] < pB->info.vecSaved[kSavedRank];
     });
+    std::stable_sort(vecShown.begin(), vecShown.end(), [&](const CPass::CRead* pA, const CPass::CRead* pB) {
+        return m_mapShown[pA->wnd] > m_mapShown[pB->wnd];   // the last shown comes out on top
+    });
+    if (!bManaged)
+        m_mapShown.clear();
 
+    // The windows no client list has: shown ones the window manager has yet
+    // to take on, above those Velmora withdrew; each to the top of its band.
+    std::vector<const CPass::CRead*> vecUnlisted = vecShown;
+    vecUnlisted.insert(vecUnlisted.end(), vecOurs.begin(), vecOurs.end());
+    const xcb_atom_t* pAtoms = m_vecAtoms.data();
+    auto fnBand = [pAtoms](const CPass::CRead* pRead) {
+        return BandOf(pRead->info.bHiddenByUs ? SavedState(pRead->info.vecSaved) : pRead->info.vecState, pAtoms);
+    };
+    std::stable_sort(vecUnlisted.begin(), vecUnlisted.end(),
+                     [&](const CPass::CRead* pA, const CPass::CRead* pB) { return fnBand(pA) < fnBand(pB); });
+
+    m_bManaged = bManaged;
     m_vecOrder.clear();
     m_mapIndex.clear();
     m_mapInfo.clear();
     std::vector<const CPass::CRead*> vecMerged;
-    std::size_t nOurs = 0;
+    std::size_t nUnlisted = 0;
     for (const CPass::CRead* pListed : vecListed) {
-        while (nOurs < vecOurs.size() &&
-               BandOf(SavedState(vecOurs[nOurs]->info.vecSaved), m_vecAtoms.data()) <= BandOf(pListed->info.vecState, m_vecAtoms.data()))
-            vecMerged.push_back(vecOurs[nOurs++]);
+        while (nUnlisted < vecUnlisted.size() && fnBand(vecUnlisted[nUnlisted]) <= fnBand(pListed))
+            vecMerged.push_back(vecUnlisted[nUnlisted++]);
         vecMerged.push_back(pListed);
     }
-    vecMerged.insert(vecMerged.end(), vecOurs.begin() + nOurs, vecOurs.end());
+    vecMerged.insert(vecMerged.end(), vecUnlisted.begin() + nUnlisted, vecUnlisted.end());
     for (const CPass::CRead* pRead : vecMerged) {
         m_mapIndex[pRead->wnd] = m_vecOrder.size();
         m_vecOrder.push_back(pRead->wnd);
@@ -514,7 +553,9 @@ void CX11Desktop::Hide(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_voi
         std::unordered_map<WindowHandle, std::size_t>::const_iterator it = m_mapIndex.find(hWnd);
         std::vector<std::uint32_t> vecSaved(kSavedStateStart);
         vecSaved[kSavedRank] = it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second);
-        vecSaved[kSavedFlags] = (info.bIconic || HasAtom(info.vecState, m_vecAtoms[kNetWmStateHidden]) ? kSavedIconic : 0) |
+        // Minimised is _NET_WM_STATE_HIDDEN: openbox puts the windows of the
+        // other desktops in WM_STATE Iconic too.
+        vecSaved[kSavedFlags] = (HasAtom(info.vecState, m_vecAtoms[kNetWmStateHidden]) ? kSavedIconic : 0) |
                                 (info.vecDesktop.empty() ? 0 : kSavedHasDesktop);
         vecSaved[kSavedDesktop] = info.vecDesktop.empty() ? 0 : info.vecDesktop[0];
         vecSaved.insert(vecSaved.end(), info.vecState.begin(), info.vecState.end());
@@ -565,7 +606,18 @@ void CX11Desktop::Show(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_voi
         info.bHiddenByUs = false;
         info.vecSaved.clear();
     }
+    bool bAttention = HasAtom(info.vecState, m_vecAtoms[kNetWmStateDemandsAttention]);
     vecRequests.push_back(xcb_map_window_checked(m_pConnection, wnd));
+    if (m_bManaged) {
+        m_mapShown[hWnd] = std::chrono::steady_clock::now();
+        // openbox marks a window that it takes on onto a desktop not shown as
+        // demanding attention, as if it had just opened: it did not. The
+        // window manager handles this after the map, which came first.
+        if (!bAttention) {
+            const std::uint32_t data[5] = {kStateRemove, m_vecAtoms[kNetWmStateDemandsAttention], 0, kSourcePager, 0};
+            vecRequests.push_back(SendToRoot(hWnd, m_vecAtoms[kNetWmState], data));
+        }
+    }
 }
 
 // Waiting is one round trip: the first check syncs, the others are answered

@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -38,8 +39,8 @@ public:
     ThreadId GetWindowThreadId(WindowHandle hWnd) override;
     bool IsThreadAnswering(WindowHandle hWnd) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
-    void StackWindows(const std::vector<WindowHandle>& vecTopFirst);
-    void BringToFront(WindowHandle hWnd);
+    void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
+    void BringToFront(WindowHandle hWnd) override;
 
     // The name of the property on each window that Velmora withdrew: what it
     // needs to give the window back as it was.
@@ -55,7 +56,6 @@ private:
         std::vector<std::uint32_t> vecState;    // _NET_WM_STATE
         std::vector<std::uint32_t> vecDesktop;  // _NET_WM_DESKTOP, empty when unset
         std::vector<std::uint32_t> vecHints;    // WM_HINTS, empty when unset
-        bool bIconic = false;                   // WM_STATE says IconicState
     };
     struct CHotKey
     {
@@ -85,6 +85,9 @@ private:
     std::vector<WindowHandle> m_vecOrder;   // top first, as the last pass found it
     std::unordered_map<WindowHandle, CWindowInfo> m_mapInfo;   // of the last pass, and single reads since
     std::unordered_map<WindowHandle, std::size_t> m_mapIndex;  // place in m_vecOrder
+    bool m_bManaged;   // a window manager took part in the last pass
+    // When Velmora mapped each window the window manager has not yet taken on.
+    std::unordered_map<WindowHandle, std::chrono::steady_clock::time_point> m_mapShown;
     std::vector<CHotKey> m_vecHotKeys;
     unsigned m_nNumLockMask;
 };

@@ -12,6 +12,7 @@
 
 #include "X11TestDisplay.h"
 #include "hiding/BossKey.h"
+#include "hiding/Scan.h"
 #include "tests/sim/SimWhitelist.h"
 
 class X11DesktopTest : public testing::Test
@@ -33,7 +34,8 @@ protected:
         ::XMapWindow(pDisplay, m_wndDialog);
         ::XSync(pDisplay, False);
         Watch(m_wndDialog);
-        EXPECT_TRUE(WaitUntil([&] { return IsMappedNow(m_wndDialog) && (!m_bManaged || IsManaged(m_wndDialog)); }));
+        EXPECT_TRUE(WaitUntil([&] { return IsMappedNow(m_wndDialog) && (!m_bManaged || IsManaged(m_wndDialog)); }))
+            << "mapped " << IsMappedNow(m_wndDialog) << " WM_STATE " << WmState(m_wndDialog);
         return m_wndDialog;
     }
 
@@ -56,7 +58,27 @@ protected:
         return vecOnly;
     }
 
-    void Press() { m_bossKey.OnHotKey(m_desktop, m_whitelist, m_wndDialog); }
+    // With no window manager to keep the dialog above, nobody does: the
+    // application raises it itself, as here, before a scan or a press.
+    void KeepDialogOnTop()
+    {
+        if (m_bManaged || !m_wndDialog)
+            return;
+        ::XRaiseWindow(*m_app, m_wndDialog);
+        ::XSync(*m_app, False);
+    }
+
+    int Scan()
+    {
+        KeepDialogOnTop();
+        return ScanWhitelist(m_desktop, m_whitelist);
+    }
+
+    void Press()
+    {
+        KeepDialogOnTop();
+        m_bossKey.OnHotKey(m_desktop, m_whitelist, m_wndDialog);
+    }
 
     CConnection m_app;
     CTestDesktop m_desktop;

@@ -206,6 +206,12 @@ long WmState(Window wnd)
     return vecState.empty() ? -1 : static_cast<long>(vecState[0]);
 }
 
+long CurrentDesktop()
+{
+    std::vector<unsigned long> vecDesktop = Cardinals(DefaultRootWindow(Observer()), "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    return vecDesktop.empty() ? -1 : static_cast<long>(vecDesktop[0]);
+}
+
 bool IsMappedNow(Window wnd)
 {
     XWindowAttributes attributes;

@@ -56,6 +56,7 @@ std::string WmName(Window wnd);               // the raw WM_NAME bytes
 std::set<std::string> NetWmState(Window wnd);  // atom names
 long NetWmDesktop(Window wnd);                 // -2 when unset
 long WmState(Window wnd);                      // -1 when unset
+long CurrentDesktop();                         // -1 without a window manager
 bool IsMappedNow(Window wnd);
 bool IsManaged(Window wnd);                    // in WM_STATE Normal or Iconic
 bool HasProperty(Window wnd, const char* pszName);
