@@ -167,11 +167,15 @@ std::vector<Window> CXSession::FindClients(const std::string& strTitle)
     return vecFound;
 }
 
+// Under a window manager a window is on screen while the manager has it as a
+// client. WM_STATE does not say as much: openbox gives a window that it
+// manages on another desktop, never shown there yet, no WM_STATE at all.
 bool CXSession::IsShown(Window window)
 {
     if (HasWindowManager()) {
-        std::vector<unsigned long> vecState = CardinalsProperty(window, "WM_STATE", GetAtom("WM_STATE"));
-        return !vecState.empty() && (vecState[0] == NormalState || vecState[0] == IconicState);
+        std::vector<unsigned long> vecClients =
+            CardinalsProperty(DefaultRootWindow(m_pDisplay), "_NET_CLIENT_LIST", XA_WINDOW);
+        return std::find(vecClients.begin(), vecClients.end(), window) != vecClients.end();
     }
     XWindowAttributes attributes = {};
     return ::XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state != IsUnmapped;
@@ -185,13 +189,7 @@ bool CXSession::IsWithdrawn(Window window)
     if (!HasWindowManager())
         return true;
     std::vector<unsigned long> vecState = CardinalsProperty(window, "WM_STATE", GetAtom("WM_STATE"));
-    return vecState.empty() || vecState[0] == WithdrawnState;
-}
-
-bool CXSession::IsIconic(Window window)
-{
-    std::vector<unsigned long> vecState = CardinalsProperty(window, "WM_STATE", GetAtom("WM_STATE"));
-    return !vecState.empty() && vecState[0] == IconicState;
+    return !IsShown(window) && (vecState.empty() || vecState[0] == WithdrawnState);
 }
 
 std::set<std::string> CXSession::NetWmState(Window window)

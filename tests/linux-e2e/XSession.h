@@ -36,12 +36,11 @@ public:
     std::vector<unsigned long> CardinalsProperty(Window window, const char* pszProperty, Atom type);
     unsigned long Pid(Window window);
 
-    // On screen: mapped, or under a window manager managed in the normal or
-    // the iconic state (a minimised window is on screen in this sense).
+    // On screen: mapped, or under a window manager one of its clients (a
+    // minimised window, or one on another desktop, is on screen in this sense).
     bool IsShown(Window window);
     // Withdrawn: unmapped and, under a window manager, no longer managed.
     bool IsWithdrawn(Window window);
-    bool IsIconic(Window window);
     std::set<std::string> NetWmState(Window window);
     long Desktop(Window window);
     // The clients in stacking order, bottom first: _NET_CLIENT_LIST_STACKING

@@ -148,16 +148,16 @@ TEST_F(VelmoraE2eTest, PressHidesTheOthersLeavesTheWhitelistedAndTheNextGivesThe
     EXPECT_TRUE(m_session.IsShown(kept2));
 }
 
-// What a press pair must give back of each window it hid and showed.
+// What a press pair must give back of each window it hid and showed; a
+// minimised window has _NET_WM_STATE_HIDDEN.
 struct CWindowPicture
 {
     std::set<std::string> setState;
     long nDesktop;
-    bool bIconic;
 
     bool operator==(const CWindowPicture& other) const
     {
-        return setState == other.setState && nDesktop == other.nDesktop && bIconic == other.bIconic;
+        return setState == other.setState && nDesktop == other.nDesktop;
     }
 };
 
@@ -186,7 +186,8 @@ TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
         ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(vecFlipped[3]), "-b", "add,below"}), 0);
         ASSERT_TRUE(m_session.WaitFor([&] {
             return m_session.NetWmState(vecFlipped[0]).count("_NET_WM_STATE_MAXIMIZED_HORZ") &&
-                   m_session.Desktop(vecFlipped[1]) == 1 && m_session.IsIconic(vecFlipped[2]) &&
+                   m_session.Desktop(vecFlipped[1]) == 1 &&
+                   m_session.NetWmState(vecFlipped[2]).count("_NET_WM_STATE_HIDDEN") &&
                    m_session.NetWmState(vecFlipped[3]).count("_NET_WM_STATE_BELOW");
         })) << "openbox did not take the states asked for";
         // The whitelisted window stays on top of the others, in the layer
@@ -210,7 +211,7 @@ TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
 
     std::map<Window, CWindowPicture> mapBefore;
     for (Window window : vecFlipped)
-        mapBefore[window] = {m_session.NetWmState(window), m_session.Desktop(window), m_session.IsIconic(window)};
+        mapBefore[window] = {m_session.NetWmState(window), m_session.Desktop(window)};
     std::vector<Window> vecStackingBefore = StackedTopFirst(vecFlipped);
 
     Press(velmora);
@@ -219,7 +220,7 @@ TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
     ExpectShown(vecFlipped, "after the second press");
 
     auto fnPicture = [&](Window window) {
-        return CWindowPicture{m_session.NetWmState(window), m_session.Desktop(window), m_session.IsIconic(window)};
+        return CWindowPicture{m_session.NetWmState(window), m_session.Desktop(window)};
     };
     bool bBack = m_session.WaitFor([&] {
         return std::all_of(vecFlipped.begin(), vecFlipped.end(),
@@ -234,7 +235,6 @@ TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
         CWindowPicture after = fnPicture(window);
         EXPECT_EQ(after.setState, mapBefore[window].setState);
         EXPECT_EQ(after.nDesktop, mapBefore[window].nDesktop);
-        EXPECT_EQ(after.bIconic, mapBefore[window].bIconic);
     }
     EXPECT_EQ(StackedTopFirst(vecFlipped), vecStackingBefore);
     EXPECT_EQ(m_session.ActiveWindow(), front);
