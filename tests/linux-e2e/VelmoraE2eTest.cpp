@@ -145,8 +145,8 @@ void VelmoraE2eTest::BringToFront(Window window, const CVelmora& velmora)
     ASSERT_TRUE(m_session.WaitFor([&] {
         std::vector<Window> vecTop = StackedTopFirst({velmora.dialog, window});
         return m_session.ActiveWindow() == window && vecTop.size() == 2 && vecTop[0] == velmora.dialog &&
-               m_session.Stacking().back() == velmora.dialog;
-    })) << "window " << window << " did not come to the front below the dialog";
+               m_session.TopWindow() == velmora.dialog;
+    })) << "\"" << m_session.Title(window) << "\" did not come to the front below the dialog: " << Front();
 }
 
 std::string VelmoraE2eTest::Scan(const CVelmora& velmora)
@@ -160,8 +160,8 @@ std::string VelmoraE2eTest::Scan(const CVelmora& velmora)
         EXPECT_EQ(RunCommand({"xdotool", "windowfocus", "--sync", strId}), 0);
     }
     EXPECT_TRUE(m_session.WaitFor([&] {
-        return m_session.ActiveWindow() == velmora.dialog && m_session.Stacking().back() == velmora.dialog;
-    })) << "the dialog did not come to the front";
+        return m_session.ActiveWindow() == velmora.dialog && m_session.TopWindow() == velmora.dialog;
+    })) << "the dialog did not come to the front: " << Front();
     EXPECT_EQ(RunCommand({"xdotool", "key", "space"}), 0);
     EXPECT_TRUE(m_session.WaitFor([&] { return Whitelist(velmora).size() > nBefore; })) << "the scan added nothing";
     EXPECT_TRUE(m_session.Ping(velmora.dialog));
@@ -204,4 +204,14 @@ void VelmoraE2eTest::ExpectWithdrawn(const std::vector<Window>& vecWindows, cons
         if (!m_session.IsWithdrawn(window))
             strOn += " \"" + m_session.Title(window) + "\"";
     ADD_FAILURE() << pszWhen << ", not hidden:" << strOn;
+}
+
+std::string VelmoraE2eTest::Front()
+{
+    Window active = m_session.ActiveWindow();
+    std::vector<Window> vecStacking = m_session.Stacking();
+    std::string strFront = "active " + std::to_string(active) + " \"" + m_session.Title(active) + "\", top first:";
+    for (auto it = vecStacking.rbegin(); it != vecStacking.rend() && it - vecStacking.rbegin() < 4; ++it)
+        strFront += " " + std::to_string(*it) + " \"" + m_session.Title(*it) + "\"";
+    return strFront;
 }

@@ -55,6 +55,9 @@ protected:
     void ExpectShown(const std::vector<Window>& vecWindows, const char* pszWhen);
     void ExpectWithdrawn(const std::vector<Window>& vecWindows, const char* pszWhen);
 
+    // The active window and the top of the stacking order, for messages.
+    std::string Front();
+
     // The windows among these in their stacking order, top first.
     std::vector<Window> StackedTopFirst(const std::vector<Window>& vecWindows);
 

@@ -230,6 +230,17 @@ std::vector<Window> CXSession::Stacking()
     return vecWindows;
 }
 
+Window CXSession::TopWindow()
+{
+    std::vector<Window> vecStacking = Stacking();
+    for (auto it = vecStacking.rbegin(); it != vecStacking.rend(); ++it) {
+        XWindowAttributes attributes = {};
+        if (::XGetWindowAttributes(m_pDisplay, *it, &attributes) && !attributes.override_redirect && IsShown(*it))
+            return *it;
+    }
+    return None;
+}
+
 Window CXSession::ActiveWindow()
 {
     if (HasWindowManager()) {

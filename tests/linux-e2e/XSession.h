@@ -46,6 +46,9 @@ public:
     // The clients in stacking order, bottom first: _NET_CLIENT_LIST_STACKING
     // under a window manager, else the root's children.
     std::vector<Window> Stacking();
+    // The top one of those on screen, leaving out override-redirect windows
+    // (menus, tooltips).
+    Window TopWindow();
     // The window in front: _NET_ACTIVE_WINDOW, else the input focus.
     Window ActiveWindow();
 
