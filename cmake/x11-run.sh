@@ -6,9 +6,9 @@
 #   x11-run.sh --no-wm [--] PROGRAM [ARGS...]   bare X server
 #
 # Xvfb picks a free display number itself (-displayfd), so runs side by side
-# never meet. With --wm the program starts only once openbox has put
-# _NET_SUPPORTING_WM_CHECK on the root window, that is once it manages the
-# screen. The program's output is streamed as it runs; the server and the
+# never meet. With --wm the program starts only once openbox manages the
+# screen (_NET_SUPPORTING_WM_CHECK and _NET_CURRENT_DESKTOP on the root
+# window). The program's output is streamed as it runs; the server and the
 # window manager write to log files in a temporary directory, printed when
 # they fail. Everything started here is killed at the end.
 set -u
@@ -65,9 +65,12 @@ if [ -n "$wm" ]; then
     XDG_CONFIG_HOME="$tmp/config" openbox --sm-disable </dev/null >"$tmp/openbox.log" 2>&1 &
     wm_pid=$!
     deadline=$((SECONDS + kStartSeconds))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    # openbox puts _NET_SUPPORTING_WM_CHECK up early in its start, and drops
+    # the map requests that come before it has set up its desktops: wait for
+    # _NET_CURRENT_DESKTOP as well.
+    until [ "$(xprop -root _NET_SUPPORTING_WM_CHECK _NET_CURRENT_DESKTOP 2>/dev/null | grep -c -e 'window id' -e 'CARDINAL')" = 2 ]; do
         kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited before it managed the screen"
-        [ $SECONDS -lt $deadline ] || fail "openbox did not set _NET_SUPPORTING_WM_CHECK within ${kStartSeconds}s"
+        [ $SECONDS -lt $deadline ] || fail "openbox did not manage the screen within ${kStartSeconds}s"
         sleep 0.05
     done
 fi

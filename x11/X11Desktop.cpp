@@ -29,7 +29,7 @@ static_assert(sizeof kAtomNames / sizeof kAtomNames[0] == kAtomCount, "one name 
 // pass that hid it (0 at the top), flags, its desktop, then the atoms of its
 // _NET_WM_STATE.
 enum { kSavedRank, kSavedFlags, kSavedDesktop, kSavedStateStart };
-enum { kSavedIconic = 1, kSavedHasDesktop = 2 };
+enum { kSavedIconic = 1, kSavedHasDesktop = 2, kSavedManaged = 4 };
 
 // ICCCM WM_STATE and WM_HINTS values.
 const std::uint32_t kWithdrawnState = 0, kNormalState = 1, kIconicState = 3;
@@ -60,90 +60,100 @@ enum EBand { kBandAbove, kBandNormal, kBandBelow };
 
 }  // namespace
 
-// The requests of one pass, sent all together, the replies read after.
+// The requests of one pass, sent all together, the replies read after into
+// each window's CWindowInfo.
 class CX11Desktop::CPass
 {
 public:
     CPass(xcb_connection_t* pConnection, const xcb_atom_t* pAtoms) : m_pConnection(pConnection), m_pAtoms(pAtoms) {}
 
-    void Ask(xcb_window_t wnd, bool bAttributes)
+    // Asks what of kAsk... the window's info does not hold yet.
+    void Ask(xcb_window_t wnd, CWindowInfo& info, unsigned nAsk)
     {
-        CAsked asked;
-        asked.wnd = wnd;
-        asked.bAttributes = bAttributes;
-        if (bAttributes)
+        nAsk &= ~info.nAsked;
+        if (!nAsk || !info.bAlive)
+            return;
+        info.nAsked |= nAsk;
+        CAsked asked = {};
+        asked.pInfo = &info;
+        asked.nAsk = nAsk;
+        if (nAsk & kAskAttributes)
             asked.attributes = xcb_get_window_attributes(m_pConnection, wnd);
-        asked.hidden = Property(wnd, kVelmoraHidden, XCB_ATOM_CARDINAL);
-        asked.wmState = Property(wnd, kWmState, XCB_ATOM_ANY);
-        asked.netName = Property(wnd, kNetWmName, m_pAtoms[kUtf8String]);
-        asked.name = xcb_get_property(m_pConnection, 0, wnd, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, kMaxPropertyLength);
-        asked.state = Property(wnd, kNetWmState, XCB_ATOM_ATOM);
-        asked.desktop = Property(wnd, kNetWmDesktop, XCB_ATOM_CARDINAL);
-        asked.hints = xcb_get_property(m_pConnection, 0, wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kHintsFields);
+        if (nAsk & kAskHidden)
+            asked.hidden = Property(wnd, m_pAtoms[kVelmoraHidden], XCB_ATOM_CARDINAL);
+        if (nAsk & kAskWmState)
+            asked.wmState = Property(wnd, m_pAtoms[kWmState], XCB_ATOM_ANY);
+        if (nAsk & kAskNetName)
+            asked.netName = Property(wnd, m_pAtoms[kNetWmName], m_pAtoms[kUtf8String]);
+        if (nAsk & kAskName)
+            asked.name = Property(wnd, XCB_ATOM_WM_NAME, XCB_ATOM_ANY);
+        if (nAsk & kAskState)
+            asked.state = Property(wnd, m_pAtoms[kNetWmState], XCB_ATOM_ATOM);
+        if (nAsk & kAskDesktop)
+            asked.desktop = Property(wnd, m_pAtoms[kNetWmDesktop], XCB_ATOM_CARDINAL);
+        if (nAsk & kAskHints)
+            asked.hints = Property(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
         m_vecAsked.push_back(asked);
     }
 
-    // What was read of each window asked for, in the order asked; false for a
-    // window that is gone.
-    struct CRead
+    // A window that is gone reads as not alive. The title is _NET_WM_NAME
+    // when it has one, else WM_NAME.
+    void Read(Display* pDisplay)
     {
-        xcb_window_t wnd;
-        bool bAlive;
-        bool bOverrideRedirect;
-        bool bInputOnly;
-        bool bMapped;
-        std::uint32_t nWmState;   // kNoWmState when it has none
-        CWindowInfo info;
-    };
-    std::vector<CRead> Read(Display* pDisplay)
-    {
-        std::vector<CRead> vecRead;
-        vecRead.reserve(m_vecAsked.size());
         for (CAsked& asked : m_vecAsked) {
-            CRead read = {};
-            read.wnd = asked.wnd;
-            read.bAlive = true;
-            if (asked.bAttributes) {
+            CWindowInfo& info = *asked.pInfo;
+            bool bAlive = true;
+            if (asked.nAsk & kAskAttributes) {
                 CReply<xcb_get_window_attributes_reply_t> pAttributes(
                     xcb_get_window_attributes_reply(m_pConnection, asked.attributes, nullptr));
-                read.bAlive = pAttributes != nullptr;
+                bAlive = pAttributes != nullptr;
                 if (pAttributes) {
-                    read.bOverrideRedirect = pAttributes->override_redirect != 0;
-                    read.bInputOnly = pAttributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
-                    read.bMapped = pAttributes->map_state != XCB_MAP_STATE_UNMAPPED;
+                    info.bOverrideRedirect = pAttributes->override_redirect != 0;
+                    info.bInputOnly = pAttributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
+                    info.bMapped = pAttributes->map_state != XCB_MAP_STATE_UNMAPPED;
                 }
             }
-            std::vector<std::uint32_t> vecWmState;
-            std::string strNetName, strName;
-            xcb_atom_t nameType = XCB_ATOM_NONE;
-            read.bAlive &= Values(asked.hidden, read.info.vecSaved);
-            read.bAlive &= Values(asked.wmState, vecWmState);
-            read.bAlive &= Bytes(asked.netName, strNetName, nullptr);
-            read.bAlive &= Bytes(asked.name, strName, &nameType);
-            read.bAlive &= Values(asked.state, read.info.vecState);
-            read.bAlive &= Values(asked.desktop, read.info.vecDesktop);
-            read.bAlive &= Values(asked.hints, read.info.vecHints);
-            read.nWmState = vecWmState.empty() ? kNoWmState : vecWmState[0];
-            read.info.bHiddenByUs = read.info.vecSaved.size() >= kSavedStateStart;
-            read.info.strTitle = !strNetName.empty() ? strNetName : ToUtf8(pDisplay, strName, nameType);
-            vecRead.push_back(std::move(read));
+            if (asked.nAsk & kAskHidden) {
+                bAlive &= Values(asked.hidden, info.vecSaved);
+                info.bHiddenByUs = info.vecSaved.size() >= kSavedStateStart;
+            }
+            if (asked.nAsk & kAskWmState) {
+                std::vector<std::uint32_t> vecWmState;
+                bAlive &= Values(asked.wmState, vecWmState);
+                info.nWmState = vecWmState.empty() ? kNoWmState : vecWmState[0];
+            }
+            if (asked.nAsk & kAskNetName)
+                bAlive &= Bytes(asked.netName, info.strNetName, nullptr);
+            if (asked.nAsk & kAskName) {
+                xcb_atom_t type = XCB_ATOM_NONE;
+                std::string strName;
+                bAlive &= Bytes(asked.name, strName, &type);
+                info.strName = ToUtf8(pDisplay, strName, type);
+            }
+            if (asked.nAsk & kAskState)
+                bAlive &= Values(asked.state, info.vecState);
+            if (asked.nAsk & kAskDesktop)
+                bAlive &= Values(asked.desktop, info.vecDesktop);
+            if (asked.nAsk & kAskHints)
+                bAlive &= Values(asked.hints, info.vecHints);
+            info.bAlive &= bAlive;
+            info.strTitle = !info.strNetName.empty() ? info.strNetName : info.strName;
         }
         m_vecAsked.clear();
-        return vecRead;
     }
 
 private:
     struct CAsked
     {
-        xcb_window_t wnd;
-        bool bAttributes;
+        CWindowInfo* pInfo;
+        unsigned nAsk;
         xcb_get_window_attributes_cookie_t attributes;
         xcb_get_property_cookie_t hidden, wmState, netName, name, state, desktop, hints;
     };
 
-    xcb_get_property_cookie_t Property(xcb_window_t wnd, EAtom property, xcb_atom_t type)
+    xcb_get_property_cookie_t Property(xcb_window_t wnd, xcb_atom_t property, xcb_atom_t type)
     {
-        return xcb_get_property(m_pConnection, 0, wnd, m_pAtoms[property], type, 0, kMaxPropertyLength);
+        return xcb_get_property(m_pConnection, 0, wnd, property, type, 0, kMaxPropertyLength);
     }
 
     // False when the window is gone; a property of another type or format
@@ -246,6 +256,7 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
       m_wndRoot(DefaultRootWindow(pDisplay)),
       m_nClientMask(xcb_get_setup(m_pConnection)->resource_id_mask),
       m_bManaged(false),
+      m_bInfoUsed(true),
       m_nNumLockMask(0)
 {
     Atom atoms[kAtomCount];
@@ -289,7 +300,7 @@ WindowHandle CX11Desktop::GetWindowBelow(WindowHandle hWnd)
 
 void CX11Desktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
 {
-    strTitle = Info(hWnd).strTitle;
+    strTitle = Info(hWnd, kAskTitle).strTitle;
 }
 
 // Only what Velmora withdrew counts as hidden. Other unmapped windows are not
@@ -297,7 +308,7 @@ void CX11Desktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
 // far as a press goes: it is hidden with the rest and comes back minimised.
 bool CX11Desktop::IsWindowVisible(WindowHandle hWnd)
 {
-    return !Info(hWnd).bHiddenByUs;
+    return !Info(hWnd, kAskHidden).bHiddenByUs;
 }
 
 void CX11Desktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
@@ -315,7 +326,8 @@ void CX11Desktop::ShowWindowAsync(WindowHandle hWnd, int nCmdShow)
 
 ThreadId CX11Desktop::GetWindowThreadId(WindowHandle hWnd)
 {
-    if (!m_mapInfo.count(hWnd) && LiveWindows({hWnd}).empty())
+    std::unordered_map<WindowHandle, CWindowInfo>::const_iterator it = m_mapInfo.find(hWnd);
+    if (it != m_mapInfo.end() ? !it->second.bAlive : LiveWindows({hWnd}).empty())
         return 0;
     return hWnd & ~static_cast<WindowHandle>(m_nClientMask);
 }
@@ -438,99 +450,126 @@ void CX11Desktop::ReadWindows()
         vecChildren.assign(pChildren, pChildren + xcb_query_tree_children_length(pTree.get()));
     }
 
-    CPass pass(m_pConnection, m_vecAtoms.data());
+    // A pass that follows another with nothing read in between is a later
+    // pass of the same list: it reads the order again, and only the windows
+    // the first one did not see. Any other pass reads every window afresh.
+    std::unordered_map<WindowHandle, CWindowInfo> mapRead;
+    if (!m_bInfoUsed)
+        mapRead.swap(m_mapInfo);
+    m_bInfoUsed = false;
+
+    // What each window needs, in two rounds: the title's WM_NAME only where
+    // there is no _NET_WM_NAME, and what showing a withdrawn window needs
+    // only of those.
+    const unsigned kAskClient = kAskHidden | kAskWmState | kAskNetName | kAskState | kAskDesktop;
+    const unsigned kAskChild = bManaged ? kAskHidden : kAskAttributes | kAskHidden | kAskNetName;
+    enum ESource { kClientList, kRootChild, kJustShown };
+    std::vector<std::pair<WindowHandle, ESource>> vecAsked;
     for (std::vector<xcb_window_t>::reverse_iterator it = vecClients.rbegin(); it != vecClients.rend(); ++it)
-        pass.Ask(*it, false);
+        vecAsked.push_back(std::make_pair(*it, kClientList));
     for (std::vector<xcb_window_t>::reverse_iterator it = vecChildren.rbegin(); it != vecChildren.rend(); ++it)
-        pass.Ask(*it, true);
+        vecAsked.push_back(std::make_pair(*it, kRootChild));
     // A window just mapped may be in neither list: reparented into its frame
     // before the window manager lists it.
     for (const std::pair<const WindowHandle, std::chrono::steady_clock::time_point>& shown : m_mapShown)
-        pass.Ask(static_cast<xcb_window_t>(shown.first), true);
-    std::vector<CPass::CRead> vecRead = pass.Read(m_pDisplay);
+        vecAsked.push_back(std::make_pair(shown.first, kJustShown));
+    CPass pass(m_pConnection, m_vecAtoms.data());
+    for (const std::pair<WindowHandle, ESource>& asked : vecAsked)
+        pass.Ask(static_cast<xcb_window_t>(asked.first), mapRead[asked.first], asked.second == kRootChild ? kAskChild : kAskClient);
+    pass.Read(m_pDisplay);
+    for (const std::pair<WindowHandle, ESource>& asked : vecAsked) {
+        CWindowInfo& info = mapRead[asked.first];
+        unsigned nAsk = info.strNetName.empty() ? kAskName : 0;
+        if (info.bHiddenByUs)
+            nAsk |= kAskNetName | kAskName | (bManaged ? kAskHints : 0);
+        pass.Ask(static_cast<xcb_window_t>(asked.first), info, nAsk);
+    }
+    pass.Read(m_pDisplay);
 
-    std::vector<const CPass::CRead*> vecListed, vecOurs, vecShown;
+    typedef std::pair<WindowHandle, const CWindowInfo*> CEntry;
+    std::vector<CEntry> vecListed, vecOurs, vecShown;
     std::unordered_map<WindowHandle, bool> mapTaken;
     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < vecRead.size(); ++i) {
-        const CPass::CRead& read = vecRead[i];
-        if (!read.bAlive || !mapTaken.emplace(read.wnd, true).second)
+    for (const std::pair<WindowHandle, ESource>& asked : vecAsked) {
+        const CWindowInfo& info = mapRead[asked.first];
+        if (!info.bAlive || !mapTaken.emplace(asked.first, true).second)
             continue;
-        bool bFromTree = i >= vecClients.size();
+        CEntry entry(asked.first, &info);
         if (bManaged) {
-            std::unordered_map<WindowHandle, std::chrono::steady_clock::time_point>::iterator itShown = m_mapShown.find(read.wnd);
-            if (read.info.bHiddenByUs) {
-                vecOurs.push_back(&read);
-            } else if (!bFromTree && read.nWmState != kWithdrawnState) {
-                vecListed.push_back(&read);
+            std::unordered_map<WindowHandle, std::chrono::steady_clock::time_point>::iterator itShown = m_mapShown.find(asked.first);
+            if (info.bHiddenByUs) {
+                vecOurs.push_back(entry);
+            } else if (asked.second == kClientList && info.nWmState != kWithdrawnState) {
+                vecListed.push_back(entry);
                 if (itShown != m_mapShown.end())
                     m_mapShown.erase(itShown);
             } else if (itShown != m_mapShown.end() && now - itShown->second < std::chrono::milliseconds(kManageWaitMs)) {
-                vecShown.push_back(&read);
+                vecShown.push_back(entry);
             }
-        } else if (!read.bOverrideRedirect && !read.bInputOnly && (read.bMapped || read.info.bHiddenByUs)) {
-            vecListed.push_back(&read);   // the withdrawn ones keep their place in the stacking order
+        } else if (!info.bOverrideRedirect && !info.bInputOnly && (info.bMapped || info.bHiddenByUs)) {
+            vecListed.push_back(entry);   // the withdrawn ones keep their place in the stacking order
         }
     }
-    std::stable_sort(vecOurs.begin(), vecOurs.end(), [](const CPass::CRead* pA, const CPass::CRead* pB) {
-        return pA->info.vecSaved[kSavedRank] < pB->info.vecSaved[kSavedRank];
+    std::stable_sort(vecOurs.begin(), vecOurs.end(), [](const CEntry& a, const CEntry& b) {
+        return a.second->vecSaved[kSavedRank] < b.second->vecSaved[kSavedRank];
     });
-    std::stable_sort(vecShown.begin(), vecShown.end(), [&](const CPass::CRead* pA, const CPass::CRead* pB) {
-        return m_mapShown[pA->wnd] > m_mapShown[pB->wnd];   // the last shown comes out on top
+    std::stable_sort(vecShown.begin(), vecShown.end(), [&](const CEntry& a, const CEntry& b) {
+        return m_mapShown[a.first] > m_mapShown[b.first];   // the last shown comes out on top
     });
     if (!bManaged)
         m_mapShown.clear();
 
     // The windows no client list has: shown ones the window manager has yet
     // to take on, above those Velmora withdrew; each to the top of its band.
-    std::vector<const CPass::CRead*> vecUnlisted = vecShown;
+    std::vector<CEntry> vecUnlisted = vecShown;
     vecUnlisted.insert(vecUnlisted.end(), vecOurs.begin(), vecOurs.end());
     const xcb_atom_t* pAtoms = m_vecAtoms.data();
-    auto fnBand = [pAtoms](const CPass::CRead* pRead) {
-        return BandOf(pRead->info.bHiddenByUs ? SavedState(pRead->info.vecSaved) : pRead->info.vecState, pAtoms);
+    auto fnBand = [pAtoms](const CEntry& entry) {
+        return BandOf(entry.second->bHiddenByUs ? SavedState(entry.second->vecSaved) : entry.second->vecState, pAtoms);
     };
-    std::stable_sort(vecUnlisted.begin(), vecUnlisted.end(),
-                     [&](const CPass::CRead* pA, const CPass::CRead* pB) { return fnBand(pA) < fnBand(pB); });
+    std::stable_sort(vecUnlisted.begin(), vecUnlisted.end(), [&](const CEntry& a, const CEntry& b) { return fnBand(a) < fnBand(b); });
+
+    std::vector<CEntry> vecMerged;
+    std::size_t nUnlisted = 0;
+    for (const CEntry& listed : vecListed) {
+        while (nUnlisted < vecUnlisted.size() && fnBand(vecUnlisted[nUnlisted]) <= fnBand(listed))
+            vecMerged.push_back(vecUnlisted[nUnlisted++]);
+        vecMerged.push_back(listed);
+    }
+    vecMerged.insert(vecMerged.end(), vecUnlisted.begin() + nUnlisted, vecUnlisted.end());
 
     m_bManaged = bManaged;
     m_vecOrder.clear();
     m_mapIndex.clear();
-    m_mapInfo.clear();
-    std::vector<const CPass::CRead*> vecMerged;
-    std::size_t nUnlisted = 0;
-    for (const CPass::CRead* pListed : vecListed) {
-        while (nUnlisted < vecUnlisted.size() && fnBand(vecUnlisted[nUnlisted]) <= fnBand(pListed))
-            vecMerged.push_back(vecUnlisted[nUnlisted++]);
-        vecMerged.push_back(pListed);
+    for (const CEntry& entry : vecMerged) {
+        m_mapIndex[entry.first] = m_vecOrder.size();
+        m_vecOrder.push_back(entry.first);
     }
-    vecMerged.insert(vecMerged.end(), vecUnlisted.begin() + nUnlisted, vecUnlisted.end());
-    for (const CPass::CRead* pRead : vecMerged) {
-        m_mapIndex[pRead->wnd] = m_vecOrder.size();
-        m_vecOrder.push_back(pRead->wnd);
-        m_mapInfo[pRead->wnd] = pRead->info;
-    }
+    m_mapInfo.swap(mapRead);
 }
 
-// What the last pass read of the window; a window it did not see is read now.
-CX11Desktop::CWindowInfo& CX11Desktop::Info(WindowHandle hWnd)
+// What the last pass read of the window, completed with what it did not ask;
+// a window it did not see is read now.
+CX11Desktop::CWindowInfo& CX11Desktop::Info(WindowHandle hWnd, unsigned nAsk)
 {
-    std::unordered_map<WindowHandle, CWindowInfo>::iterator it = m_mapInfo.find(hWnd);
-    if (it != m_mapInfo.end())
-        return it->second;
-    CPass pass(m_pConnection, m_vecAtoms.data());
-    pass.Ask(static_cast<xcb_window_t>(hWnd), false);
-    std::vector<CPass::CRead> vecRead = pass.Read(m_pDisplay);
-    if (!vecRead[0].bAlive) {
-        static CWindowInfo s_gone;
-        s_gone = CWindowInfo();
-        return s_gone;
+    m_bInfoUsed = true;
+    CWindowInfo& info = m_mapInfo[hWnd];
+    if (nAsk & kAskTitle) {
+        if (!(info.nAsked & kAskNetName))
+            nAsk |= kAskNetName | kAskName;
+        else if (info.strNetName.empty())
+            nAsk |= kAskName;
     }
-    return m_mapInfo[hWnd] = vecRead[0].info;
+    CPass pass(m_pConnection, m_vecAtoms.data());
+    pass.Ask(static_cast<xcb_window_t>(hWnd), info, nAsk);
+    pass.Read(m_pDisplay);
+    return info;
 }
 
 void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
 {
-    CWindowInfo& info = Info(hWnd);
+    // A press has read all of this in its pass already.
+    CWindowInfo& info = Info(hWnd, kAskHidden | (m_bManaged ? kAskState | kAskDesktop | kAskHints : 0));
     std::vector<xcb_void_cookie_t> vecRequests;
     if (nCmdShow == kSwHide)
         Hide(hWnd, info, vecRequests);
@@ -555,10 +594,14 @@ void CX11Desktop::Hide(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_voi
         vecSaved[kSavedRank] = it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second);
         // Minimised is _NET_WM_STATE_HIDDEN: openbox puts the windows of the
         // other desktops in WM_STATE Iconic too.
-        vecSaved[kSavedFlags] = (HasAtom(info.vecState, m_vecAtoms[kNetWmStateHidden]) ? kSavedIconic : 0) |
-                                (info.vecDesktop.empty() ? 0 : kSavedHasDesktop);
-        vecSaved[kSavedDesktop] = info.vecDesktop.empty() ? 0 : info.vecDesktop[0];
-        vecSaved.insert(vecSaved.end(), info.vecState.begin(), info.vecState.end());
+        // Without a window manager nobody forgets anything: only the place is
+        // kept, and the window's own properties stay as they are.
+        if (m_bManaged) {
+            vecSaved[kSavedFlags] = kSavedManaged | (HasAtom(info.vecState, m_vecAtoms[kNetWmStateHidden]) ? kSavedIconic : 0) |
+                                    (info.vecDesktop.empty() ? 0 : kSavedHasDesktop);
+            vecSaved[kSavedDesktop] = info.vecDesktop.empty() ? 0 : info.vecDesktop[0];
+            vecSaved.insert(vecSaved.end(), info.vecState.begin(), info.vecState.end());
+        }
         vecRequests.push_back(xcb_change_property_checked(m_pConnection, XCB_PROP_MODE_REPLACE, wnd, m_vecAtoms[kVelmoraHidden],
                                                           XCB_ATOM_CARDINAL, 32, static_cast<std::uint32_t>(vecSaved.size()),
                                                           vecSaved.data()));
@@ -585,7 +628,7 @@ void CX11Desktop::Hide(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_voi
 void CX11Desktop::Show(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_void_cookie_t>& vecRequests)
 {
     xcb_window_t wnd = static_cast<xcb_window_t>(hWnd);
-    if (info.bHiddenByUs) {
+    if (info.bHiddenByUs && (info.vecSaved[kSavedFlags] & kSavedManaged) && m_bManaged) {
         const std::vector<std::uint32_t>& vecSaved = info.vecSaved;
         std::vector<std::uint32_t> vecState = SavedState(vecSaved);
         vecRequests.push_back(xcb_change_property_checked(m_pConnection, XCB_PROP_MODE_REPLACE, wnd, m_vecAtoms[kNetWmState],
@@ -600,9 +643,11 @@ void CX11Desktop::Show(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_voi
         vecHints[kHintsInitialState] = (vecSaved[kSavedFlags] & kSavedIconic) ? kIconicState : kNormalState;
         vecRequests.push_back(xcb_change_property_checked(m_pConnection, XCB_PROP_MODE_REPLACE, wnd, XCB_ATOM_WM_HINTS,
                                                           XCB_ATOM_WM_HINTS, 32, kHintsFields, vecHints.data()));
-        vecRequests.push_back(xcb_delete_property_checked(m_pConnection, wnd, m_vecAtoms[kVelmoraHidden]));
         info.vecState = vecState;
         info.vecHints = vecHints;
+    }
+    if (info.bHiddenByUs) {
+        vecRequests.push_back(xcb_delete_property_checked(m_pConnection, wnd, m_vecAtoms[kVelmoraHidden]));
         info.bHiddenByUs = false;
         info.vecSaved.clear();
     }

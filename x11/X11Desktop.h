@@ -47,10 +47,28 @@ public:
     static const char kHiddenPropertyName[];
 
 private:
-    // What a pass read of one window.
+    // What a pass asks of a window, and what it read.
+    enum
+    {
+        kAskAttributes = 1 << 0,   // override-redirect, InputOnly, mapped
+        kAskHidden = 1 << 1,       // Velmora's property
+        kAskWmState = 1 << 2,
+        kAskNetName = 1 << 3,
+        kAskName = 1 << 4,         // WM_NAME
+        kAskState = 1 << 5,        // _NET_WM_STATE
+        kAskDesktop = 1 << 6,      // _NET_WM_DESKTOP
+        kAskHints = 1 << 7,        // WM_HINTS
+        kAskTitle = kAskNetName    // and WM_NAME where that is empty
+    };
     struct CWindowInfo
     {
-        std::string strTitle;
+        unsigned nAsked = 0;
+        bool bAlive = true;
+        bool bOverrideRedirect = false;
+        bool bInputOnly = false;
+        bool bMapped = true;
+        std::uint32_t nWmState = 0xFFFFFFFF;     // none
+        std::string strNetName, strName, strTitle;
         bool bHiddenByUs = false;
         std::vector<std::uint32_t> vecSaved;    // Velmora's property, when it has it
         std::vector<std::uint32_t> vecState;    // _NET_WM_STATE
@@ -66,7 +84,7 @@ private:
     class CPass;
 
     void ReadWindows();
-    CWindowInfo& Info(WindowHandle hWnd);
+    CWindowInfo& Info(WindowHandle hWnd, unsigned nAsk);
     void Apply(WindowHandle hWnd, int nCmdShow, bool bWait);
     void Hide(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_void_cookie_t>& vecRequests);
     void Show(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_void_cookie_t>& vecRequests);
@@ -83,9 +101,10 @@ private:
     std::uint32_t m_nClientMask;   // the id bits a client chooses; the rest names the client
     std::vector<xcb_atom_t> m_vecAtoms;   // by the names in X11Desktop.cpp
     std::vector<WindowHandle> m_vecOrder;   // top first, as the last pass found it
-    std::unordered_map<WindowHandle, CWindowInfo> m_mapInfo;   // of the last pass, and single reads since
+    std::unordered_map<WindowHandle, CWindowInfo> m_mapInfo;   // of the last pass, and reads since
     std::unordered_map<WindowHandle, std::size_t> m_mapIndex;  // place in m_vecOrder
     bool m_bManaged;   // a window manager took part in the last pass
+    bool m_bInfoUsed;  // something was read of the last pass since it was made
     // When Velmora mapped each window the window manager has not yet taken on.
     std::unordered_map<WindowHandle, std::chrono::steady_clock::time_point> m_mapShown;
     std::vector<CHotKey> m_vecHotKeys;

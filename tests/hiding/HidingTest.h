@@ -14,7 +14,7 @@
 
 inline void PrintTo(SimPlatform platform, std::ostream* pOut)
 {
-    *pOut << (platform == SimPlatform::Windows ? "Windows" : "Wine");
+    *pOut << (platform == SimPlatform::Windows ? "Windows" : platform == SimPlatform::Wine ? "Wine" : "X11");
 }
 
 class HidingTest : public testing::TestWithParam<SimPlatform>

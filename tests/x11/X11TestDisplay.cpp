@@ -323,7 +323,9 @@ void CTestWindows::Map(Window wnd)
 {
     ::XMapWindow(*m_connection, wnd);
     ::XSync(*m_connection, False);
-    Require(WaitUntil([&] { return IsOnScreen(wnd); }), "a test window did not come on screen");
+    Require(WaitUntil([&] { return IsOnScreen(wnd); }), "a test window did not come on screen: WM_STATE " +
+                                                            std::to_string(WmState(wnd)) + ", mapped " + std::to_string(IsMappedNow(wnd)) +
+                                                            ", managed " + std::to_string(IsManaged(wnd)) + ", desktop " + std::to_string(NetWmDesktop(wnd)) + " of " + std::to_string(CurrentDesktop()));
 }
 
 void CTestWindows::SetState(Window wnd, bool bAdd, const char* pszAtom1, const char* pszAtom2)

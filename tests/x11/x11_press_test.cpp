@@ -49,9 +49,11 @@ protected:
         // not shown; its desktop says where it is.
         long nCurrent = CurrentDesktop();
         look.nWmState = look.nDesktop == nCurrent || look.nDesktop == kAllDesktops || look.nDesktop < 0 ? WmState(wnd) : -1;
+        // Where it is on screen; a minimised window is nowhere on it.
         Window wndChild = 0;
         look.nX = look.nY = 0;
-        ::XTranslateCoordinates(*m_app, wnd, Root(), 0, 0, &look.nX, &look.nY, &wndChild);
+        if (!look.setState.count("_NET_WM_STATE_HIDDEN"))
+            ::XTranslateCoordinates(*m_app, wnd, Root(), 0, 0, &look.nX, &look.nY, &wndChild);
         return look;
     }
 

@@ -1,0 +1,289 @@
+// Velmora's press on X11 against the bare loops of the platform, over the
+// same windows in the same run: N windows of 4 programs, hidden by a press
+// and by a loop of XWithdrawWindow + XSync, shown by a press and by a loop of
+// XMapWindow + XSync. The press does that and more: it reads every window in
+// one pass, keeps each one's state on it, writes it back, restacks the shown
+// windows and brings the top one to the front.
+//
+//   x11-run.sh --wm | --no-wm x11_press_bench [ROUNDS]
+//
+// Prints a Markdown table, times in ms, each the median of ROUNDS (default 7).
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hiding/BossKey.h"
+#include "tests/sim/SimWhitelist.h"
+#include "x11/X11Desktop.h"
+
+namespace {
+
+const int kPrograms = 4;
+const int kSizes[] = {10, 100, 500};
+const std::string kTitlePrefix = "程序 ";   // what the programs' windows are found by
+
+class CBenchDesktop : public CX11Desktop
+{
+public:
+    explicit CBenchDesktop(Display* pDisplay) : CX11Desktop(pDisplay) {}
+    void ShowMessage(const char* pszText) override
+    {
+        std::fprintf(stderr, "x11_press_bench: unexpected message %s\n", pszText);
+        std::exit(1);
+    }
+};
+
+// The window manager's frames come and go while the bench looks at them.
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+[[noreturn]] void Fail(const char* pszWhat)
+{
+    std::fprintf(stderr, "x11_press_bench: %s\n", pszWhat);
+    std::exit(1);
+}
+
+// One program: its windows, mapped; then it waits on its connection as a
+// program does, until it is killed.
+[[noreturn]] void RunProgram(int nProgram, int nWindows, int fdReady)
+{
+    Display* pDisplay = ::XOpenDisplay(nullptr);
+    if (!pDisplay)
+        _exit(1);
+    Atom netWmName = ::XInternAtom(pDisplay, "_NET_WM_NAME", False);
+    Atom utf8 = ::XInternAtom(pDisplay, "UTF8_STRING", False);
+    for (int i = 0; i < nWindows; ++i) {
+        int x = (i * 7) % 900, y = (i * 11) % 700;
+        Window wnd = ::XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), x, y, 120, 60, 0, 0, 0);
+        std::string strTitle = kTitlePrefix + std::to_string(nProgram) + " window " + std::to_string(i);
+        ::XChangeProperty(pDisplay, wnd, netWmName, utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(strTitle.data()),
+                          static_cast<int>(strTitle.size()));
+        ::XChangeProperty(pDisplay, wnd, XA_WM_NAME, utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(strTitle.data()),
+                          static_cast<int>(strTitle.size()));
+        XSizeHints hints = {};
+        hints.flags = USPosition;
+        hints.x = x;
+        hints.y = y;
+        ::XSetWMNormalHints(pDisplay, wnd, &hints);
+        ::XMapWindow(pDisplay, wnd);
+    }
+    ::XSync(pDisplay, False);
+    char c = 1;
+    if (::write(fdReady, &c, 1) != 1)
+        _exit(1);
+    for (;;) {
+        XEvent event;
+        ::XNextEvent(pDisplay, &event);
+    }
+}
+
+bool HasWindowManager(Display* pDisplay)
+{
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    ::XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), ::XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                         False, XA_WINDOW, &type, &nFormat, &nItems, &nAfter, &pData);
+    if (pData)
+        ::XFree(pData);
+    return nItems == 1;
+}
+
+// The programs' windows, top first, as the server has them.
+std::vector<Window> ProgramWindows(Display* pDisplay)
+{
+    std::vector<Window> vecWindows;
+    Window wndRoot = 0, wndParent = 0;
+    Window* pChildren = nullptr;
+    unsigned nChildren = 0;
+    std::function<void(Window)> fnVisit = [&](Window wnd) {
+        if (!::XQueryTree(pDisplay, wnd, &wndRoot, &wndParent, &pChildren, &nChildren))
+            return;
+        std::vector<Window> vecChildren(pChildren, pChildren + nChildren);
+        if (pChildren)
+            ::XFree(pChildren);
+        for (std::size_t i = vecChildren.size(); i-- > 0;) {
+            XTextProperty name = {};
+            if (::XGetWMName(pDisplay, vecChildren[i], &name) && name.value) {
+                if (std::string(reinterpret_cast<const char*>(name.value), name.nitems).compare(0, kTitlePrefix.size(), kTitlePrefix) == 0)
+                    vecWindows.push_back(vecChildren[i]);
+                ::XFree(name.value);
+            } else {
+                fnVisit(vecChildren[i]);   // a frame
+            }
+        }
+    };
+    fnVisit(DefaultRootWindow(pDisplay));
+    return vecWindows;
+}
+
+// How many of the windows the window manager has on its client list: it
+// takes windows on and lets them go after the requests, in its own time.
+std::size_t Listed(Display* pDisplay, const std::vector<Window>& vecWindows)
+{
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    ::XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), ::XInternAtom(pDisplay, "_NET_CLIENT_LIST", False), 0, 1 << 16, False,
+                         XA_WINDOW, &type, &nFormat, &nItems, &nAfter, &pData);
+    std::size_t nListed = 0;
+    if (pData) {
+        const unsigned long* pClients = reinterpret_cast<const unsigned long*>(pData);
+        for (Window wnd : vecWindows)
+            nListed += std::find(pClients, pClients + nItems, wnd) != pClients + nItems;
+        ::XFree(pData);
+    }
+    return nListed;
+}
+
+void Settle(Display* pDisplay, bool bManaged, const std::vector<Window>& vecWindows, bool bShown)
+{
+    if (!bManaged)
+        return;
+    std::size_t nWanted = bShown ? vecWindows.size() : 0;
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Listed(pDisplay, vecWindows) != nWanted) {
+        if (std::chrono::steady_clock::now() > deadline)
+            Fail("the window manager did not settle");
+        ::usleep(2000);
+    }
+}
+
+bool AllMapped(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
+{
+    for (Window wnd : vecWindows) {
+        XWindowAttributes attributes;
+        if (!::XGetWindowAttributes(pDisplay, wnd, &attributes))
+            return false;
+        if ((attributes.map_state != IsUnmapped) != bMapped)
+            return false;
+    }
+    return true;
+}
+
+double Ms(const std::function<void()>& fnWork)
+{
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    fnWork();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> vecValues)
+{
+    std::sort(vecValues.begin(), vecValues.end());
+    return vecValues[vecValues.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int nRounds = argc > 1 ? std::atoi(argv[1]) : 7;
+    if (nRounds < 1)
+        Fail("ROUNDS must be at least 1");
+    ::signal(SIGPIPE, SIG_IGN);
+    ::XSetErrorHandler(IgnoreErrors);
+
+    std::printf("| windows | press hides | bare withdraw loop | ratio | press shows | bare map loop | ratio |\n");
+    std::printf("|--:|--:|--:|--:|--:|--:|--:|\n");
+    for (int nWindows : kSizes) {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            Fail("pipe");
+        std::fflush(stdout);
+        std::vector<pid_t> vecPrograms;
+        for (int p = 0; p < kPrograms; ++p) {
+            pid_t pid = ::fork();
+            if (pid == 0)
+                RunProgram(p, nWindows / kPrograms + (p < nWindows % kPrograms), fds[1]);
+            vecPrograms.push_back(pid);
+        }
+        for (int p = 0; p < kPrograms; ++p) {
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1)
+                Fail("a program did not start");
+        }
+        ::close(fds[0]);
+        ::close(fds[1]);
+
+        Display* pDisplay = ::XOpenDisplay(nullptr);
+        if (!pDisplay)
+            Fail("no X display: run through x11-run.sh");
+        bool bManaged = HasWindowManager(pDisplay);
+        Window wndDialog = ::XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 100, 50, 0, 0, 0);
+        ::XStoreName(pDisplay, wndDialog, "Velmora");
+        ::XMapRaised(pDisplay, wndDialog);
+        ::XSync(pDisplay, False);
+        std::vector<Window> vecWindows;
+        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do {
+            vecWindows = ProgramWindows(pDisplay);
+            if (std::chrono::steady_clock::now() > deadline)
+                Fail("the programs' windows did not come up");
+        } while (vecWindows.size() != static_cast<std::size_t>(nWindows));
+        Settle(pDisplay, bManaged, vecWindows, true);
+
+        CBenchDesktop desktop(pDisplay);
+        CSimWhitelist whitelist;
+        whitelist.InsertAtFront("no window has this title");
+        CBossKey bossKey;
+        std::vector<double> vecPressHide, vecPressShow, vecBareHide, vecBareShow;
+        for (int r = 0; r < nRounds; ++r) {
+            ::XRaiseWindow(pDisplay, wndDialog);
+            ::XSync(pDisplay, False);
+            vecPressHide.push_back(Ms([&] { bossKey.OnHotKey(desktop, whitelist, wndDialog); }));
+            if (!AllMapped(pDisplay, vecWindows, false))
+                Fail("a press left windows on screen");
+            Settle(pDisplay, bManaged, vecWindows, false);
+            vecPressShow.push_back(Ms([&] { bossKey.OnHotKey(desktop, whitelist, wndDialog); }));
+            Settle(pDisplay, bManaged, vecWindows, true);   // a window manager maps them when it gets to it
+            if (!AllMapped(pDisplay, vecWindows, true))
+                Fail("a press left windows hidden");
+
+            std::vector<Window> vecOrder = ProgramWindows(pDisplay);   // as the press would go: bottom up
+            std::reverse(vecOrder.begin(), vecOrder.end());
+            vecBareHide.push_back(Ms([&] {
+                for (Window wnd : vecOrder) {
+                    ::XWithdrawWindow(pDisplay, wnd, DefaultScreen(pDisplay));
+                    ::XSync(pDisplay, False);
+                }
+            }));
+            Settle(pDisplay, bManaged, vecWindows, false);
+            vecBareShow.push_back(Ms([&] {
+                for (Window wnd : vecOrder) {
+                    ::XMapWindow(pDisplay, wnd);
+                    ::XSync(pDisplay, False);
+                }
+            }));
+            Settle(pDisplay, bManaged, vecWindows, true);
+        }
+        double dPressHide = Median(vecPressHide), dBareHide = Median(vecBareHide);
+        double dPressShow = Median(vecPressShow), dBareShow = Median(vecBareShow);
+        std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", nWindows, dPressHide, dBareHide, dPressHide / dBareHide,
+                    dPressShow, dBareShow, dPressShow / dBareShow);
+        std::fflush(stdout);
+
+        ::XCloseDisplay(pDisplay);
+        for (pid_t pid : vecPrograms) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    return 0;
+}

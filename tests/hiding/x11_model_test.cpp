@@ -1,0 +1,90 @@
+// Where a press on X11 differs from one on Windows, as the simulated desktop
+// models it (and tests/x11 shows against a real server): a press withdraws
+// and maps windows, so a window that its own program hid is none of its
+// business, and a window comes back in the size it had.
+
+#include "HidingTest.h"
+
+#include "hiding/Scan.h"
+
+namespace {
+
+using Titles = std::vector<std::string>;
+
+class PlatformDifference : public testing::TestWithParam<SimPlatform>
+{
+protected:
+    PlatformDifference() : m_desktop(GetParam()) {}
+
+    void SetUp() override
+    {
+        SimWindowSpec spec;
+        spec.strTitle = "Velmora";
+        spec.thread = CSimDesktop::kDialogThread;
+        spec.bTopmost = true;
+        m_hDialog = m_desktop.Create(spec);
+        m_desktop.Create("Kept", 2);
+        ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist), 1);
+    }
+
+    void Press() { m_bossKey.OnHotKey(m_desktop, m_whitelist, m_hDialog); }
+
+    CSimDesktop m_desktop;
+    CSimWhitelist m_whitelist;
+    CBossKey m_bossKey;
+    WindowHandle m_hDialog = 0;
+};
+
+TEST_P(PlatformDifference, WindowItsProgramHidIsShownOnlyOnWindows)
+{
+    WindowHandle hHelper = m_desktop.Create("Helper", 3, false);
+    bool bWindows = GetParam() != SimPlatform::X11;
+
+    Press();
+    EXPECT_EQ(m_desktop.IsVisible(hHelper), bWindows);
+    Press();
+    EXPECT_FALSE(m_desktop.IsVisible(hHelper));
+
+    Titles vecTitles;
+    WalkTitledWindows(m_desktop, [&](WindowHandle, const std::string& strTitle) { vecTitles.push_back(strTitle); });
+    EXPECT_EQ(vecTitles, bWindows ? (Titles{"Helper", "Kept"}) : (Titles{"Kept"}));
+}
+
+TEST_P(PlatformDifference, MinimisedWindowComesBackMinimisedOnlyOnX11)
+{
+    WindowHandle hWnd = m_desktop.Create("Minimised", 3);
+    m_desktop.Minimise(hWnd);
+
+    Press();
+    EXPECT_FALSE(m_desktop.IsVisible(hWnd));
+    EXPECT_FALSE(m_desktop.IsWindowVisible(hWnd));
+    Press();
+    EXPECT_TRUE(m_desktop.IsVisible(hWnd));
+    EXPECT_EQ(m_desktop.GetSize(hWnd), GetParam() == SimPlatform::X11 ? SimSize::Minimised : SimSize::Normal);
+}
+
+// The press pair's order holds on X11 too: the shown windows come back in
+// the order they stood, the top one in front.
+TEST_P(PlatformDifference, PressPairKeepsTheOrderAndTheFront)
+{
+    WindowHandle hLow = m_desktop.Create("Low", 3);
+    WindowHandle hMiddle = m_desktop.Create("Middle", 4);
+    WindowHandle hHigh = m_desktop.Create("High", 3);
+
+    Press();
+    Press();
+    std::vector<WindowHandle> vecAfter;
+    for (WindowHandle hWnd : m_desktop.ZOrder()) {
+        if (hWnd == hLow || hWnd == hMiddle || hWnd == hHigh)
+            vecAfter.push_back(hWnd);
+    }
+    EXPECT_EQ(vecAfter, (std::vector<WindowHandle>{hHigh, hMiddle, hLow}));
+    EXPECT_EQ(m_desktop.GetActive(), hHigh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, PlatformDifference, testing::Values(SimPlatform::Windows, SimPlatform::X11),
+                         [](const testing::TestParamInfo<SimPlatform>& param) {
+                             return param.param == SimPlatform::Windows ? "Windows" : "X11";
+                         });
+
+}  // namespace
