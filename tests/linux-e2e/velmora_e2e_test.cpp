@@ -307,7 +307,8 @@ TEST_F(VelmoraE2eTest, StoppedProgramNeitherHoldsUpAPressNorKeepsItsWindowOnScre
     BringToFront(kept, velmora);
     stoppedProgram.Stop();
 
-    // Press waits for the press to have ended, with a deadline.
+    // It stays stopped to the end: a press that waited on it would not end,
+    // and Press would fail at its deadline.
     Press(velmora);
     ExpectWithdrawn({stopped, after}, "after the first press");
     Press(velmora);

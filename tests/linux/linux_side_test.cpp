@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <string>
 
 #include "hiding/Texts.h"
 #include "linux/DialogTemplate.h"
 #include "linux/GtkWhitelist.h"
+#include "linux/VelmoraDlg.h"
 #include "res/resource.h"
 #include "tests/sim/FindTitleCases.h"
 
@@ -124,6 +126,82 @@ auto CaseName = [](const testing::TestParamInfo<FindTitleCase>& param) { return 
 
 INSTANTIATE_TEST_SUITE_P(Shared, GtkFindTitle, testing::ValuesIn(FindTitleCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Linux, GtkFindTitle, testing::ValuesIn(LinuxFindTitleCases()), CaseName);
+
+// The dialog as it opens, looked at from inside once its loop runs, then
+// closed as Esc would.
+class CInspectedDlg : public CVelmoraDlg
+{
+public:
+    std::function<void(CInspectedDlg&)> m_fnInspect;
+
+protected:
+    void OnInitDialog() override
+    {
+        CVelmoraDlg::OnInitDialog();
+        m_nDeadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+        g_timeout_add(10, Look, this);
+    }
+
+private:
+    // Once the window is on screen and laid out, or at the deadline.
+    static gboolean Look(gpointer pData)
+    {
+        CInspectedDlg* pDlg = static_cast<CInspectedDlg*>(pData);
+        GtkWidget* pScan = pDlg->GetDlgItem(IDC_SCAN);
+        if (!(gtk_widget_get_mapped(pScan) && gtk_widget_get_allocated_width(pScan) > 1) &&
+            g_get_monotonic_time() < pDlg->m_nDeadline)
+            return G_SOURCE_CONTINUE;
+        pDlg->m_fnInspect(*pDlg);
+        pDlg->EndDialog();
+        return G_SOURCE_REMOVE;
+    }
+
+    gint64 m_nDeadline = 0;
+};
+
+TEST(LinuxDialog, OpensWithTheTemplatesControlsOneColumnAndTheFocusOnScan)
+{
+    CInspectedDlg dlg;
+    bool bInspected = false;
+    dlg.m_fnInspect = [&](CInspectedDlg& d) {
+        bInspected = true;
+        EXPECT_STREQ(gtk_window_get_title(d.GetWindow()), "Velmora");
+        GtkWidget* pScan = d.GetDlgItem(IDC_SCAN);
+        ASSERT_TRUE(GTK_IS_BUTTON(pScan));
+        EXPECT_EQ(gtk_window_get_focus(d.GetWindow()), pScan);
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(d.GetDlgItem(IDC_COUNT))), "0");
+
+        GtkTreeView* pList = GTK_TREE_VIEW(d.GetDlgItem(IDC_WHITELIST));
+        ASSERT_EQ(gtk_tree_view_get_n_columns(pList), 1);
+        GtkTreeViewColumn* pColumn = gtk_tree_view_get_column(pList, 0);
+        EXPECT_STREQ(gtk_tree_view_column_get_title(pColumn), kTextColumnHeading);
+        EXPECT_EQ(gtk_tree_view_column_get_fixed_width(pColumn), 300);
+        EXPECT_EQ(gtk_tree_selection_get_mode(gtk_tree_view_get_selection(pList)), GTK_SELECTION_MULTIPLE);
+        EXPECT_EQ(CGtkWhitelist(pList).GetCount(), 0);
+
+        // Every control where the template puts it, in the dialog's font
+        // mapped as Windows maps dialog units; the list in its scrolled frame.
+        for (const CControlTemplate& control : MainDialogTemplate().vecControls) {
+            if (control.nId == IDC_STATIC)
+                continue;
+            GtkWidget* pPlaced = d.GetDlgItem(control.nId);
+            if (control.kind == ControlKind::List)
+                pPlaced = gtk_widget_get_parent(pPlaced);
+            GtkAllocation allocation;
+            gtk_widget_get_allocation(pPlaced, &allocation);
+            SCOPED_TRACE(control.nId);
+            EXPECT_EQ(allocation.x, d.MapX(control.rect.x));
+            EXPECT_EQ(allocation.y, d.MapY(control.rect.y));
+            EXPECT_GE(allocation.width, d.MapX(control.rect.cx));
+            EXPECT_GE(allocation.height, d.MapY(control.rect.cy));
+        }
+        EXPECT_GT(d.MapX(4), 0);
+        EXPECT_GT(d.MapY(8), 0);
+    };
+    dlg.DoModal();
+    EXPECT_TRUE(bInspected);
+    EXPECT_EQ(dlg.GetWindow(), nullptr);   // gone once DoModal returns
+}
 
 int main(int argc, char** argv)
 {
