@@ -53,6 +53,7 @@ void CDialog::DoModal()
     while (m_bRunning)
         gtk_main_iteration();
 
+    OnDestroy();
     m_mapControls.clear();
     gtk_widget_destroy(GTK_WIDGET(m_pWindow));
     g_object_unref(m_pWindow);

@@ -41,6 +41,8 @@ protected:
     virtual int OnCreate() { return 0; }
     virtual void DoDataExchange() {}
     virtual void OnInitDialog() { DoDataExchange(); }
+    // The dialog has ended; its window and controls are still there.
+    virtual void OnDestroy() {}
 
 private:
     void CreateControls();

@@ -21,10 +21,18 @@ CVelmoraDlg::CVelmoraDlg()
 
 CVelmoraDlg::~CVelmoraDlg()
 {
-    if (m_bFilterInstalled)
-        gdk_window_remove_filter(nullptr, FilterRootEvent, this);
+    OnDestroy();
     if (m_hIcon)
         g_object_unref(m_hIcon);
+}
+
+// No event reaches the dialog's handlers once its window is going.
+void CVelmoraDlg::OnDestroy()
+{
+    if (m_bFilterInstalled)
+        gdk_window_remove_filter(nullptr, FilterRootEvent, this);
+    m_bFilterInstalled = false;
+    m_listWhitelist = nullptr;
 }
 
 // The window exists and has its X id: the boss key is registered on it
@@ -99,8 +107,9 @@ void CVelmoraDlg::PublishWhitelist()
     PublishTexts(GTK_WIDGET(GetWindow()), kPropertyWhitelist, whitelist.Titles());
 }
 
-// The boss key's presses come to the root window, where the grab is; GDK
-// hands every X event to this filter before it looks at it.
+// GDK hands every X event to this filter before it looks at it. The boss
+// key's presses come to the root window, where the grab is; so do the root's
+// structure events, by which the dialog keeps itself above.
 GdkFilterReturn CVelmoraDlg::FilterRootEvent(GdkXEvent* pXEvent, GdkEvent*, gpointer pData)
 {
     CVelmoraDlg* pDlg = static_cast<CVelmoraDlg*>(pData);

@@ -23,6 +23,7 @@ protected:
     int OnCreate() override;
     void DoDataExchange() override;
     void OnInitDialog() override;
+    void OnDestroy() override;
 
     void OnBnClickedScan();
     void OnHotKey(unsigned nHotKeyId, unsigned nKey1, unsigned nKey2);
