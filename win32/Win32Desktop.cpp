@@ -79,7 +79,10 @@ HWND InsertAfter(HWND hWnd, HWND hAbove)
     return IsTopmost(hWnd) == IsTopmost(hAbove) ? hAbove : HWND_TOP;
 }
 
-const UINT kRestackFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+// Each window is placed where it stood, owned ones too: an owner moved
+// without SWP_NOOWNERZORDER would take the windows it owns along, to right
+// above it, out of their places.
+const UINT kRestackFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 
 // Under Wine a program may raise its window once more well after the show
 // that it answered: winefile does, 40 to 450 ms after its ShowWindow has

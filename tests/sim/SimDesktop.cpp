@@ -140,6 +140,12 @@ SimSize CSimDesktop::GetSize(WindowHandle hWnd) const
     return pWnd ? pWnd->spec.size : SimSize::Normal;
 }
 
+WindowHandle CSimDesktop::GetOwner(WindowHandle hWnd) const
+{
+    const SimWindow* pWnd = Find(hWnd);
+    return pWnd ? pWnd->spec.hOwner : 0;
+}
+
 int CSimDesktop::AnswerQuestions(ThreadId thread) const
 {
     std::map<ThreadId, int>::const_iterator it = m_mapQuestions.find(thread);
@@ -371,6 +377,7 @@ void CSimDesktop::Raise(WindowHandle hWnd)
 }
 
 // A window placed below one of the other band goes to the top of its own.
+// Placed alone (SWP_NOOWNERZORDER): the windows it owns stay where they are.
 void CSimDesktop::PlaceBelow(WindowHandle hWnd, WindowHandle hAbove)
 {
     if (Find(hWnd)->spec.bTopmost != Find(hAbove)->spec.bTopmost) {
@@ -379,7 +386,6 @@ void CSimDesktop::PlaceBelow(WindowHandle hWnd, WindowHandle hAbove)
     }
     Unlink(hWnd);
     m_vecOrder.insert(std::find(m_vecOrder.begin(), m_vecOrder.end(), hAbove) + 1, hWnd);
-    KeepOwnedAbove(hWnd);
 }
 
 // Moving an owner takes the windows it owns along, directly above it in the

@@ -80,6 +80,7 @@ public:
     bool IsVisibleOnceCaughtUp(WindowHandle hWnd) const;
     bool IsAlive(WindowHandle hWnd) const;
     SimSize GetSize(WindowHandle hWnd) const;
+    WindowHandle GetOwner(WindowHandle hWnd) const;
     WindowHandle GetActive() const { return m_hActive; }
     const std::vector<WindowHandle>& ZOrder() const { return m_vecOrder; }
     const std::vector<std::string>& MessageBoxes() const { return m_vecBoxes; }
