@@ -2,6 +2,8 @@
 
 #include "AfxDesktop.h"
 #include "hiding/Scan.h"
+#include "hiding/Texts.h"
+#include "res/DialogLayout.h"
 #include "win32/ListViewWhitelist.h"
 
 BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
@@ -31,7 +33,7 @@ BOOL CVelmoraDlg::OnInitDialog()
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
-    m_listWhitelist.InsertColumn(0, "窗口标题", LVCFMT_LEFT, 300, -1);
+    m_listWhitelist.InsertColumn(0, kTextColumnHeading, LVCFMT_LEFT, VELMORA_COLUMN_WIDTH, -1);
     return TRUE;
 }
 

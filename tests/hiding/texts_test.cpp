@@ -12,4 +12,6 @@ TEST(Texts, AreGbkBytes)
     EXPECT_EQ(std::strlen(kTextHotkeyConflict), 8u);
     EXPECT_EQ(std::memcmp(kTextHotkeyConflict, kGbk, sizeof kGbk), 0);
     EXPECT_EQ(std::strlen(kTextNotScanned), 12u);
+    const char kHeadingGbk[] = {'\xB4', '\xB0', '\xBF', '\xDA', '\xB1', '\xEA', '\xCC', '\xE2', '\0'};
+    EXPECT_STREQ(kTextColumnHeading, kHeadingGbk);
 }

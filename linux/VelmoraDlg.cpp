@@ -1,0 +1,161 @@
+#include "VelmoraDlg.h"
+
+#include <gdk/gdkx.h>
+
+#include <string>
+
+#include "GtkWhitelist.h"
+#include "KeepAbove.h"
+#include "PublishedTexts.h"
+#include "hiding/Scan.h"
+#include "hiding/Texts.h"
+#include "res/DialogLayout.h"
+#include "res/resource.h"
+
+CVelmoraDlg::CVelmoraDlg()
+    : CDialog(MainDialogTemplate()), m_listWhitelist(nullptr), m_bFilterInstalled(false)
+{
+    // The icon file of the Windows build, built into the program.
+    m_hIcon = gdk_pixbuf_new_from_resource("/velmora/Velmora.ico", nullptr);
+}
+
+CVelmoraDlg::~CVelmoraDlg()
+{
+    OnDestroy();
+    if (m_hIcon)
+        g_object_unref(m_hIcon);
+}
+
+// No event reaches the dialog's handlers once its window is going.
+void CVelmoraDlg::OnDestroy()
+{
+    if (m_bFilterInstalled)
+        gdk_window_remove_filter(nullptr, FilterRootEvent, this);
+    m_bFilterInstalled = false;
+    m_listWhitelist = nullptr;
+}
+
+// The window exists and has its X id: the boss key is registered on it
+// before any control is made, as on Windows. A refused grab shows
+// "热键冲突" here, before the dialog is on screen.
+int CVelmoraDlg::OnCreate()
+{
+    m_pDesktop.reset(new CGtkDesktop(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()), GetWindow()));
+    gdk_window_add_filter(nullptr, FilterRootEvent, this);
+    m_bFilterInstalled = true;
+    return m_bossKey.OnCreate(*m_pDesktop, GetXid(), CDialog::OnCreate());
+}
+
+void CVelmoraDlg::DoDataExchange()
+{
+    m_listWhitelist = GTK_TREE_VIEW(GetDlgItem(IDC_WHITELIST));
+}
+
+void CVelmoraDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    if (m_hIcon)
+        gtk_window_set_icon(GetWindow(), m_hIcon);
+    gtk_window_set_keep_above(GetWindow(), TRUE);
+    GdkWindow* pRoot = gdk_get_default_root_window();
+    gdk_window_set_events(pRoot, GdkEventMask(gdk_window_get_events(pRoot) | GDK_SUBSTRUCTURE_MASK));
+
+    // One column, left-aligned, of a fixed width; rows are not sorted,
+    // reordered or edited, and several can be selected.
+    GtkListStore* pStore = CGtkWhitelist::NewStore();
+    gtk_tree_view_set_model(m_listWhitelist, GTK_TREE_MODEL(pStore));
+    g_object_unref(pStore);
+    GtkTreeViewColumn* pColumn = gtk_tree_view_column_new_with_attributes(
+        kTextColumnHeading, gtk_cell_renderer_text_new(), "text", kWhitelistTitleColumn, nullptr);
+    gtk_tree_view_column_set_sizing(pColumn, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_column_set_fixed_width(pColumn, VELMORA_COLUMN_WIDTH);
+    gtk_tree_view_column_set_alignment(pColumn, 0.0f);
+    gtk_tree_view_column_set_clickable(pColumn, TRUE);
+    gtk_tree_view_append_column(m_listWhitelist, pColumn);
+    gtk_tree_view_set_enable_search(m_listWhitelist, FALSE);
+    gtk_tree_selection_set_mode(gtk_tree_view_get_selection(m_listWhitelist), GTK_SELECTION_MULTIPLE);
+
+    GtkWidget* pScan = GetDlgItem(IDC_SCAN);
+    g_signal_connect(pScan, "clicked", G_CALLBACK(OnScanClicked), this);
+    gtk_widget_grab_focus(pScan);
+
+    PublishTexts(GTK_WIDGET(GetWindow()), kPropertyCount, {gtk_label_get_text(GTK_LABEL(GetDlgItem(IDC_COUNT)))});
+    PublishWhitelist();
+}
+
+void CVelmoraDlg::OnBnClickedScan()
+{
+    CGtkWhitelist whitelist(m_listWhitelist);
+    int nAdded = ScanWhitelist(*m_pDesktop, whitelist);
+
+    std::string strCount = std::to_string(nAdded);
+    gtk_label_set_text(GTK_LABEL(GetDlgItem(IDC_COUNT)), strCount.c_str());
+    PublishWhitelist();
+    PublishTexts(GTK_WIDGET(GetWindow()), kPropertyCount, {strCount});
+}
+
+void CVelmoraDlg::OnHotKey(unsigned, unsigned, unsigned)
+{
+    CGtkWhitelist whitelist(m_listWhitelist);
+    m_bossKey.OnHotKey(*m_pDesktop, whitelist, GetXid());
+}
+
+void CVelmoraDlg::PublishWhitelist()
+{
+    CGtkWhitelist whitelist(m_listWhitelist);
+    PublishTexts(GTK_WIDGET(GetWindow()), kPropertyWhitelist, whitelist.Titles());
+}
+
+// GDK hands every X event to this filter before it looks at it. The boss
+// key's presses come to the root window, where the grab is; so do the root's
+// structure events, by which the dialog keeps itself above.
+GdkFilterReturn CVelmoraDlg::FilterRootEvent(GdkXEvent* pXEvent, GdkEvent*, gpointer pData)
+{
+    CVelmoraDlg* pDlg = static_cast<CVelmoraDlg*>(pData);
+    const XEvent& event = *static_cast<XEvent*>(pXEvent);
+    if (!pDlg->m_pDesktop)
+        return GDK_FILTER_CONTINUE;
+    if ((event.type == MapNotify && event.xmap.event == event.xmap.window) ||
+        (event.type == ConfigureNotify && event.xconfigure.event == event.xconfigure.window))
+        return GDK_FILTER_CONTINUE;   // the window's own copy of the event; the root's follows
+    if (event.type == MapNotify || event.type == ConfigureNotify) {
+        pDlg->KeepAbove();
+        return GDK_FILTER_CONTINUE;
+    }
+    if (event.type != KeyPress && event.type != KeyRelease)
+        return GDK_FILTER_CONTINUE;
+    int nId = pDlg->m_pDesktop->GetHotKeyId(event);
+    if (nId == -1) {
+        // The release of a grabbed key comes here too; it is no press.
+        if (event.type == KeyRelease && event.xkey.window == event.xkey.root)
+            return GDK_FILTER_REMOVE;
+        return GDK_FILTER_CONTINUE;
+    }
+    if (!pDlg->m_listWhitelist)   // a press before the dialog is complete: it has no whitelist yet
+        return GDK_FILTER_REMOVE;
+    pDlg->OnHotKey(static_cast<unsigned>(nId), event.xkey.state, event.xkey.keycode);
+    return GDK_FILTER_REMOVE;
+}
+
+void CVelmoraDlg::OnScanClicked(GtkButton*, gpointer pData)
+{
+    static_cast<CVelmoraDlg*>(pData)->OnBnClickedScan();
+}
+
+// Under a window manager the dialog asks to be kept above (_NET_WM_STATE_ABOVE).
+// With none, nothing keeps a window above the others: whenever a window is
+// mapped or restacked, the dialog raises itself if a window that is not kept
+// above covers it, as Windows keeps a topmost window above the others but not
+// above other topmost ones (two copies would otherwise raise themselves over
+// each other without end). Its own message box stays in front of it.
+void CVelmoraDlg::KeepAbove()
+{
+    if (!m_listWhitelist || m_pDesktop->IsMessageOpen())
+        return;
+    GdkScreen* pScreen = gtk_widget_get_screen(GTK_WIDGET(GetWindow()));
+    if (gdk_x11_screen_supports_net_wm_hint(pScreen, gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE")))
+        return;
+    if (CoveredByWindowNotKeptAbove(GDK_SCREEN_XDISPLAY(pScreen), GetXid()))
+        gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(GetWindow())));
+}

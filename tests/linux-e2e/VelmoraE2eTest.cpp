@@ -1,0 +1,217 @@
+#include "VelmoraE2eTest.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+std::string g_strVelmora;
+
+void VelmoraE2eTest::TearDown()
+{
+    // The copies of velmora stand first: they end before the programs whose
+    // windows they might still move.
+    for (std::unique_ptr<CProgram>& pProgram : m_vecPrograms)
+        pProgram.reset();
+    m_vecPrograms.clear();
+}
+
+CProgram& VelmoraE2eTest::LaunchVelmora()
+{
+    m_vecPrograms.insert(m_vecPrograms.begin(), std::make_unique<CProgram>(std::vector<std::string>{g_strVelmora}));
+    return *m_vecPrograms.front();
+}
+
+CVelmora VelmoraE2eTest::StartVelmora()
+{
+    CProgram& program = LaunchVelmora();
+    CVelmora velmora = {&program, None};
+    bool bUp = m_session.WaitFor([&] {
+        for (Window window : m_session.FindClients("Velmora")) {
+            if (m_session.Pid(window) == static_cast<unsigned long>(program.Pid()) && m_session.IsShown(window) &&
+                !m_session.TextListProperty(window, "_VELMORA_COUNT").empty()) {
+                velmora.dialog = window;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!bUp) {
+        std::string strWhy = "velmora showed no dialog";
+        for (const std::string& strText : MessageBoxes(program))
+            strWhy += ", but a box \"" + strText + "\"";
+        throw std::runtime_error(strWhy);
+    }
+    return velmora;
+}
+
+Window VelmoraE2eTest::WaitForClient(const std::string& strTitle, unsigned long nPid)
+{
+    Window found = None;
+    m_session.WaitFor([&] {
+        for (Window window : m_session.FindClients(strTitle)) {
+            if ((nPid == 0 || m_session.Pid(window) == nPid) && m_session.IsShown(window)) {
+                found = window;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (found == None)
+        throw std::runtime_error("no window \"" + strTitle + "\" came up");
+    return found;
+}
+
+Window VelmoraE2eTest::StartClient(const std::vector<std::string>& vecArgs, const std::string& strTitle)
+{
+    m_vecPrograms.push_back(std::make_unique<CProgram>(vecArgs));
+    return WaitForClient(strTitle);
+}
+
+std::string VelmoraE2eTest::Unique(const std::string& strBase)
+{
+    const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
+    return strBase + " " + pInfo->name() + "-" + std::to_string(++m_nUnique);
+}
+
+std::vector<std::string> VelmoraE2eTest::Whitelist(const CVelmora& velmora)
+{
+    return m_session.TextListProperty(velmora.dialog, "_VELMORA_WHITELIST");
+}
+
+std::string VelmoraE2eTest::Count(const CVelmora& velmora)
+{
+    return m_session.TextProperty(velmora.dialog, "_VELMORA_COUNT");
+}
+
+std::vector<Window> VelmoraE2eTest::MessageBoxWindows(const CProgram& program)
+{
+    std::vector<Window> vecBoxes;
+    Window root = 0, parent = 0;
+    Window* pChildren = nullptr;
+    unsigned nChildren = 0;
+    // The boxes are clients like the dialog: at the top level, or in a frame.
+    std::vector<Window> vecCandidates;
+    Display* pDisplay = m_session.GetDisplay();
+    if (::XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren)) {
+        for (unsigned i = 0; i < nChildren; ++i) {
+            vecCandidates.push_back(pChildren[i]);
+            Window* pInner = nullptr;
+            unsigned nInner = 0;
+            if (::XQueryTree(pDisplay, pChildren[i], &root, &parent, &pInner, &nInner) && pInner) {
+                vecCandidates.insert(vecCandidates.end(), pInner, pInner + nInner);
+                ::XFree(pInner);
+            }
+        }
+        if (pChildren)
+            ::XFree(pChildren);
+    }
+    for (Window window : vecCandidates) {
+        if (m_session.Pid(window) == static_cast<unsigned long>(program.Pid()) &&
+            !m_session.TextListProperty(window, "_VELMORA_MESSAGE").empty() && m_session.IsShown(window))
+            vecBoxes.push_back(window);
+    }
+    return vecBoxes;
+}
+
+std::vector<std::string> VelmoraE2eTest::MessageBoxes(const CProgram& program)
+{
+    std::vector<std::string> vecTexts;
+    for (Window box : MessageBoxWindows(program))
+        vecTexts.push_back(m_session.TextProperty(box, "_VELMORA_MESSAGE"));
+    return vecTexts;
+}
+
+std::vector<Window> VelmoraE2eTest::StackedTopFirst(const std::vector<Window>& vecWindows)
+{
+    std::vector<Window> vecStacked;
+    std::vector<Window> vecAll = m_session.Stacking();
+    for (auto it = vecAll.rbegin(); it != vecAll.rend(); ++it)
+        if (std::find(vecWindows.begin(), vecWindows.end(), *it) != vecWindows.end())
+            vecStacked.push_back(*it);
+    return vecStacked;
+}
+
+void VelmoraE2eTest::BringToFront(Window window, const CVelmora& velmora)
+{
+    std::string strId = std::to_string(window);
+    if (m_session.HasWindowManager()) {
+        ASSERT_EQ(RunCommand({"xdotool", "windowactivate", "--sync", strId}), 0);
+    } else {
+        ASSERT_EQ(RunCommand({"xdotool", "windowraise", strId}), 0);
+        ASSERT_EQ(RunCommand({"xdotool", "windowfocus", "--sync", strId}), 0);
+    }
+    // Without a window manager the dialog raises itself again once covered.
+    ASSERT_TRUE(m_session.WaitFor([&] {
+        std::vector<Window> vecTop = StackedTopFirst({velmora.dialog, window});
+        return m_session.ActiveWindow() == window && vecTop.size() == 2 && vecTop[0] == velmora.dialog &&
+               m_session.TopWindow() == velmora.dialog;
+    })) << "\"" << m_session.Title(window) << "\" did not come to the front below the dialog: " << Front();
+}
+
+std::string VelmoraE2eTest::Scan(const CVelmora& velmora)
+{
+    std::size_t nBefore = Whitelist(velmora).size();
+    std::string strId = std::to_string(velmora.dialog);
+    if (m_session.HasWindowManager()) {
+        EXPECT_EQ(RunCommand({"xdotool", "windowactivate", "--sync", strId}), 0);
+    } else {
+        EXPECT_EQ(RunCommand({"xdotool", "windowraise", strId}), 0);
+        EXPECT_EQ(RunCommand({"xdotool", "windowfocus", "--sync", strId}), 0);
+    }
+    EXPECT_TRUE(m_session.WaitFor([&] {
+        return m_session.ActiveWindow() == velmora.dialog && m_session.TopWindow() == velmora.dialog;
+    })) << "the dialog did not come to the front: " << Front();
+    EXPECT_EQ(RunCommand({"xdotool", "key", "space"}), 0);
+    EXPECT_TRUE(m_session.WaitFor([&] { return Whitelist(velmora).size() > nBefore; })) << "the scan added nothing";
+    EXPECT_TRUE(m_session.Ping(velmora.dialog));
+    std::string strCount = Count(velmora);
+    EXPECT_EQ(strCount, std::to_string(Whitelist(velmora).size() - nBefore));
+    return strCount;
+}
+
+void VelmoraE2eTest::Press(const CVelmora& velmora)
+{
+    ASSERT_EQ(RunCommand({"xdotool", "key", "alt+q"}), 0);
+    // The press came to the program before this ping: once the ping is
+    // answered, the press has been handled to its end.
+    ASSERT_TRUE(m_session.Ping(velmora.dialog)) << "velmora did not come back from the press";
+}
+
+void VelmoraE2eTest::ExpectShown(const std::vector<Window>& vecWindows, const char* pszWhen)
+{
+    auto fnAll = [&] {
+        return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsShown(w); });
+    };
+    if (m_session.WaitFor(fnAll))
+        return;
+    std::string strOff;
+    for (Window window : vecWindows)
+        if (!m_session.IsShown(window))
+            strOff += " \"" + m_session.Title(window) + "\"";
+    ADD_FAILURE() << pszWhen << ", not shown:" << strOff;
+}
+
+void VelmoraE2eTest::ExpectWithdrawn(const std::vector<Window>& vecWindows, const char* pszWhen)
+{
+    auto fnAll = [&] {
+        return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsWithdrawn(w); });
+    };
+    if (m_session.WaitFor(fnAll))
+        return;
+    std::string strOn;
+    for (Window window : vecWindows)
+        if (!m_session.IsWithdrawn(window))
+            strOn += " \"" + m_session.Title(window) + "\"";
+    ADD_FAILURE() << pszWhen << ", not hidden:" << strOn;
+}
+
+std::string VelmoraE2eTest::Front()
+{
+    Window active = m_session.ActiveWindow();
+    std::vector<Window> vecStacking = m_session.Stacking();
+    std::string strFront = "active " + std::to_string(active) + " \"" + m_session.Title(active) + "\", top first:";
+    for (auto it = vecStacking.rbegin(); it != vecStacking.rend() && it - vecStacking.rbegin() < 4; ++it)
+        strFront += " " + std::to_string(*it) + " \"" + m_session.Title(*it) + "\"";
+    return strFront;
+}

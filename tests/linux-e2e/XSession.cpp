@@ -1,0 +1,313 @@
+#include "XSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+CXSession::CXSession()
+    : m_pDisplay(::XOpenDisplay(nullptr)), m_nPingSerial(0)
+{
+    if (!m_pDisplay)
+        throw std::runtime_error("no X display");
+    m_root = DefaultRootWindow(m_pDisplay);
+    // Windows of other programs come and go while they are looked at.
+    ::XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // Answers to pings come to the root as substructure events.
+    ::XSelectInput(m_pDisplay, m_root, SubstructureNotifyMask | PropertyChangeMask);
+    ::XSync(m_pDisplay, False);
+}
+
+CXSession::~CXSession()
+{
+    ::XCloseDisplay(m_pDisplay);
+}
+
+Atom CXSession::GetAtom(const char* pszName) const
+{
+    return ::XInternAtom(m_pDisplay, pszName, False);
+}
+
+bool CXSession::HasWindowManager()
+{
+    return !CardinalsProperty(m_root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+}
+
+bool CXSession::GetProperty(Window window, const char* pszProperty, Atom type, std::vector<unsigned char>& vecData,
+                            Atom* pActualType, int* pFormat)
+{
+    vecData.clear();
+    Atom actualType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    int (*pOld)(Display*, XErrorEvent*) = ::XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    int nResult = ::XGetWindowProperty(m_pDisplay, window, GetAtom(pszProperty), 0, 1 << 24, False, type, &actualType,
+                                       &nFormat, &nItems, &nAfter, &pData);
+    ::XSync(m_pDisplay, False);
+    ::XSetErrorHandler(pOld);
+    if (nResult != Success || actualType == None) {
+        if (pData)
+            ::XFree(pData);
+        return false;
+    }
+    std::size_t nBytes = nFormat == 32 ? nItems * sizeof(long) : nItems * static_cast<std::size_t>(nFormat / 8);
+    vecData.assign(pData, pData + nBytes);
+    ::XFree(pData);
+    if (pActualType)
+        *pActualType = actualType;
+    if (pFormat)
+        *pFormat = nFormat;
+    return true;
+}
+
+std::string CXSession::TextProperty(Window window, const char* pszProperty)
+{
+    std::vector<std::string> vecTexts = TextListProperty(window, pszProperty);
+    return vecTexts.empty() ? std::string() : vecTexts.front();
+}
+
+std::vector<std::string> CXSession::TextListProperty(Window window, const char* pszProperty)
+{
+    std::vector<std::string> vecTexts;
+    XTextProperty text = {};
+    int (*pOld)(Display*, XErrorEvent*) = ::XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Status bGot = ::XGetTextProperty(m_pDisplay, window, &text, GetAtom(pszProperty));
+    ::XSync(m_pDisplay, False);
+    ::XSetErrorHandler(pOld);
+    if (!bGot || !text.value)
+        return vecTexts;
+    if (text.encoding == GetAtom("UTF8_STRING")) {
+        // Items each ended by a NUL, the last one's optional.
+        std::string strAll(reinterpret_cast<char*>(text.value), text.nitems);
+        std::size_t nStart = 0;
+        while (nStart < strAll.size()) {
+            std::size_t nEnd = strAll.find('\0', nStart);
+            if (nEnd == std::string::npos)
+                nEnd = strAll.size();
+            vecTexts.push_back(strAll.substr(nStart, nEnd - nStart));
+            nStart = nEnd + 1;
+        }
+    } else {
+        char** ppList = nullptr;
+        int nCount = 0;
+        if (::Xutf8TextPropertyToTextList(m_pDisplay, &text, &ppList, &nCount) >= Success && ppList) {
+            for (int i = 0; i < nCount; ++i)
+                vecTexts.push_back(ppList[i]);
+            ::XFreeStringList(ppList);
+        }
+    }
+    ::XFree(text.value);
+    return vecTexts;
+}
+
+std::string CXSession::PropertyType(Window window, const char* pszProperty)
+{
+    std::vector<unsigned char> vecData;
+    Atom type = None;
+    if (!GetProperty(window, pszProperty, AnyPropertyType, vecData, &type))
+        return std::string();
+    char* pszName = ::XGetAtomName(m_pDisplay, type);
+    std::string strName(pszName ? pszName : "");
+    if (pszName)
+        ::XFree(pszName);
+    return strName;
+}
+
+std::vector<unsigned long> CXSession::CardinalsProperty(Window window, const char* pszProperty, Atom type)
+{
+    std::vector<unsigned char> vecData;
+    std::vector<unsigned long> vecValues;
+    int nFormat = 0;
+    if (!GetProperty(window, pszProperty, type, vecData, nullptr, &nFormat) || nFormat != 32)
+        return vecValues;
+    const long* pValues = reinterpret_cast<const long*>(vecData.data());
+    for (std::size_t i = 0; i < vecData.size() / sizeof(long); ++i)
+        vecValues.push_back(static_cast<unsigned long>(pValues[i]));
+    return vecValues;
+}
+
+std::string CXSession::Title(Window window)
+{
+    std::string strTitle = TextProperty(window, "_NET_WM_NAME");
+    return strTitle.empty() ? TextProperty(window, "WM_NAME") : strTitle;
+}
+
+unsigned long CXSession::Pid(Window window)
+{
+    std::vector<unsigned long> vecPid = CardinalsProperty(window, "_NET_WM_PID", XA_CARDINAL);
+    return vecPid.empty() ? 0 : vecPid.front();
+}
+
+std::vector<Window> CXSession::FindClients(const std::string& strTitle)
+{
+    // Clients are the root's children without a window manager and the
+    // frames' children under one: both levels are looked at.
+    std::vector<Window> vecFound;
+    std::function<void(Window, int)> fnVisit = [&](Window parent, int nDepth) {
+        Window root = 0, parentOut = 0;
+        Window* pChildren = nullptr;
+        unsigned nChildren = 0;
+        if (!::XQueryTree(m_pDisplay, parent, &root, &parentOut, &pChildren, &nChildren))
+            return;
+        std::vector<Window> vecChildren(pChildren, pChildren + nChildren);
+        if (pChildren)
+            ::XFree(pChildren);
+        for (Window child : vecChildren) {
+            std::vector<unsigned char> vecClass;
+            if (GetProperty(child, "WM_CLASS", XA_STRING, vecClass) && Title(child) == strTitle)
+                vecFound.push_back(child);
+            else if (nDepth < 2)
+                fnVisit(child, nDepth + 1);
+        }
+    };
+    fnVisit(m_root, 0);
+    return vecFound;
+}
+
+// Under a window manager a window is on screen while the manager has it as a
+// client. WM_STATE does not say as much: openbox gives a window that it
+// manages on another desktop, never shown there yet, no WM_STATE at all.
+bool CXSession::IsShown(Window window)
+{
+    if (HasWindowManager()) {
+        std::vector<unsigned long> vecClients =
+            CardinalsProperty(DefaultRootWindow(m_pDisplay), "_NET_CLIENT_LIST", XA_WINDOW);
+        return std::find(vecClients.begin(), vecClients.end(), window) != vecClients.end();
+    }
+    XWindowAttributes attributes = {};
+    return ::XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state != IsUnmapped;
+}
+
+bool CXSession::IsWithdrawn(Window window)
+{
+    XWindowAttributes attributes = {};
+    if (!::XGetWindowAttributes(m_pDisplay, window, &attributes) || attributes.map_state != IsUnmapped)
+        return false;
+    if (!HasWindowManager())
+        return true;
+    std::vector<unsigned long> vecState = CardinalsProperty(window, "WM_STATE", GetAtom("WM_STATE"));
+    return !IsShown(window) && (vecState.empty() || vecState[0] == WithdrawnState);
+}
+
+std::set<std::string> CXSession::NetWmState(Window window)
+{
+    std::set<std::string> setStates;
+    for (unsigned long atom : CardinalsProperty(window, "_NET_WM_STATE", XA_ATOM)) {
+        char* pszName = ::XGetAtomName(m_pDisplay, atom);
+        if (pszName) {
+            setStates.insert(pszName);
+            ::XFree(pszName);
+        }
+    }
+    return setStates;
+}
+
+long CXSession::Desktop(Window window)
+{
+    std::vector<unsigned long> vecDesktop = CardinalsProperty(window, "_NET_WM_DESKTOP", XA_CARDINAL);
+    return vecDesktop.empty() ? -1 : static_cast<long>(vecDesktop.front());
+}
+
+std::vector<Window> CXSession::Stacking()
+{
+    std::vector<Window> vecWindows;
+    if (HasWindowManager()) {
+        for (unsigned long window : CardinalsProperty(m_root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+            vecWindows.push_back(window);
+        return vecWindows;
+    }
+    Window root = 0, parent = 0;
+    Window* pChildren = nullptr;
+    unsigned nChildren = 0;
+    if (::XQueryTree(m_pDisplay, m_root, &root, &parent, &pChildren, &nChildren)) {
+        vecWindows.assign(pChildren, pChildren + nChildren);
+        if (pChildren)
+            ::XFree(pChildren);
+    }
+    return vecWindows;
+}
+
+Window CXSession::TopWindow()
+{
+    std::vector<Window> vecStacking = Stacking();
+    for (auto it = vecStacking.rbegin(); it != vecStacking.rend(); ++it) {
+        XWindowAttributes attributes = {};
+        if (::XGetWindowAttributes(m_pDisplay, *it, &attributes) && !attributes.override_redirect && IsShown(*it))
+            return *it;
+    }
+    return None;
+}
+
+Window CXSession::ActiveWindow()
+{
+    if (HasWindowManager()) {
+        std::vector<unsigned long> vecActive = CardinalsProperty(m_root, "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        return vecActive.empty() ? None : vecActive.front();
+    }
+    Window focus = None;
+    int nRevert = 0;
+    ::XGetInputFocus(m_pDisplay, &focus, &nRevert);
+    return focus;
+}
+
+void CXSession::Drain()
+{
+    while (::XPending(m_pDisplay)) {
+        XEvent event;
+        ::XNextEvent(m_pDisplay, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == GetAtom("WM_PROTOCOLS") &&
+            static_cast<Atom>(event.xclient.data.l[0]) == GetAtom("_NET_WM_PING"))
+            m_setPongs.insert(static_cast<unsigned long>(event.xclient.data.l[1]));
+    }
+}
+
+bool CXSession::WaitFor(const std::function<bool()>& fnCondition, std::chrono::milliseconds deadline)
+{
+    auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        Drain();
+        if (fnCondition())
+            return true;
+        auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return false;
+        // Look again when the server tells of a change, at the latest after
+        // a short while (not every change is an event to this client).
+        pollfd fd = {ConnectionNumber(m_pDisplay), POLLIN, 0};
+        int nWaitMs = static_cast<int>(
+            std::min<long long>(50, std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()));
+        ::poll(&fd, 1, nWaitMs);
+    }
+}
+
+bool CXSession::Ping(Window window, std::chrono::milliseconds deadline)
+{
+    unsigned long nSerial = ++m_nPingSerial + 0x10000;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = GetAtom("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(GetAtom("_NET_WM_PING"));
+    event.xclient.data.l[1] = static_cast<long>(nSerial);   // the timestamp, which the answer gives back
+    event.xclient.data.l[2] = static_cast<long>(window);
+    ::XSendEvent(m_pDisplay, window, False, NoEventMask, &event);
+    ::XSync(m_pDisplay, False);
+    return WaitFor([&] { return m_setPongs.count(nSerial) > 0; }, deadline);
+}
+
+void CXSession::Close(Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = GetAtom("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(GetAtom("WM_DELETE_WINDOW"));
+    event.xclient.data.l[1] = CurrentTime;
+    ::XSendEvent(m_pDisplay, window, False, NoEventMask, &event);
+    ::XSync(m_pDisplay, False);
+}
