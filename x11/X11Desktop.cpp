@@ -33,7 +33,6 @@ enum { kSavedIconic = 1, kSavedHasDesktop = 2, kSavedManaged = 4 };
 
 // ICCCM WM_STATE and WM_HINTS values.
 const std::uint32_t kWithdrawnState = 0, kNormalState = 1, kIconicState = 3;
-const std::uint32_t kNoWmState = 0xFFFFFFFF;
 enum { kHintsFlags = 0, kHintsInitialState = 2, kHintsFields = 9 };
 const std::uint32_t kStateHint = 1 << 1;
 
