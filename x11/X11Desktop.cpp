@@ -33,7 +33,6 @@ enum { kSavedIconic = 1, kSavedHasDesktop = 2, kSavedManaged = 4 };
 
 // ICCCM WM_STATE and WM_HINTS values.
 const std::uint32_t kWithdrawnState = 0, kNormalState = 1, kIconicState = 3;
-const std::uint32_t kNoWmState = 0xFFFFFFFF;
 enum { kHintsFlags = 0, kHintsInitialState = 2, kHintsFields = 9 };
 const std::uint32_t kStateHint = 1 << 1;
 
@@ -44,10 +43,10 @@ const std::uint32_t kStateRemove = 0;   // _NET_WM_STATE's action
 
 const std::uint32_t kMaxPropertyLength = 1 << 16;   // 32-bit units
 
-// How long a window just mapped may wait for the window manager to take it on
-// (it maps the window when it gets to it, not when we ask): meanwhile a pass
-// has it where it will come out. A program that withdrew it again meanwhile
-// drops out of the walk after that.
+// How long a window just mapped keeps the place it will come out at, the top
+// of its band, whatever the window manager lists: it takes the window on when
+// it gets to it, not when we ask, and may list it anywhere at first. A
+// program that withdrew it again meanwhile drops out of the walk after that.
 const int kManageWaitMs = 2000;
 
 struct CFree
@@ -501,14 +500,15 @@ void CX11Desktop::ReadWindows()
         CEntry entry(asked.first, &info);
         if (bManaged) {
             std::unordered_map<WindowHandle, std::chrono::steady_clock::time_point>::iterator itShown = m_mapShown.find(asked.first);
+            bool bJustShown = itShown != m_mapShown.end() && now - itShown->second < std::chrono::milliseconds(kManageWaitMs);
             if (info.bHiddenByUs) {
                 vecOurs.push_back(entry);
+            } else if (bJustShown) {
+                vecShown.push_back(entry);
             } else if (asked.second == kClientList && info.nWmState != kWithdrawnState) {
                 vecListed.push_back(entry);
                 if (itShown != m_mapShown.end())
                     m_mapShown.erase(itShown);
-            } else if (itShown != m_mapShown.end() && now - itShown->second < std::chrono::milliseconds(kManageWaitMs)) {
-                vecShown.push_back(entry);
             }
         } else if (!info.bOverrideRedirect && !info.bInputOnly && (info.bMapped || info.bHiddenByUs)) {
             vecListed.push_back(entry);   // the withdrawn ones keep their place in the stacking order
@@ -523,8 +523,8 @@ void CX11Desktop::ReadWindows()
     if (!bManaged)
         m_mapShown.clear();
 
-    // The windows no client list has: shown ones the window manager has yet
-    // to take on, above those Velmora withdrew; each to the top of its band.
+    // The windows Velmora just showed, above those it withdrew, each to the
+    // top of its band.
     std::vector<CEntry> vecUnlisted = vecShown;
     vecUnlisted.insert(vecUnlisted.end(), vecOurs.begin(), vecOurs.end());
     const xcb_atom_t* pAtoms = m_vecAtoms.data();

@@ -65,6 +65,7 @@ private:
         kAskHints = 1 << 7,        // WM_HINTS
         kAskTitle = kAskNetName    // and WM_NAME where that is empty
     };
+    static const std::uint32_t kNoWmState = 0xFFFFFFFF;
     struct CWindowInfo
     {
         unsigned nAsked = 0;
@@ -72,7 +73,7 @@ private:
         bool bOverrideRedirect = false;
         bool bInputOnly = false;
         bool bMapped = true;
-        std::uint32_t nWmState = 0xFFFFFFFF;     // none
+        std::uint32_t nWmState = kNoWmState;
         std::string strNetName, strName, strTitle;
         bool bHiddenByUs = false;
         std::vector<std::uint32_t> vecSaved;    // Velmora's property, when it has it

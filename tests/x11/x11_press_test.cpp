@@ -84,6 +84,12 @@ protected:
     // A press pair over the windows, checked against how they looked before.
     void CheckPressPair(const std::vector<Window>& vecFlipped)
     {
+        // The window in front is the top one once the window manager has
+        // raised it: that is what a press pair gives back.
+        ASSERT_TRUE(WaitUntil([&] {
+            std::vector<Window> vecOrdered = InStackingOrder(vecFlipped);
+            return !vecOrdered.empty() && vecOrdered.front() == ActiveWindow();
+        }));
         std::map<Window, CLook> mapBefore;
         for (Window wnd : vecFlipped)
             mapBefore[wnd] = Look(wnd);
