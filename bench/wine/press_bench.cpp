@@ -1,7 +1,13 @@
 // How long Velmora.exe takes to hide and show windows and to scan them, under
 // Wine, beside the least the platform needs for the same flips: bare loops of
 // ShowWindow (what a press that waits for each flip needs) and ShowWindowAsync
-// (what the window system needs at all).
+// (what the window system needs at all), each over the same windows from the
+// top of the Z-order down and from the bottom up.
+//
+// Every press pair starts with the top-most of the windows to flip in front,
+// as when the user works in a window the boss must not see, and must give the
+// desktop back as it was: the same stacking of those windows, the same window
+// in front. A pair that does not is reported at once and fails the run.
 //
 //   press_bench VELMORA.EXE [RESULTS.CSV] [--quick]
 
@@ -14,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "tests/e2e/VelmoraProcess.h"
@@ -21,9 +28,17 @@
 
 namespace {
 
-const int kRounds = 5;
 const int kHosts = 4;
 const int kFillerWindows = 200;
+// A frozen case's pair may wait at most this much longer for the others'
+// windows than the pairs without the frozen program.
+const double kFrozenAllowanceMs = 150;
+// How long a restored stacking and front may take to settle after the last
+// window is shown before the pair counts as not restored.
+const DWORD kRestoreDeadlineMs = 5000;
+
+int g_nRounds = 5;
+std::vector<std::string> g_vecFailures;
 
 double NowMs()
 {
@@ -33,6 +48,14 @@ double NowMs()
     LARGE_INTEGER now;
     ::QueryPerformanceCounter(&now);
     return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(s_frequency.QuadPart);
+}
+
+void Fail(const std::string& strWhat)
+{
+    std::printf("\n*** FAILED: %s\n\n", strWhat.c_str());
+    std::fprintf(stderr, "press_bench: FAILED: %s\n", strWhat.c_str());
+    std::fflush(stdout);
+    g_vecFailures.push_back(strWhat);
 }
 
 struct CStats
@@ -70,10 +93,32 @@ public:
     const std::vector<HWND>& Windows() const { return m_vecWindows; }
     CWindowHost& Host(std::size_t n) { return *m_vecHosts.at(n); }
 
+    // Waits until every program has handled what it was sent so far, so that
+    // one measurement does not run into the tail of the one before.
+    void Settle() const
+    {
+        for (const std::unique_ptr<CWindowHost>& pHost : m_vecHosts)
+            Answers(pHost->Window(0), 10000);
+        PumpMessages();
+    }
+
 private:
     std::vector<std::unique_ptr<CWindowHost>> m_vecHosts;
     std::vector<HWND> m_vecWindows;
 };
+
+// The windows as they stand in the Z-order now, top first; hidden windows
+// keep their place in it.
+std::vector<HWND> InZOrder(const std::vector<HWND>& vecWindows)
+{
+    std::unordered_set<HWND> setWanted(vecWindows.begin(), vecWindows.end());
+    std::vector<HWND> vecOrder;
+    for (HWND hWnd = ::GetTopWindow(nullptr); hWnd; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+        if (setWanted.count(hWnd))
+            vecOrder.push_back(hWnd);
+    }
+    return vecOrder;
+}
 
 bool AllAre(const std::vector<HWND>& vecWindows, bool bVisible)
 {
@@ -85,9 +130,20 @@ bool AllAre(const std::vector<HWND>& vecWindows, bool bVisible)
 }
 
 // From dStart until every window shows bVisible, looked at every millisecond.
+// Each look asks after one window only, the first not yet seen flipped, and
+// all of them once at the end: asking after every window at every look would
+// load the window server that the flips being timed need.
 double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisible)
 {
-    while (!AllAre(vecWindows, bVisible)) {
+    std::size_t nSeen = 0;
+    for (;;) {
+        while (nSeen < vecWindows.size() && (::IsWindowVisible(vecWindows[nSeen]) != FALSE) == bVisible)
+            ++nSeen;
+        if (nSeen == vecWindows.size()) {
+            if (AllAre(vecWindows, bVisible))
+                break;
+            nSeen = 0;   // one flipped back meanwhile
+        }
         if (NowMs() - dStart > 120000) {
             std::string strWrong;
             for (HWND hWnd : vecWindows) {
@@ -103,19 +159,77 @@ double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisib
     return NowMs() - dStart;
 }
 
-void Flip(const std::vector<HWND>& vecWindows, bool bAsync, int nCmdShow)
+std::string Describe(const std::vector<HWND>& vecOrder, std::size_t nFrom)
 {
-    for (HWND hWnd : vecWindows)
+    std::string str;
+    for (std::size_t i = nFrom; i < vecOrder.size() && i < nFrom + 4; ++i)
+        str += " \"" + WindowText(vecOrder[i]) + "\"";
+    return str;
+}
+
+// After a press pair: the windows stacked as in vecBefore and, when hFront is
+// given, hFront in front; waits for it with a deadline. Returns the time from
+// dStart until both held, or -1 (and a failure) when they did not.
+double TimeUntilRestored(double dStart, const std::vector<HWND>& vecBefore, HWND hFront, const std::string& strCase)
+{
+    bool bRestored = WaitFor(
+        [&] { return InZOrder(vecBefore) == vecBefore && (!hFront || ::GetForegroundWindow() == hFront); },
+        kRestoreDeadlineMs);
+    double dMs = NowMs() - dStart;
+    if (bRestored)
+        return dMs;
+    std::vector<HWND> vecAfter = InZOrder(vecBefore);
+    std::string strWhat = strCase + ": the desktop did not come back after a press pair:";
+    std::size_t nFirst = 0;
+    while (nFirst < vecAfter.size() && vecAfter[nFirst] == vecBefore[nFirst])
+        ++nFirst;
+    if (nFirst < vecAfter.size())
+        strWhat += " stacking differs from place " + std::to_string(nFirst) + ": was" + Describe(vecBefore, nFirst) +
+                   ", is" + Describe(vecAfter, nFirst) + ";";
+    HWND hNow = ::GetForegroundWindow();
+    if (hFront && hNow != hFront)
+        strWhat += " in front was \"" + WindowText(hFront) + "\", is " +
+                   (hNow ? "\"" + WindowText(hNow) + "\" (" + ClassName(hNow) + ")" : std::string("none"));
+    Fail(strWhat);
+    return -1;
+}
+
+void Flip(const std::vector<HWND>& vecTopFirst, bool bAsync, bool bBottomUp, int nCmdShow)
+{
+    std::vector<HWND> vec = vecTopFirst;
+    if (bBottomUp)
+        std::reverse(vec.begin(), vec.end());
+    for (HWND hWnd : vec)
         bAsync ? ::ShowWindowAsync(hWnd, nCmdShow) : ::ShowWindow(hWnd, nCmdShow);
 }
+
+// The window the user works in, made so the way a click would: active, and on
+// top of the others.
+void PutInFront(HWND hWnd)
+{
+    if (!MakeForeground(hWnd))
+        throw std::runtime_error("\"" + WindowText(hWnd) + "\" did not come to the front");
+}
+
+enum { kSync, kAsync };
+enum { kTopDown, kBottomUp };
+enum { kHide, kShow };
 
 struct CCase
 {
     int m_nWindows;
     int m_nItemsWanted;
     int m_nItems = 0;
-    CStats m_hide, m_show, m_syncHide, m_syncShow, m_asyncHide, m_asyncShow;
+    CStats m_hide, m_show, m_restore;
+    CStats m_loop[2][2][2];   // [sync, async][top down, bottom up][hide, show]
     double m_dScanMs = 0, m_dBareScanMs = 0;
+
+    std::string Name() const { return "N = " + std::to_string(m_nWindows) + ", M = " + std::to_string(m_nItems); }
+    // The bare loop in its faster direction, median.
+    double Limit(int nKind, int nFlip) const
+    {
+        return std::min(m_loop[nKind][kTopDown][nFlip].Median(), m_loop[nKind][kBottomUp][nFlip].Median());
+    }
 };
 
 // Scans until the whitelist holds at least nItems titles, none of them a
@@ -153,6 +267,55 @@ double BareScanMs()
     return dMs;
 }
 
+void RunPressPair(HWND hSink, const CTargets& targets, CCase& c)
+{
+    const std::vector<HWND>& vecWindows = targets.Windows();
+    std::vector<HWND> vecBefore = InZOrder(vecWindows);
+    HWND hFront = vecBefore.front();
+    PutInFront(hFront);
+
+    double dStart = NowMs();
+    SendBossKeyInput();
+    c.m_hide.m_vecMs.push_back(TimeUntil(dStart, vecWindows, false));
+    targets.Settle();
+
+    if (!MakeForeground(hSink))
+        throw std::runtime_error("the key sink did not come to the front");
+    dStart = NowMs();
+    SendBossKeyInput();
+    c.m_show.m_vecMs.push_back(TimeUntil(dStart, vecWindows, true));
+    double dRestored = TimeUntilRestored(dStart, vecBefore, hFront, c.Name());
+    if (dRestored >= 0)
+        c.m_restore.m_vecMs.push_back(dRestored);
+    targets.Settle();
+}
+
+// The same flips by a bare loop here, from the same start: the top-most
+// window in front for the hide, the key sink in front for the show.
+void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
+{
+    const std::vector<HWND>& vecWindows = targets.Windows();
+    for (int nKind : {kSync, kAsync}) {
+        for (int nOrder : {kTopDown, kBottomUp}) {
+            std::vector<HWND> vecOrder = InZOrder(vecWindows);
+            PutInFront(vecOrder.front());
+            vecOrder = InZOrder(vecWindows);
+            double dStart = NowMs();
+            Flip(vecOrder, nKind == kAsync, nOrder == kBottomUp, SW_HIDE);
+            c.m_loop[nKind][nOrder][kHide].m_vecMs.push_back(TimeUntil(dStart, vecWindows, false));
+            targets.Settle();
+
+            if (!MakeForeground(hSink))
+                throw std::runtime_error("the key sink did not come to the front");
+            vecOrder = InZOrder(vecWindows);
+            dStart = NowMs();
+            Flip(vecOrder, nKind == kAsync, nOrder == kBottomUp, SW_SHOWNORMAL);
+            c.m_loop[nKind][nOrder][kShow].m_vecMs.push_back(TimeUntil(dStart, vecWindows, true));
+            targets.Settle();
+        }
+    }
+}
+
 void RunCase(const std::string& strExe, CCase& c)
 {
     CVelmoraProcess velmora(strExe);
@@ -167,26 +330,13 @@ void RunCase(const std::string& strExe, CCase& c)
         std::printf(")\n");
     }
     CTargets targets(c.m_nWindows, "Target");
-    const std::vector<HWND>& vecWindows = targets.Windows();
 
-    for (int r = 0; r < kRounds; ++r) {
-        double dStart = NowMs();
-        PressBossKey(hSink);
-        c.m_hide.m_vecMs.push_back(TimeUntil(dStart, vecWindows, false));
-        dStart = NowMs();
-        PressBossKey(hSink);
-        c.m_show.m_vecMs.push_back(TimeUntil(dStart, vecWindows, true));
-    }
-    // The dialog stays put: its own flip is left out of the limits.
-    for (int r = 0; r < kRounds; ++r) {
-        for (bool bAsync : {false, true}) {
-            double dStart = NowMs();
-            Flip(vecWindows, bAsync, SW_HIDE);
-            (bAsync ? c.m_asyncHide : c.m_syncHide).m_vecMs.push_back(TimeUntil(dStart, vecWindows, false));
-            dStart = NowMs();
-            Flip(vecWindows, bAsync, SW_SHOWNORMAL);
-            (bAsync ? c.m_asyncShow : c.m_syncShow).m_vecMs.push_back(TimeUntil(dStart, vecWindows, true));
-        }
+    // Press pairs and loops take turns, so that a drift of the machine's
+    // speed falls on both alike. The dialog stays put during the loops: its
+    // own flip is left out of the limits.
+    for (int r = 0; r < g_nRounds; ++r) {
+        RunPressPair(hSink, targets, c);
+        RunLoops(hSink, targets, c);
     }
     double dStart = NowMs();
     velmora.ClickScan();
@@ -196,7 +346,8 @@ void RunCase(const std::string& strExe, CCase& c)
 }
 
 // One program of five stops answering: how much later are the others' windows
-// flipped than without it?
+// hidden than without it? The user works in the top-most of the others'
+// windows; the frozen program's windows lie above the others'.
 void RunFrozen(const std::string& strExe, FILE* pCsv)
 {
     const int kWindows = 100;
@@ -207,31 +358,105 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
     FillWhitelist(velmora, 1000);
     CTargets targets(kWindows, "Target");
     CTargets frozen(20, "Frozen", 1);
-    CStats plain, withFrozen;
-    for (int r = 0; r < kRounds; ++r) {
+    const std::vector<HWND>& vecWindows = targets.Windows();
+    CStats plain, withFrozen, plainShow, withFrozenShow;
+    std::printf("\nOne program of five frozen for 6 s, %d windows of the others, whitelist of 1000:\n", kWindows);
+    for (int r = 0; r < g_nRounds; ++r) {
         for (bool bFrozen : {false, true}) {
+            std::vector<HWND> vecBefore = InZOrder(vecWindows);
+            PutInFront(vecBefore.front());
             if (bFrozen) {
                 frozen.Host(0).Freeze(6000);
                 ::Sleep(300);   // the host takes the request and stops
             }
             double dStart = NowMs();
-            PressBossKey(hSink);
-            (bFrozen ? withFrozen : plain).m_vecMs.push_back(TimeUntil(dStart, targets.Windows(), false));
-            std::printf("  round %d, %s: hide %.0f ms", r, bFrozen ? "one frozen" : "none frozen",
-                        (bFrozen ? withFrozen : plain).m_vecMs.back());
+            SendBossKeyInput();
+            double dHide = TimeUntil(dStart, vecWindows, false);
+            (bFrozen ? withFrozen : plain).m_vecMs.push_back(dHide);
+            targets.Settle();
+            if (!MakeForeground(hSink))
+                throw std::runtime_error("the key sink did not come to the front");
             dStart = NowMs();
-            PressBossKey(hSink);
-            std::printf(", show %.0f ms\n", TimeUntil(dStart, targets.Windows(), true));
-            if (bFrozen)
-                WaitFor([&] { return Answers(frozen.Windows()[0], 100) && AllAre(frozen.Windows(), true); }, 30000);
+            SendBossKeyInput();
+            double dShow = TimeUntil(dStart, vecWindows, true);
+            (bFrozen ? withFrozenShow : plainShow).m_vecMs.push_back(dShow);
+            std::printf("  round %d, %-11s: hide %5.0f ms, show %5.0f ms\n", r, bFrozen ? "one frozen" : "none frozen",
+                        dHide, dShow);
+            std::fflush(stdout);
+            // When the frozen program wakes it carries out the commands left
+            // with it, and the last, a show, activates its window: the front
+            // is checked only where no program was frozen.
+            TimeUntilRestored(dStart, vecBefore, bFrozen ? nullptr : vecBefore.front(),
+                              std::string("frozen case, ") + (bFrozen ? "one frozen" : "none frozen"));
+            targets.Settle();
+            if (bFrozen && !WaitFor([&] { return Answers(frozen.Windows()[0], 100) && AllAre(frozen.Windows(), true); },
+                                    30000))
+                throw std::runtime_error("the frozen program did not come back");
         }
     }
-    std::printf("\nOne program of five frozen, %d windows of the others, whitelist of 1000:\n", kWindows);
-    std::printf("  hide press without it %.0f ms (%.0f-%.0f), with it %.0f ms (%.0f-%.0f)\n", plain.Median(), plain.Min(),
-                plain.Max(), withFrozen.Median(), withFrozen.Min(), withFrozen.Max());
-    if (pCsv)
-        std::fprintf(pCsv, "frozen,%d,1000,1000,%.1f,%.1f\n", kWindows, plain.Median(), withFrozen.Median());
+    double dLimit = plain.Median() + kFrozenAllowanceMs;
+    int nWithin = 0;
+    for (double dMs : withFrozen.m_vecMs)
+        nWithin += dMs <= dLimit ? 1 : 0;
+    std::printf("  hide press without it %.0f ms (%.0f-%.0f), with it %.0f ms (%.0f-%.0f); "
+                "show press without it %.0f ms, with it %.0f ms\n",
+                plain.Median(), plain.Min(), plain.Max(), withFrozen.Median(), withFrozen.Min(), withFrozen.Max(),
+                plainShow.Median(), withFrozenShow.Median());
+    std::printf("  within %.0f ms (without it + %.0f): %d of %d presses\n", dLimit, kFrozenAllowanceMs, nWithin,
+                static_cast<int>(withFrozen.m_vecMs.size()));
+    if (pCsv) {
+        std::fprintf(pCsv, "frozen,%d,1000,1000,%.1f,%.1f,%.1f,%.1f,%d,%d\n", kWindows, plain.Median(),
+                     withFrozen.Median(), plainShow.Median(), withFrozenShow.Median(), nWithin,
+                     static_cast<int>(withFrozen.m_vecMs.size()));
+        for (std::size_t i = 0; i < withFrozen.m_vecMs.size(); ++i)
+            std::fprintf(pCsv, "frozen_round,%d,1000,1000,%.1f,%.1f,%.1f,%.1f\n", static_cast<int>(i), plain.m_vecMs[i],
+                         withFrozen.m_vecMs[i], plainShow.m_vecMs[i], withFrozenShow.m_vecMs[i]);
+    }
     ::DestroyWindow(hSink);
+}
+
+struct CCaseSize
+{
+    int m_nItems;
+    int m_nWindows;
+};
+
+void PrintHeader()
+{
+    std::printf("%5s %6s | %-20s %-20s %7s | %-13s %-13s %-13s %-13s | %-6s %-6s %-6s %-6s | %6s %6s\n", "N", "M",
+                "press hide", "press show", "restore", "sync hide", "sync show", "async hide", "async show", "hide/",
+                "show/", "hide/", "show/", "scan", "bare");
+    std::printf("%5s %6s | %-20s %-20s %7s | %6s %6s %6s %6s %6s %6s %6s %6s | %-6s %-6s %-6s %-6s |\n", "", "",
+                "median (min-max)", "median (min-max)", "", "down", "up", "down", "up", "down", "up", "down", "up",
+                "sync", "sync", "async", "async");
+}
+
+void PrintCase(const CCase& c, FILE* pCsv)
+{
+    const CStats(&l)[2][2][2] = c.m_loop;
+    std::printf("%5d %6d | %6.0f (%5.0f-%5.0f) %6.0f (%5.0f-%5.0f) %7.0f | %6.0f %6.0f %6.0f %6.0f %6.0f %6.0f %6.0f "
+                "%6.0f | %6.2f %6.2f %6.2f %6.2f | %6.1f %6.1f\n",
+                c.m_nWindows, c.m_nItems, c.m_hide.Median(), c.m_hide.Min(), c.m_hide.Max(), c.m_show.Median(),
+                c.m_show.Min(), c.m_show.Max(), c.m_restore.Median(), l[kSync][kTopDown][kHide].Median(),
+                l[kSync][kBottomUp][kHide].Median(), l[kSync][kTopDown][kShow].Median(),
+                l[kSync][kBottomUp][kShow].Median(), l[kAsync][kTopDown][kHide].Median(),
+                l[kAsync][kBottomUp][kHide].Median(), l[kAsync][kTopDown][kShow].Median(),
+                l[kAsync][kBottomUp][kShow].Median(), c.m_hide.Median() / c.Limit(kSync, kHide),
+                c.m_show.Median() / c.Limit(kSync, kShow), c.m_hide.Median() / c.Limit(kAsync, kHide),
+                c.m_show.Median() / c.Limit(kAsync, kShow), c.m_dScanMs, c.m_dBareScanMs);
+    std::fflush(stdout);
+    if (!pCsv)
+        return;
+    std::fprintf(pCsv, "press,%d,%d,%d,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f", c.m_nWindows, c.m_nItemsWanted, c.m_nItems,
+                 c.m_hide.Median(), c.m_show.Median(), c.Limit(kSync, kHide), c.Limit(kSync, kShow),
+                 c.Limit(kAsync, kHide), c.Limit(kAsync, kShow), c.m_restore.Median());
+    for (int nKind : {kSync, kAsync})
+        for (int nOrder : {kTopDown, kBottomUp})
+            for (int nFlip : {kHide, kShow})
+                std::fprintf(pCsv, ",%.1f", l[nKind][nOrder][nFlip].Median());
+    std::fprintf(pCsv, ",%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f\n", c.m_hide.Min(), c.m_hide.Max(), c.m_show.Min(),
+                 c.m_show.Max(), c.m_dScanMs, c.m_dBareScanMs, c.m_restore.Min(), c.m_restore.Max());
+    std::fflush(pCsv);
 }
 
 } // namespace
@@ -243,42 +468,51 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string strExe = ToWindowsPath(argv[1]);
-    bool bQuick = argc > 2 && std::strcmp(argv[argc - 1], "--quick") == 0;
-    FILE* pCsv = argc > 2 && std::strcmp(argv[2], "--quick") != 0 ? std::fopen(argv[2], "w") : nullptr;
+    bool bQuick = false;
+    FILE* pCsv = nullptr;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            bQuick = true;
+        else if (!(pCsv = std::fopen(argv[i], "w")))
+            std::fprintf(stderr, "press_bench: cannot write %s\n", argv[i]);
+    }
     if (pCsv)
-        std::fprintf(pCsv, "case,windows,items_wanted,items,hide,show,sync_hide,sync_show,async_hide,async_show,scan,bare_scan\n");
+        std::fprintf(pCsv, "case,windows,items_wanted,items,hide,show,sync_hide,sync_show,async_hide,async_show,restore,"
+                           "sync_down_hide,sync_down_show,sync_up_hide,sync_up_show,"
+                           "async_down_hide,async_down_show,async_up_hide,async_up_show,"
+                           "hide_min,hide_max,show_min,show_max,scan,bare_scan,restore_min,restore_max\n");
 
-    std::vector<int> vecWindows = bQuick ? std::vector<int>{10} : std::vector<int>{10, 100, 500};
-    std::vector<int> vecItems = bQuick ? std::vector<int>{0, 100} : std::vector<int>{0, 100, 1000, 10000};
-    std::printf("%5s %6s | %-22s %-22s | %-11s %-11s | %-11s %-11s | %7s %7s | %9s %9s\n", "N", "M", "press hide ms",
-                "press show ms", "sync hide", "sync show", "async hide", "async show", "scan", "bare", "hide/sync",
-                "hide/async");
+    // The targets' cases (whitelists of about 100 and 1,000 at 100 to 500
+    // windows), and the ends of the range where they cost little.
+    std::vector<CCaseSize> vecCases = {{0, 10},    {0, 100},    {100, 10},   {100, 100},  {100, 200},   {100, 500},
+                                       {1000, 10}, {1000, 100}, {1000, 200}, {1000, 500}, {10000, 10}, {10000, 100}};
+    if (bQuick) {
+        g_nRounds = 3;
+        vecCases = {{100, 200}};
+    }
+    std::printf("Medians of %d rounds, ms. Loops: \"down\" from the top of the Z-order, \"up\" from the bottom; the "
+                "ratios are to the faster direction.\n",
+                g_nRounds);
+    PrintHeader();
     try {
-        for (int nItems : vecItems) {
-            for (int nWindows : vecWindows) {
-                CCase c;
-                c.m_nWindows = nWindows;
-                c.m_nItemsWanted = nItems;
-                RunCase(strExe, c);
-                std::printf("%5d %6d | %6.1f (%6.1f-%6.1f) %6.1f (%6.1f-%6.1f) | %11.1f %11.1f | %11.1f %11.1f | %7.1f %7.1f | %9.2f %9.2f\n",
-                            nWindows, c.m_nItems, c.m_hide.Median(), c.m_hide.Min(), c.m_hide.Max(), c.m_show.Median(),
-                            c.m_show.Min(), c.m_show.Max(), c.m_syncHide.Median(), c.m_syncShow.Median(),
-                            c.m_asyncHide.Median(), c.m_asyncShow.Median(), c.m_dScanMs, c.m_dBareScanMs,
-                            c.m_hide.Median() / c.m_syncHide.Median(), c.m_hide.Median() / c.m_asyncHide.Median());
-                std::fflush(stdout);
-                if (pCsv)
-                    std::fprintf(pCsv, "press,%d,%d,%d,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f\n", nWindows, nItems, c.m_nItems,
-                                 c.m_hide.Median(), c.m_show.Median(), c.m_syncHide.Median(), c.m_syncShow.Median(),
-                                 c.m_asyncHide.Median(), c.m_asyncShow.Median(), c.m_dScanMs, c.m_dBareScanMs);
-            }
+        for (const CCaseSize& size : vecCases) {
+            CCase c;
+            c.m_nWindows = size.m_nWindows;
+            c.m_nItemsWanted = size.m_nItems;
+            RunCase(strExe, c);
+            PrintCase(c, pCsv);
         }
-        if (!bQuick)
-            RunFrozen(strExe, pCsv);
+        RunFrozen(strExe, pCsv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "press_bench: %s\n", e.what());
         return 1;
     }
     if (pCsv)
         std::fclose(pCsv);
+    if (!g_vecFailures.empty()) {
+        std::printf("\n*** %d press pair(s) did not give the desktop back as it was; see above.\n",
+                    static_cast<int>(g_vecFailures.size()));
+        return 1;
+    }
     return 0;
 }
