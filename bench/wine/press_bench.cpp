@@ -9,26 +9,28 @@
 // desktop back as it was: the same stacking of those windows, the same window
 // in front. A pair that does not is reported at once and fails the run.
 //
-//   press_bench VELMORA.EXE [RESULTS.CSV] [--quick]
+//   press_bench VELMORA.EXE [RESULTS.CSV] [--quick] [--case N,M] [--rounds R] [--no-frozen]
+//
+// --quick: N = 200, M = 100 and the frozen case, 3 rounds each; --case runs
+// that one case instead of the whole table.
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "BenchWindows.h"
 #include "tests/e2e/VelmoraProcess.h"
 #include "tests/win32/TestWindows.h"
 
 namespace {
 
-const int kHosts = 4;
 const int kFillerWindows = 200;
 // A frozen case's pair may wait at most this much longer for the others'
 // windows than the pairs without the frozen program.
@@ -40,123 +42,12 @@ const DWORD kRestoreDeadlineMs = 5000;
 int g_nRounds = 5;
 std::vector<std::string> g_vecFailures;
 
-double NowMs()
-{
-    static LARGE_INTEGER s_frequency;
-    if (!s_frequency.QuadPart)
-        ::QueryPerformanceFrequency(&s_frequency);
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(s_frequency.QuadPart);
-}
-
 void Fail(const std::string& strWhat)
 {
     std::printf("\n*** FAILED: %s\n\n", strWhat.c_str());
     std::fprintf(stderr, "press_bench: FAILED: %s\n", strWhat.c_str());
     std::fflush(stdout);
     g_vecFailures.push_back(strWhat);
-}
-
-struct CStats
-{
-    std::vector<double> m_vecMs;
-
-    double Median() const
-    {
-        std::vector<double> vec = m_vecMs;
-        std::sort(vec.begin(), vec.end());
-        return vec.empty() ? 0 : vec[vec.size() / 2];
-    }
-    double Min() const { return m_vecMs.empty() ? 0 : *std::min_element(m_vecMs.begin(), m_vecMs.end()); }
-    double Max() const { return m_vecMs.empty() ? 0 : *std::max_element(m_vecMs.begin(), m_vecMs.end()); }
-};
-
-// Windows of a few programs, spread evenly.
-class CTargets
-{
-public:
-    CTargets(int nWindows, const char* pszPrefix, int nHosts = kHosts)
-    {
-        for (int h = 0; h < nHosts; ++h) {
-            std::vector<std::string> vecTitles;
-            for (int i = h; i < nWindows; i += nHosts)
-                vecTitles.push_back(std::string(pszPrefix) + " " + std::to_string(i));
-            if (vecTitles.empty())
-                continue;
-            m_vecHosts.emplace_back(new CWindowHost(vecTitles));
-            for (std::size_t i = 0; i < vecTitles.size(); ++i)
-                m_vecWindows.push_back(m_vecHosts.back()->Window(i));
-        }
-    }
-
-    const std::vector<HWND>& Windows() const { return m_vecWindows; }
-    CWindowHost& Host(std::size_t n) { return *m_vecHosts.at(n); }
-
-    // Waits until every program has handled what it was sent so far, so that
-    // one measurement does not run into the tail of the one before.
-    void Settle() const
-    {
-        for (const std::unique_ptr<CWindowHost>& pHost : m_vecHosts)
-            Answers(pHost->Window(0), 10000);
-        PumpMessages();
-    }
-
-private:
-    std::vector<std::unique_ptr<CWindowHost>> m_vecHosts;
-    std::vector<HWND> m_vecWindows;
-};
-
-// The windows as they stand in the Z-order now, top first; hidden windows
-// keep their place in it.
-std::vector<HWND> InZOrder(const std::vector<HWND>& vecWindows)
-{
-    std::unordered_set<HWND> setWanted(vecWindows.begin(), vecWindows.end());
-    std::vector<HWND> vecOrder;
-    for (HWND hWnd = ::GetTopWindow(nullptr); hWnd; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
-        if (setWanted.count(hWnd))
-            vecOrder.push_back(hWnd);
-    }
-    return vecOrder;
-}
-
-bool AllAre(const std::vector<HWND>& vecWindows, bool bVisible)
-{
-    for (HWND hWnd : vecWindows) {
-        if ((::IsWindowVisible(hWnd) != FALSE) != bVisible)
-            return false;
-    }
-    return true;
-}
-
-// From dStart until every window shows bVisible, looked at every millisecond.
-// Each look asks after one window only, the first not yet seen flipped, and
-// all of them once at the end: asking after every window at every look would
-// load the window server that the flips being timed need.
-double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisible)
-{
-    std::size_t nSeen = 0;
-    for (;;) {
-        while (nSeen < vecWindows.size() && (::IsWindowVisible(vecWindows[nSeen]) != FALSE) == bVisible)
-            ++nSeen;
-        if (nSeen == vecWindows.size()) {
-            if (AllAre(vecWindows, bVisible))
-                break;
-            nSeen = 0;   // one flipped back meanwhile
-        }
-        if (NowMs() - dStart > 120000) {
-            std::string strWrong;
-            for (HWND hWnd : vecWindows) {
-                if ((::IsWindowVisible(hWnd) != FALSE) != bVisible)
-                    strWrong += " \"" + WindowText(hWnd) + "\"";
-            }
-            throw std::runtime_error(std::string("windows not ") + (bVisible ? "shown" : "hidden") +
-                                     " after two minutes:" + strWrong);
-        }
-        PumpMessages();
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    }
-    return NowMs() - dStart;
 }
 
 std::string Describe(const std::vector<HWND>& vecOrder, std::size_t nFrom)
@@ -201,14 +92,6 @@ void Flip(const std::vector<HWND>& vecTopFirst, bool bAsync, bool bBottomUp, int
         std::reverse(vec.begin(), vec.end());
     for (HWND hWnd : vec)
         bAsync ? ::ShowWindowAsync(hWnd, nCmdShow) : ::ShowWindow(hWnd, nCmdShow);
-}
-
-// The window the user works in, made so the way a click would: active, and on
-// top of the others.
-void PutInFront(HWND hWnd)
-{
-    if (!MakeForeground(hWnd))
-        throw std::runtime_error("\"" + WindowText(hWnd) + "\" did not come to the front");
 }
 
 enum { kSync, kAsync };
@@ -267,7 +150,30 @@ double BareScanMs()
     return dMs;
 }
 
-void RunPressPair(HWND hSink, const CTargets& targets, CCase& c)
+// What Velmora was doing when a press did not flip everything in time.
+std::string DescribeVelmora(const CVelmoraProcess& velmora)
+{
+    HWND hDialog = velmora.Dialog();
+    HWND hFront = ::GetForegroundWindow();
+    std::string str = std::string("; Velmora's dialog is ") + (::IsWindowVisible(hDialog) ? "visible" : "hidden") +
+                      (Answers(hDialog, 2000) ? " and answers" : " and does not answer") + "; in front is ";
+    if (!hFront)
+        return str + "none";
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hFront, &dwProcessId);
+    return str + ClassName(hFront) + (dwProcessId == velmora.ProcessId() ? " of Velmora" : "");
+}
+
+double TimePress(const CVelmoraProcess& velmora, double dStart, const std::vector<HWND>& vecWindows, bool bVisible)
+{
+    try {
+        return TimeUntil(dStart, vecWindows, bVisible);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(e.what() + DescribeVelmora(velmora));
+    }
+}
+
+void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& targets, CCase& c)
 {
     const std::vector<HWND>& vecWindows = targets.Windows();
     std::vector<HWND> vecBefore = InZOrder(vecWindows);
@@ -276,14 +182,14 @@ void RunPressPair(HWND hSink, const CTargets& targets, CCase& c)
 
     double dStart = NowMs();
     SendBossKeyInput();
-    c.m_hide.m_vecMs.push_back(TimeUntil(dStart, vecWindows, false));
+    c.m_hide.m_vecMs.push_back(TimePress(velmora, dStart, vecWindows, false));
     targets.Settle();
 
     if (!MakeForeground(hSink))
         throw std::runtime_error("the key sink did not come to the front");
     dStart = NowMs();
     SendBossKeyInput();
-    c.m_show.m_vecMs.push_back(TimeUntil(dStart, vecWindows, true));
+    c.m_show.m_vecMs.push_back(TimePress(velmora, dStart, vecWindows, true));
     double dRestored = TimeUntilRestored(dStart, vecBefore, hFront, c.Name());
     if (dRestored >= 0)
         c.m_restore.m_vecMs.push_back(dRestored);
@@ -292,6 +198,26 @@ void RunPressPair(HWND hSink, const CTargets& targets, CCase& c)
 
 // The same flips by a bare loop here, from the same start: the top-most
 // window in front for the hide, the key sink in front for the show.
+double TimeLoop(int nKind, int nOrder, double dStart, const std::vector<HWND>& vecWindows, bool bVisible)
+{
+    try {
+        return TimeUntil(dStart, vecWindows, bVisible);
+    } catch (const std::runtime_error& e) {
+        // Reported, and the windows put right, so that the run goes on.
+        Fail(std::string(e.what()) + " (bare " + (nKind == kAsync ? "ShowWindowAsync" : "ShowWindow") + " loop, " +
+             (nOrder == kBottomUp ? "bottom up" : "top down") + ")");
+        for (HWND hWnd : vecWindows)
+            ::ShowWindow(hWnd, bVisible ? SW_SHOWNORMAL : SW_HIDE);
+        return -1;
+    }
+}
+
+void Add(CStats& stats, double dMs)
+{
+    if (dMs >= 0)
+        stats.m_vecMs.push_back(dMs);
+}
+
 void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
 {
     const std::vector<HWND>& vecWindows = targets.Windows();
@@ -302,7 +228,7 @@ void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
             vecOrder = InZOrder(vecWindows);
             double dStart = NowMs();
             Flip(vecOrder, nKind == kAsync, nOrder == kBottomUp, SW_HIDE);
-            c.m_loop[nKind][nOrder][kHide].m_vecMs.push_back(TimeUntil(dStart, vecWindows, false));
+            Add(c.m_loop[nKind][nOrder][kHide], TimeLoop(nKind, nOrder, dStart, vecWindows, false));
             targets.Settle();
 
             if (!MakeForeground(hSink))
@@ -310,7 +236,7 @@ void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
             vecOrder = InZOrder(vecWindows);
             dStart = NowMs();
             Flip(vecOrder, nKind == kAsync, nOrder == kBottomUp, SW_SHOWNORMAL);
-            c.m_loop[nKind][nOrder][kShow].m_vecMs.push_back(TimeUntil(dStart, vecWindows, true));
+            Add(c.m_loop[nKind][nOrder][kShow], TimeLoop(nKind, nOrder, dStart, vecWindows, true));
             targets.Settle();
         }
     }
@@ -335,7 +261,7 @@ void RunCase(const std::string& strExe, CCase& c)
     // speed falls on both alike. The dialog stays put during the loops: its
     // own flip is left out of the limits.
     for (int r = 0; r < g_nRounds; ++r) {
-        RunPressPair(hSink, targets, c);
+        RunPressPair(velmora, hSink, targets, c);
         RunLoops(hSink, targets, c);
     }
     double dStart = NowMs();
@@ -371,14 +297,14 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
             }
             double dStart = NowMs();
             SendBossKeyInput();
-            double dHide = TimeUntil(dStart, vecWindows, false);
+            double dHide = TimePress(velmora, dStart, vecWindows, false);
             (bFrozen ? withFrozen : plain).m_vecMs.push_back(dHide);
             targets.Settle();
             if (!MakeForeground(hSink))
                 throw std::runtime_error("the key sink did not come to the front");
             dStart = NowMs();
             SendBossKeyInput();
-            double dShow = TimeUntil(dStart, vecWindows, true);
+            double dShow = TimePress(velmora, dStart, vecWindows, true);
             (bFrozen ? withFrozenShow : plainShow).m_vecMs.push_back(dShow);
             std::printf("  round %d, %-11s: hide %5.0f ms, show %5.0f ms\n", r, bFrozen ? "one frozen" : "none frozen",
                         dHide, dShow);
@@ -464,15 +390,22 @@ void PrintCase(const CCase& c, FILE* pCsv)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: press_bench VELMORA.EXE [RESULTS.CSV] [--quick]\n");
+        std::fprintf(stderr, "usage: press_bench VELMORA.EXE [RESULTS.CSV] [--quick] [--case N,M] [--rounds R] [--no-frozen]\n");
         return 2;
     }
     std::string strExe = ToWindowsPath(argv[1]);
-    bool bQuick = false;
+    bool bQuick = false, bFrozen = true;
+    CCaseSize oneCase = {0, 0};
     FILE* pCsv = nullptr;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             bQuick = true;
+        else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc)
+            std::sscanf(argv[++i], "%d,%d", &oneCase.m_nWindows, &oneCase.m_nItems);
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            g_nRounds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--no-frozen") == 0)
+            bFrozen = false;
         else if (!(pCsv = std::fopen(argv[i], "w")))
             std::fprintf(stderr, "press_bench: cannot write %s\n", argv[i]);
     }
@@ -487,9 +420,11 @@ int main(int argc, char** argv)
     std::vector<CCaseSize> vecCases = {{0, 10},    {0, 100},    {100, 10},   {100, 100},  {100, 200},   {100, 500},
                                        {1000, 10}, {1000, 100}, {1000, 200}, {1000, 500}, {10000, 10}, {10000, 100}};
     if (bQuick) {
-        g_nRounds = 3;
+        g_nRounds = std::min(g_nRounds, 3);
         vecCases = {{100, 200}};
     }
+    if (oneCase.m_nWindows > 0)
+        vecCases = {oneCase};
     std::printf("Medians of %d rounds, ms. Loops: \"down\" from the top of the Z-order, \"up\" from the bottom; the "
                 "ratios are to the faster direction.\n",
                 g_nRounds);
@@ -502,7 +437,8 @@ int main(int argc, char** argv)
             RunCase(strExe, c);
             PrintCase(c, pCsv);
         }
-        RunFrozen(strExe, pCsv);
+        if (bFrozen)
+            RunFrozen(strExe, pCsv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "press_bench: %s\n", e.what());
         return 1;

@@ -1,0 +1,57 @@
+#pragma once
+// What the benchmarks under Wine share: a clock, medians, windows of a few
+// helper programs, and waiting on them as cheaply as the timings need.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/win32/TestWindows.h"
+
+const int kHosts = 4;
+
+double NowMs();
+
+struct CStats
+{
+    std::vector<double> m_vecMs;
+
+    double Median() const;
+    double Min() const;
+    double Max() const;
+    double Sum() const;
+};
+
+// Windows of a few programs, spread evenly.
+class CTargets
+{
+public:
+    CTargets(int nWindows, const char* pszPrefix, int nHosts = kHosts);
+
+    const std::vector<HWND>& Windows() const { return m_vecWindows; }
+    CWindowHost& Host(std::size_t n) { return *m_vecHosts.at(n); }
+
+    // Waits until every program has handled what it was sent so far, so that
+    // one measurement does not run into the tail of the one before.
+    void Settle() const;
+
+private:
+    std::vector<std::unique_ptr<CWindowHost>> m_vecHosts;
+    std::vector<HWND> m_vecWindows;
+};
+
+// The windows as they stand in the Z-order now, top first; hidden windows
+// keep their place in it.
+std::vector<HWND> InZOrder(const std::vector<HWND>& vecWindows);
+
+bool AllAre(const std::vector<HWND>& vecWindows, bool bVisible);
+
+// From dStart until every window shows bVisible, looked at every millisecond;
+// throws after 30 s.
+double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisible);
+
+// The window the user works in, made so the way a click would: active, and on
+// top of the others.
+void PutInFront(HWND hWnd);
