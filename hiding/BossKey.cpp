@@ -1,10 +1,13 @@
 #include "BossKey.h"
 
+#include <algorithm>
+
 #include "Texts.h"
 #include "WindowWalk.h"
 
 // One press: flips windows, asking each other program at most once whether it
-// still answers before waiting on it.
+// still answers before waiting on it, then puts the windows it showed back in
+// the order the press found them.
 class CBossKey::CPress
 {
 public:
@@ -13,7 +16,8 @@ public:
     {
     }
 
-    void Flip(WindowHandle hWnd)
+    // True when the window was shown and its program carried that out.
+    bool Flip(WindowHandle hWnd)
     {
         ThreadId thread = m_desktop.GetWindowThreadId(hWnd);
         bool bAnswers = Answers(hWnd, thread);
@@ -25,6 +29,33 @@ public:
             m_desktop.ShowWindowAsync(hWnd, nCmdShow);
             m_mapAsked[hWnd] = CAsked{!bVisible, thread};
         }
+        return bAnswers && nCmdShow == kSwShowNormal;
+    }
+
+    // Each show raised its window, and a program may raise its window again
+    // once it gets round to what the show set off (winefile does, on
+    // activation). So once every window is shown and each program has
+    // handled one more message, the windows go back in the order given and
+    // the top one to the front. A program that stopped answering meanwhile
+    // is left out: moving its window would wait on it.
+    void Restack(const std::vector<WindowHandle>& vecTopFirst)
+    {
+        std::vector<WindowHandle> vecAnswering;
+        std::map<ThreadId, bool> mapSettled;
+        for (WindowHandle hWnd : vecTopFirst) {
+            ThreadId thread = m_desktop.GetWindowThreadId(hWnd);
+            if (thread == 0)
+                continue;
+            std::map<ThreadId, bool>::iterator it = mapSettled.find(thread);
+            if (it == mapSettled.end())
+                it = mapSettled.insert(std::make_pair(thread, thread == m_ownThread || m_desktop.IsThreadAnswering(hWnd))).first;
+            if (it->second)
+                vecAnswering.push_back(hWnd);
+        }
+        if (vecAnswering.empty())
+            return;
+        m_desktop.StackWindows(vecAnswering);
+        m_desktop.BringToFront(vecAnswering.front());
     }
 
 private:
@@ -89,10 +120,20 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
     CPress press(m_mapAsked, desktop, hDialog);
     press.Flip(hDialog);
 
-    WalkTitledWindows(desktop, [&](WindowHandle hWnd, const std::string& strTitle) {
-        if (whitelist.FindTitle(strTitle.c_str()) == -1)
-            press.Flip(hWnd);
+    // Bottom up: the window shown last comes out on top, as it stood, on
+    // every platform. Hidden bottom up, each window Wine raises as it hides
+    // it lands above those hidden before, which keeps their order; and only
+    // the last hide can take activation from a window still to be hidden,
+    // rather than each hide handing it to the next in line.
+    std::vector<WindowHandle> vecWindows = ListWindowsBelowTop(desktop);
+    std::reverse(vecWindows.begin(), vecWindows.end());
+    std::vector<WindowHandle> vecShown;
+    WalkTitledWindows(desktop, vecWindows, [&](WindowHandle hWnd, const std::string& strTitle) {
+        if (whitelist.FindTitle(strTitle.c_str()) == -1 && press.Flip(hWnd))
+            vecShown.push_back(hWnd);
     });
+    std::reverse(vecShown.begin(), vecShown.end());
+    press.Restack(vecShown);
 }
 
 // A window that is gone, or whose handle now belongs to another program's

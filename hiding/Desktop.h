@@ -1,11 +1,12 @@
 #pragma once
 // The little the hiding logic needs of the window system, and no more: the
-// Z-order walk, titles, visibility and show commands, the hotkey, the modal
-// message box. The Windows build implements it on USER32; the tests on a
+// Z-order walk, titles, visibility and show commands, restacking and the
+// foreground, the hotkey, the modal message box. The Windows build implements it on USER32; the tests on a
 // simulated desktop.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 typedef std::uintptr_t WindowHandle;   // an HWND, opaque here; 0 is none
 typedef unsigned long ThreadId;        // 0 for a window that is gone
@@ -36,6 +37,13 @@ public:
     virtual ThreadId GetWindowThreadId(WindowHandle hWnd) = 0;
     // One short question to the window's thread: does it still answer?
     virtual bool IsThreadAnswering(WindowHandle hWnd) = 0;
+
+    // Stacks the windows among themselves in the order given, the first on
+    // top, each directly below the one before it; activates none. A window
+    // that is gone is passed over.
+    virtual void StackWindows(const std::vector<WindowHandle>& vecTopFirst) = 0;
+    // Makes the window the foreground window: active, with the keyboard focus.
+    virtual void BringToFront(WindowHandle hWnd) = 0;
 
     virtual bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) = 0;
     // A modal box with the OK button, captioned with the application's name.

@@ -63,6 +63,53 @@ bool CWin32Desktop::IsThreadAnswering(WindowHandle hWnd)
     return ::SendMessageTimeoutA(ToHwnd(hWnd), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &dwResult) != 0;
 }
 
+namespace {
+
+bool IsTopmost(HWND hWnd)
+{
+    return (::GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+// A window placed after one of the other band would change band (after a
+// topmost one it would become topmost): it goes to the top of its own.
+HWND InsertAfter(HWND hWnd, HWND hAbove)
+{
+    return IsTopmost(hWnd) == IsTopmost(hAbove) ? hAbove : HWND_TOP;
+}
+
+const UINT kRestackFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+
+} // namespace
+
+// One pass, so that the system moves the windows together. Each move is
+// carried out by the window's own thread, and waited for: the caller passes
+// windows of programs that have just answered, and none other.
+void CWin32Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
+{
+    std::vector<HWND> vecWindows;
+    for (WindowHandle hWnd : vecTopFirst) {
+        if (::IsWindow(ToHwnd(hWnd)))
+            vecWindows.push_back(ToHwnd(hWnd));
+    }
+    if (vecWindows.size() < 2)
+        return;
+    HDWP hPos = ::BeginDeferWindowPos(static_cast<int>(vecWindows.size() - 1));
+    for (std::size_t i = 1; hPos && i < vecWindows.size(); ++i)
+        hPos = ::DeferWindowPos(hPos, vecWindows[i], InsertAfter(vecWindows[i], vecWindows[i - 1]), 0, 0, 0, 0, kRestackFlags);
+    if (hPos && ::EndDeferWindowPos(hPos))
+        return;
+    // A window closed meanwhile spoils the whole pass: place them one by one.
+    for (std::size_t i = 1; i < vecWindows.size(); ++i)
+        ::SetWindowPos(vecWindows[i], InsertAfter(vecWindows[i], vecWindows[i - 1]), 0, 0, 0, 0, kRestackFlags);
+}
+
+// The program that got the hotkey may set the foreground: the key press was
+// the last input, and it went to this program.
+void CWin32Desktop::BringToFront(WindowHandle hWnd)
+{
+    ::SetForegroundWindow(ToHwnd(hWnd));
+}
+
 bool CWin32Desktop::RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey)
 {
     return ::RegisterHotKey(ToHwnd(hWnd), nId, fsModifiers, nVirtKey) != FALSE;

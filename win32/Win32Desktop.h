@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "hiding/Desktop.h"
 
@@ -23,5 +24,7 @@ public:
     void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) override;
     ThreadId GetWindowThreadId(WindowHandle hWnd) override;
     bool IsThreadAnswering(WindowHandle hWnd) override;
+    void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
+    void BringToFront(WindowHandle hWnd) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
 };

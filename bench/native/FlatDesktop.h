@@ -30,6 +30,9 @@ public:
     void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) override { ShowWindow(hWnd, nCmdShow); }
     ThreadId GetWindowThreadId(WindowHandle hWnd) override { return At(hWnd).thread; }
     bool IsThreadAnswering(WindowHandle) override { return true; }
+    // The order here is fixed: nothing to restack.
+    void StackWindows(const std::vector<WindowHandle>&) override {}
+    void BringToFront(WindowHandle) override {}
     bool RegisterHotKey(WindowHandle, int, unsigned, unsigned) override { return true; }
     void ShowMessage(const char*) override {}
 

@@ -65,14 +65,49 @@ public:
         return hBelow;
     }
 
+    bool IsThreadAnswering(WindowHandle hWnd) override
+    {
+        m_vecQuestions.push_back(CQuestion{GetWindowThreadId(hWnd), Flips().size()});
+        return CSimDesktop::IsThreadAnswering(hWnd);
+    }
+
+    void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override
+    {
+        m_vecStacks.push_back(CStack{vecTopFirst, Flips().size()});
+        CSimDesktop::StackWindows(vecTopFirst);
+    }
+
+    void BringToFront(WindowHandle hWnd) override
+    {
+        m_vecFronts.push_back(hWnd);
+        CSimDesktop::BringToFront(hWnd);
+    }
+
     void ClearRecord()
     {
         m_vecTops.clear();
         m_vecSteps.clear();
+        m_vecQuestions.clear();
+        m_vecStacks.clear();
+        m_vecFronts.clear();
     }
+
+    struct CQuestion
+    {
+        ThreadId thread;
+        std::size_t nFlipsBefore;
+    };
+    struct CStack
+    {
+        std::vector<WindowHandle> vecTopFirst;
+        std::size_t nFlipsBefore;
+    };
 
     std::vector<WindowHandle> m_vecTops;
     std::vector<std::pair<WindowHandle, WindowHandle>> m_vecSteps;   // from, given
+    std::vector<CQuestion> m_vecQuestions;
+    std::vector<CStack> m_vecStacks;
+    std::vector<WindowHandle> m_vecFronts;
 };
 
 enum class StepKind { Dialog, Create, Destroy, Retitle, SetVisible, Minimise, Raise, Freeze, Thaw, Scan, Press, DoublePress, PressInBox };
@@ -335,14 +370,6 @@ private:
         return mapAsked;
     }
 
-    std::map<ThreadId, int> Questions() const
-    {
-        std::map<ThreadId, int> mapQuestions;
-        for (ThreadId thread = 1; thread <= kLastThread; ++thread)
-            mapQuestions[thread] = m_desktop.AnswerQuestions(thread);
-        return mapQuestions;
-    }
-
     bool IsWhitelisted(const std::string& strTitle)
     {
         std::map<std::string, bool>::iterator it = m_mapWhitelisted.find(strTitle);
@@ -464,7 +491,6 @@ private:
         std::size_t nFlipsBefore = m_desktop.Flips().size();
         std::vector<std::string> vecBoxes = m_desktop.MessageBoxes();
         int nBlockedBefore = m_desktop.BlockedCalls();
-        std::map<ThreadId, int> mapQuestionsBefore = Questions();
         bool bScanned = !IsWhitelistEmpty();
 
         PassView view;
@@ -486,20 +512,13 @@ private:
                    [] { return std::string("the dialog was not flipped, alone, before the pass"); }))
             return false;
 
-        std::map<ThreadId, int> mapQuestions = Questions();
-        for (ThreadId thread = 1; thread <= kLastThread; ++thread) {
-            int nAsked = mapQuestions[thread] - mapQuestionsBefore[thread];
-            if (!Check(nAsked <= (thread == CSimDesktop::kDialogThread ? 0 : 1),
-                       [&] { return "thread " + std::to_string(thread) + " asked " + std::to_string(nAsked) + " times"; }))
-                return false;
-        }
-
         // The dialog, then each titled window of the pass not in the
-        // whitelist, in order, each once.
+        // whitelist, from the bottom up, each once.
         std::vector<WindowHandle> vecExpected{m_hDialog};
-        for (const std::pair<WindowHandle, std::string>& titled : TitledListed(view)) {
-            if (!IsWhitelisted(titled.second))
-                vecExpected.push_back(titled.first);
+        std::vector<std::pair<WindowHandle, std::string>> vecTitled = TitledListed(view);
+        for (auto it = vecTitled.rbegin(); it != vecTitled.rend(); ++it) {
+            if (!IsWhitelisted(it->second))
+                vecExpected.push_back(it->first);
         }
         std::vector<WindowHandle> vecFlipped;
         for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i)
@@ -537,7 +556,48 @@ private:
             else
                 m_setFlippedWhileFrozen.erase(vecFlips[i].hWnd);
         }
-        return true;
+        return CheckRestack(nFlipsBefore);
+    }
+
+    // Before its flips the press asks each other program at most once; after
+    // them, once more each program whose window it showed and waited on.
+    // Those of them that answer go back top first, the top one to the front.
+    bool CheckRestack(std::size_t nFlipsBefore)
+    {
+        const std::vector<SimFlip>& vecFlips = m_desktop.Flips();
+        std::vector<WindowHandle> vecShownTopFirst;
+        for (std::size_t i = vecFlips.size(); i-- > nFlipsBefore + 1;) {
+            if (vecFlips[i].nCmdShow == kSwShowNormal && !vecFlips[i].bAsync)
+                vecShownTopFirst.push_back(vecFlips[i].hWnd);
+        }
+        std::set<ThreadId> setToSettle;
+        for (WindowHandle hWnd : vecShownTopFirst) {
+            if (m_desktop.GetWindowThreadId(hWnd) != CSimDesktop::kDialogThread)
+                setToSettle.insert(m_desktop.GetWindowThreadId(hWnd));
+        }
+        std::map<ThreadId, int> mapBeforeFlips, mapAfterFlips;
+        for (const CRecordingDesktop::CQuestion& question : m_desktop.m_vecQuestions)
+            ++(question.nFlipsBefore < vecFlips.size() ? mapBeforeFlips : mapAfterFlips)[question.thread];
+        for (ThreadId thread = 1; thread <= kLastThread; ++thread) {
+            int nBefore = mapBeforeFlips[thread], nAfter = mapAfterFlips[thread];
+            int nAfterWanted = setToSettle.count(thread) ? 1 : 0;
+            if (!Check(nBefore <= (thread == CSimDesktop::kDialogThread ? 0 : 1) && nAfter == nAfterWanted, [&] {
+                    return "thread " + std::to_string(thread) + " asked " + std::to_string(nBefore) + " times before the flips and " +
+                           std::to_string(nAfter) + " after, not " + std::to_string(nAfterWanted);
+                }))
+                return false;
+        }
+        // Nothing acts between the flips and the restack: every program that
+        // answered its show answers again.
+        const std::vector<CRecordingDesktop::CStack>& vecStacks = m_desktop.m_vecStacks;
+        if (vecShownTopFirst.empty())
+            return Check(vecStacks.empty() && m_desktop.m_vecFronts.empty(),
+                         [] { return std::string("restacked with no window shown"); });
+        return Check(vecStacks.size() == 1 && vecStacks[0].nFlipsBefore == vecFlips.size() &&
+                         vecStacks[0].vecTopFirst == vecShownTopFirst,
+                     [] { return std::string("the shown windows were not restacked top first after the flips"); }) &&
+               Check(m_desktop.m_vecFronts == std::vector<WindowHandle>{vecShownTopFirst.front()},
+                     [] { return std::string("the top shown window was not brought to the front"); });
     }
 
     // Two presses with nothing between give each window back what it was

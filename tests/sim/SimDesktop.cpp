@@ -210,6 +210,24 @@ bool CSimDesktop::IsThreadAnswering(WindowHandle hWnd)
     return !m_setFrozen.count(pWnd->spec.thread);
 }
 
+void CSimDesktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
+{
+    WindowHandle hAbove = 0;
+    for (WindowHandle hWnd : vecTopFirst) {
+        if (!Find(hWnd))
+            continue;
+        if (hAbove)
+            PlaceBelow(hWnd, hAbove);
+        hAbove = hWnd;
+    }
+}
+
+void CSimDesktop::BringToFront(WindowHandle hWnd)
+{
+    if (Find(hWnd))
+        Activate(hWnd);
+}
+
 bool CSimDesktop::RegisterHotKey(WindowHandle hWnd, int, unsigned fsModifiers, unsigned nVirtKey)
 {
     std::pair<unsigned, unsigned> key(fsModifiers, nVirtKey);
@@ -298,6 +316,17 @@ void CSimDesktop::Raise(WindowHandle hWnd)
         it = std::find_if(m_vecOrder.begin(), m_vecOrder.end(),
                           [this](WindowHandle h) { return !Find(h)->spec.bTopmost; });
     m_vecOrder.insert(it, hWnd);
+}
+
+// A window placed below one of the other band goes to the top of its own.
+void CSimDesktop::PlaceBelow(WindowHandle hWnd, WindowHandle hAbove)
+{
+    if (Find(hWnd)->spec.bTopmost != Find(hAbove)->spec.bTopmost) {
+        Raise(hWnd);
+        return;
+    }
+    Unlink(hWnd);
+    m_vecOrder.insert(std::find(m_vecOrder.begin(), m_vecOrder.end(), hAbove) + 1, hWnd);
 }
 
 void CSimDesktop::Unlink(WindowHandle hWnd)

@@ -80,6 +80,8 @@ public:
     void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) override;
     ThreadId GetWindowThreadId(WindowHandle hWnd) override;
     bool IsThreadAnswering(WindowHandle hWnd) override;
+    void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
+    void BringToFront(WindowHandle hWnd) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
     void ShowMessage(const char* pszText) override;
 
@@ -98,6 +100,7 @@ private:
     void Activate(WindowHandle hWnd);
     void ActivateNextAfter(WindowHandle hHidden);
     void Raise(WindowHandle hWnd);   // to the top of its band
+    void PlaceBelow(WindowHandle hWnd, WindowHandle hAbove);
     void Unlink(WindowHandle hWnd);
 
     SimPlatform m_platform;
