@@ -114,3 +114,35 @@ void PutInFront(HWND hWnd)
     if (!MakeForeground(hWnd))
         throw std::runtime_error("\"" + WindowText(hWnd) + "\" did not come to the front");
 }
+
+namespace {
+
+std::string Describe(const std::vector<HWND>& vecOrder, std::size_t nFrom)
+{
+    std::string str;
+    for (std::size_t i = nFrom; i < vecOrder.size() && i < nFrom + 4; ++i)
+        str += " \"" + WindowText(vecOrder[i]) + "\"";
+    return str;
+}
+
+} // namespace
+
+std::string WaitUntilRestored(const std::vector<HWND>& vecBefore, HWND hFront)
+{
+    if (WaitFor([&] { return InZOrder(vecBefore) == vecBefore && (!hFront || ::GetForegroundWindow() == hFront); },
+                kRestoreDeadlineMs))
+        return std::string();
+    std::vector<HWND> vecAfter = InZOrder(vecBefore);
+    std::string strWrong;
+    std::size_t nFirst = 0;
+    while (nFirst < vecAfter.size() && vecAfter[nFirst] == vecBefore[nFirst])
+        ++nFirst;
+    if (nFirst < vecAfter.size())
+        strWrong += " stacking differs from place " + std::to_string(nFirst) + ": was" + Describe(vecBefore, nFirst) +
+                    ", is" + Describe(vecAfter, nFirst) + ";";
+    HWND hNow = ::GetForegroundWindow();
+    if (hFront && hNow != hFront)
+        strWrong += " in front was \"" + WindowText(hFront) + "\", is " +
+                    (hNow ? "\"" + WindowText(hNow) + "\" (" + ClassName(hNow) + ")" : std::string("none"));
+    return strWrong;
+}

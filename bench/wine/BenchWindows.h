@@ -11,6 +11,9 @@
 #include "tests/win32/TestWindows.h"
 
 const int kHosts = 4;
+// How long a stacking and front that come back may take to settle after the
+// last window is shown.
+const DWORD kRestoreDeadlineMs = 5000;
 
 double NowMs();
 
@@ -55,3 +58,8 @@ double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisib
 // The window the user works in, made so the way a click would: active, and on
 // top of the others.
 void PutInFront(HWND hWnd);
+
+// Waits, with a deadline, until the windows are stacked as in vecBefore and,
+// when hFront is given, hFront is in front. Empty when they are; else what
+// differs.
+std::string WaitUntilRestored(const std::vector<HWND>& vecBefore, HWND hFront);

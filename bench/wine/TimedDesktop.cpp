@@ -8,10 +8,20 @@ const char* PartName(int nPart)
     return s_apszNames[nPart];
 }
 
+CTimedDesktop::CTimer::~CTimer()
+{
+    double dMs = NowMs() - m_dStart;
+    m_owner.m_parts[m_nPart].m_vecMs.push_back(dMs);
+    if (dMs > kSlowCallMs)
+        m_owner.m_vecSlow.push_back(CSlowCall{m_nPart, m_hWnd, m_dStart - m_owner.m_dResetAt, dMs});
+}
+
 void CTimedDesktop::Reset()
 {
     for (CStats& part : m_parts)
         part.m_vecMs.clear();
+    m_vecSlow.clear();
+    m_dResetAt = NowMs();
     m_nUnanswered = 0;
 }
 
@@ -35,7 +45,7 @@ WindowHandle CTimedDesktop::GetWindowBelow(WindowHandle hWnd)
 
 void CTimedDesktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
 {
-    CTimer timer(*this, kPartTitle);
+    CTimer timer(*this, kPartTitle, hWnd);
     m_desktop.GetTitle(hWnd, strTitle);
 }
 
@@ -47,13 +57,13 @@ bool CTimedDesktop::IsWindowVisible(WindowHandle hWnd)
 
 void CTimedDesktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
 {
-    CTimer timer(*this, hWnd == m_hDialog ? kPartDialog : nCmdShow == kSwHide ? kPartHide : kPartShow);
+    CTimer timer(*this, hWnd == m_hDialog ? kPartDialog : nCmdShow == kSwHide ? kPartHide : kPartShow, hWnd);
     m_desktop.ShowWindow(hWnd, nCmdShow);
 }
 
 void CTimedDesktop::ShowWindowAsync(WindowHandle hWnd, int nCmdShow)
 {
-    CTimer timer(*this, kPartAsync);
+    CTimer timer(*this, kPartAsync, hWnd);
     m_desktop.ShowWindowAsync(hWnd, nCmdShow);
 }
 
@@ -65,10 +75,22 @@ ThreadId CTimedDesktop::GetWindowThreadId(WindowHandle hWnd)
 
 bool CTimedDesktop::IsThreadAnswering(WindowHandle hWnd)
 {
-    CTimer timer(*this, kPartAnswer);
+    CTimer timer(*this, kPartAnswer, hWnd);
     bool bAnswers = m_desktop.IsThreadAnswering(hWnd);
     m_nUnanswered += bAnswers ? 0 : 1;
     return bAnswers;
+}
+
+void CTimedDesktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
+{
+    CTimer timer(*this, kPartStack);
+    m_desktop.StackWindows(vecTopFirst);
+}
+
+void CTimedDesktop::BringToFront(WindowHandle hWnd)
+{
+    CTimer timer(*this, kPartFront, hWnd);
+    m_desktop.BringToFront(hWnd);
 }
 
 bool CTimedDesktop::RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey)

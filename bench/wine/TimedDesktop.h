@@ -38,6 +38,17 @@ public:
     // The questions that found a program not answering in time.
     int Unanswered() const { return m_nUnanswered; }
 
+    // Calls that took longer than kSlowCallMs, in the order made.
+    static constexpr double kSlowCallMs = 50;
+    struct CSlowCall
+    {
+        int m_nPart;
+        WindowHandle m_hWnd;
+        double m_dAtMs;   // from Reset
+        double m_dMs;
+    };
+    const std::vector<CSlowCall>& SlowCalls() const { return m_vecSlow; }
+
     WindowHandle GetDesktopWindow() override;
     WindowHandle GetTopWindow(WindowHandle hParent) override;
     WindowHandle GetWindowBelow(WindowHandle hWnd) override;
@@ -47,6 +58,8 @@ public:
     void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) override;
     ThreadId GetWindowThreadId(WindowHandle hWnd) override;
     bool IsThreadAnswering(WindowHandle hWnd) override;
+    void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
+    void BringToFront(WindowHandle hWnd) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
     void ShowMessage(const char* pszText) override;
 
@@ -55,18 +68,24 @@ private:
     class CTimer
     {
     public:
-        CTimer(CTimedDesktop& owner, int nPart) : m_owner(owner), m_nPart(nPart), m_dStart(NowMs()) {}
-        ~CTimer() { m_owner.m_parts[m_nPart].m_vecMs.push_back(NowMs() - m_dStart); }
+        CTimer(CTimedDesktop& owner, int nPart, WindowHandle hWnd = 0)
+            : m_owner(owner), m_nPart(nPart), m_hWnd(hWnd), m_dStart(NowMs())
+        {
+        }
+        ~CTimer();
 
     private:
         CTimedDesktop& m_owner;
         int m_nPart;
+        WindowHandle m_hWnd;
         double m_dStart;
     };
 
     CDesktop& m_desktop;
     WindowHandle m_hDialog;
     CStats m_parts[kPartCount];
+    std::vector<CSlowCall> m_vecSlow;
+    double m_dResetAt = 0;
     int m_nUnanswered = 0;
 };
 

@@ -32,14 +32,14 @@
 namespace {
 
 const int kFillerWindows = 200;
+const int kWhitelistId = 1000;
 // A frozen case's pair may wait at most this much longer for the others'
 // windows than the pairs without the frozen program.
 const double kFrozenAllowanceMs = 150;
-// How long a restored stacking and front may take to settle after the last
-// window is shown before the pair counts as not restored.
-const DWORD kRestoreDeadlineMs = 5000;
 
 int g_nRounds = 5;
+bool g_bPostHotKey = false;     // the press as a posted WM_HOTKEY, not as keys
+bool g_bDiagnose = false;
 std::vector<std::string> g_vecFailures;
 
 void Fail(const std::string& strWhat)
@@ -50,38 +50,15 @@ void Fail(const std::string& strWhat)
     g_vecFailures.push_back(strWhat);
 }
 
-std::string Describe(const std::vector<HWND>& vecOrder, std::size_t nFrom)
-{
-    std::string str;
-    for (std::size_t i = nFrom; i < vecOrder.size() && i < nFrom + 4; ++i)
-        str += " \"" + WindowText(vecOrder[i]) + "\"";
-    return str;
-}
-
 // After a press pair: the windows stacked as in vecBefore and, when hFront is
-// given, hFront in front; waits for it with a deadline. Returns the time from
-// dStart until both held, or -1 (and a failure) when they did not.
+// given, hFront in front. Returns the time from dStart until both held, or -1
+// (and a failure) when they did not.
 double TimeUntilRestored(double dStart, const std::vector<HWND>& vecBefore, HWND hFront, const std::string& strCase)
 {
-    bool bRestored = WaitFor(
-        [&] { return InZOrder(vecBefore) == vecBefore && (!hFront || ::GetForegroundWindow() == hFront); },
-        kRestoreDeadlineMs);
-    double dMs = NowMs() - dStart;
-    if (bRestored)
-        return dMs;
-    std::vector<HWND> vecAfter = InZOrder(vecBefore);
-    std::string strWhat = strCase + ": the desktop did not come back after a press pair:";
-    std::size_t nFirst = 0;
-    while (nFirst < vecAfter.size() && vecAfter[nFirst] == vecBefore[nFirst])
-        ++nFirst;
-    if (nFirst < vecAfter.size())
-        strWhat += " stacking differs from place " + std::to_string(nFirst) + ": was" + Describe(vecBefore, nFirst) +
-                   ", is" + Describe(vecAfter, nFirst) + ";";
-    HWND hNow = ::GetForegroundWindow();
-    if (hFront && hNow != hFront)
-        strWhat += " in front was \"" + WindowText(hFront) + "\", is " +
-                   (hNow ? "\"" + WindowText(hNow) + "\" (" + ClassName(hNow) + ")" : std::string("none"));
-    Fail(strWhat);
+    std::string strWrong = WaitUntilRestored(vecBefore, hFront);
+    if (strWrong.empty())
+        return NowMs() - dStart;
+    Fail(strCase + ": the desktop did not come back after a press pair:" + strWrong);
     return -1;
 }
 
@@ -173,6 +150,27 @@ double TimePress(const CVelmoraProcess& velmora, double dStart, const std::vecto
     }
 }
 
+// Waits until Velmora has handled every press sent so far: a message posted
+// after them, with an effect that can be read back, is handled after them.
+// The list's text colour serves; it does not repaint the list.
+void WaitUntilIdle(const CVelmoraProcess& velmora)
+{
+    HWND hList = velmora.Control(kWhitelistId);
+    COLORREF crMarker = static_cast<COLORREF>(SendOrThrow(hList, LVM_GETTEXTCOLOR, 0, 0)) ^ 1;
+    ::PostMessageA(hList, LVM_SETTEXTCOLOR, 0, crMarker);
+    if (!WaitFor([&] { return static_cast<COLORREF>(SendOrThrow(hList, LVM_GETTEXTCOLOR, 0, 0)) == crMarker; },
+                 60000))
+        throw std::runtime_error("Velmora did not finish a press within a minute" + DescribeVelmora(velmora));
+}
+
+void Press(const CVelmoraProcess& velmora)
+{
+    if (g_bPostHotKey)
+        ::PostMessageA(velmora.Dialog(), WM_HOTKEY, 786, MAKELPARAM(MOD_ALT, 'Q'));
+    else
+        SendBossKeyInput();
+}
+
 void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& targets, CCase& c)
 {
     const std::vector<HWND>& vecWindows = targets.Windows();
@@ -181,18 +179,20 @@ void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& ta
     PutInFront(hFront);
 
     double dStart = NowMs();
-    SendBossKeyInput();
+    Press(velmora);
     c.m_hide.m_vecMs.push_back(TimePress(velmora, dStart, vecWindows, false));
+    WaitUntilIdle(velmora);
     targets.Settle();
 
     if (!MakeForeground(hSink))
         throw std::runtime_error("the key sink did not come to the front");
     dStart = NowMs();
-    SendBossKeyInput();
+    Press(velmora);
     c.m_show.m_vecMs.push_back(TimePress(velmora, dStart, vecWindows, true));
     double dRestored = TimeUntilRestored(dStart, vecBefore, hFront, c.Name());
+    WaitUntilIdle(velmora);
     if (dRestored >= 0)
-        c.m_restore.m_vecMs.push_back(dRestored);
+        c.m_restore.m_vecMs.push_back(NowMs() - dStart);
     targets.Settle();
 }
 
@@ -277,7 +277,11 @@ void RunCase(const std::string& strExe, CCase& c)
 void RunFrozen(const std::string& strExe, FILE* pCsv)
 {
     const int kWindows = 100;
+    if (g_bDiagnose)   // Wine's trace of the window messages, from Velmora alone
+        ::SetEnvironmentVariableA("WINEDEBUG", "+timestamp,+tid,+msg,+win");
     CVelmoraProcess velmora(strExe);
+    if (g_bDiagnose)
+        ::SetEnvironmentVariableA("WINEDEBUG", "-all");
     if (!velmora.WaitForDialog())
         throw std::runtime_error("Velmora did not come up");
     HWND hSink = CreateKeySink();
@@ -287,6 +291,19 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
     const std::vector<HWND>& vecWindows = targets.Windows();
     CStats plain, withFrozen, plainShow, withFrozenShow;
     std::printf("\nOne program of five frozen for 6 s, %d windows of the others, whitelist of 1000:\n", kWindows);
+    if (g_bDiagnose) {
+        std::printf("  the Z-order, top first, but the targets:\n");
+        for (HWND hWnd = ::GetTopWindow(nullptr); hWnd; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+            char szTitle[256] = "";
+            ::GetWindowTextA(hWnd, szTitle, sizeof szTitle);
+            if (std::strncmp(szTitle, "Target", 6) == 0)
+                continue;
+            DWORD dwPid = 0;
+            ::GetWindowThreadProcessId(hWnd, &dwPid);
+            std::printf("    %p pid %lu %s %s \"%s\"\n", static_cast<void*>(hWnd), dwPid,
+                        ::IsWindowVisible(hWnd) ? "visible" : "hidden ", ClassName(hWnd).c_str(), szTitle);
+        }
+    }
     for (int r = 0; r < g_nRounds; ++r) {
         for (bool bFrozen : {false, true}) {
             std::vector<HWND> vecBefore = InZOrder(vecWindows);
@@ -296,14 +313,26 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
                 ::Sleep(300);   // the host takes the request and stops
             }
             double dStart = NowMs();
-            SendBossKeyInput();
+            Press(velmora);
+            if (g_bDiagnose) {
+                ::Sleep(1500);
+                std::string strLeft;
+                for (HWND hWnd : vecWindows)
+                    if (::IsWindowVisible(hWnd))
+                        strLeft += " \"" + WindowText(hWnd) + "\"";
+                HWND hFront = ::GetForegroundWindow();
+                char szFront[128] = "";
+                ::GetWindowTextA(hFront, szFront, sizeof szFront);
+                std::printf("    after 1.5 s still visible:%s; in front \"%s\"\n", strLeft.c_str(), szFront);
+            }
             double dHide = TimePress(velmora, dStart, vecWindows, false);
             (bFrozen ? withFrozen : plain).m_vecMs.push_back(dHide);
+            WaitUntilIdle(velmora);
             targets.Settle();
             if (!MakeForeground(hSink))
                 throw std::runtime_error("the key sink did not come to the front");
             dStart = NowMs();
-            SendBossKeyInput();
+            Press(velmora);
             double dShow = TimePress(velmora, dStart, vecWindows, true);
             (bFrozen ? withFrozenShow : plainShow).m_vecMs.push_back(dShow);
             std::printf("  round %d, %-11s: hide %5.0f ms, show %5.0f ms\n", r, bFrozen ? "one frozen" : "none frozen",
@@ -314,6 +343,7 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
             // is checked only where no program was frozen.
             TimeUntilRestored(dStart, vecBefore, bFrozen ? nullptr : vecBefore.front(),
                               std::string("frozen case, ") + (bFrozen ? "one frozen" : "none frozen"));
+            WaitUntilIdle(velmora);
             targets.Settle();
             if (bFrozen && !WaitFor([&] { return Answers(frozen.Windows()[0], 100) && AllAre(frozen.Windows(), true); },
                                     30000))
@@ -350,7 +380,7 @@ struct CCaseSize
 void PrintHeader()
 {
     std::printf("%5s %6s | %-20s %-20s %7s | %-13s %-13s %-13s %-13s | %-6s %-6s %-6s %-6s | %6s %6s\n", "N", "M",
-                "press hide", "press show", "restore", "sync hide", "sync show", "async hide", "async show", "hide/",
+                "press hide", "press show", "done", "sync hide", "sync show", "async hide", "async show", "hide/",
                 "show/", "hide/", "show/", "scan", "bare");
     std::printf("%5s %6s | %-20s %-20s %7s | %6s %6s %6s %6s %6s %6s %6s %6s | %-6s %-6s %-6s %-6s |\n", "", "",
                 "median (min-max)", "median (min-max)", "", "down", "up", "down", "up", "down", "up", "down", "up",
@@ -404,16 +434,20 @@ int main(int argc, char** argv)
             std::sscanf(argv[++i], "%d,%d", &oneCase.m_nWindows, &oneCase.m_nItems);
         else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             g_nRounds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--post-hotkey") == 0)
+            g_bPostHotKey = true;
+        else if (std::strcmp(argv[i], "--diagnose") == 0)
+            g_bDiagnose = true;
         else if (std::strcmp(argv[i], "--no-frozen") == 0)
             bFrozen = false;
         else if (!(pCsv = std::fopen(argv[i], "w")))
             std::fprintf(stderr, "press_bench: cannot write %s\n", argv[i]);
     }
     if (pCsv)
-        std::fprintf(pCsv, "case,windows,items_wanted,items,hide,show,sync_hide,sync_show,async_hide,async_show,restore,"
+        std::fprintf(pCsv, "case,windows,items_wanted,items,hide,show,sync_hide,sync_show,async_hide,async_show,show_done,"
                            "sync_down_hide,sync_down_show,sync_up_hide,sync_up_show,"
                            "async_down_hide,async_down_show,async_up_hide,async_up_show,"
-                           "hide_min,hide_max,show_min,show_max,scan,bare_scan,restore_min,restore_max\n");
+                           "hide_min,hide_max,show_min,show_max,scan,bare_scan,show_done_min,show_done_max\n");
 
     // The targets' cases (whitelists of about 100 and 1,000 at 100 to 500
     // windows), and the ends of the range where they cost little.

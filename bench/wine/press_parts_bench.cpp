@@ -4,8 +4,9 @@
 // programs; beside it, bare ShowWindow loops over the same windows in both
 // directions, timed call by call the same way.
 //
-//   press_parts_bench [RESULTS.TXT] [--quick] [--load]
+//   press_parts_bench [RESULTS.TXT] [--quick] [--load] [--frozen]
 //
+// --quick: one case, 3 rounds; --frozen: the frozen program's case alone.
 // --load keeps every processor busy with spinning threads meanwhile, to see
 // how often a program that answers misses the press's time limit for the
 // answer and has its windows flipped without waiting.
@@ -23,6 +24,7 @@
 #include "BenchWindows.h"
 #include "TimedDesktop.h"
 #include "hiding/BossKey.h"
+#include "hiding/Scan.h"
 #include "tests/e2e/VelmoraProcess.h"
 #include "tests/win32/TestWindows.h"
 #include "win32/ListViewWhitelist.h"
@@ -114,11 +116,6 @@ void RunLoop(const std::vector<HWND>& vecWindows, bool bBottomUp, int nCmdShow, 
     loop.m_total.m_vecMs.push_back(NowMs() - dStart);
 }
 
-bool Restored(const std::vector<HWND>& vecBefore, HWND hFront)
-{
-    return WaitFor([&] { return InZOrder(vecBefore) == vecBefore && ::GetForegroundWindow() == hFront; }, 5000);
-}
-
 void PrintPressRow(const char* pszName, double dHide, double dShow)
 {
     Print("  %-34s %10.1f %10.1f\n", pszName, dHide, dShow);
@@ -130,13 +127,14 @@ void RunCase(int nWindows, int nItems)
     HWND hDialog = CreateTestWindow("Velmora parts bench", true, nullptr, WS_EX_TOPMOST);
     HWND hList = CreateReportList(hDialog);
     CListViewWhitelist list(hList);
+    CBenchDesktop win32;
+    ScanWhitelist(win32, list);   // what the desktop holds besides the windows to flip
     for (int i = 0; i < nItems; ++i)
         list.InsertAtFront(("Filler " + std::to_string(i)).c_str());
     HWND hSink = CreateTestWindow("", true);
     CTargets targets(nWindows, "Target");
     const std::vector<HWND>& vecWindows = targets.Windows();
 
-    CBenchDesktop win32;
     CTimedDesktop desktop(win32, FromHwnd(hDialog));
     CTimedWhitelist whitelist(list, desktop.Part(kPartFind));
     CBossKey bossKey;
@@ -150,8 +148,11 @@ void RunCase(int nWindows, int nItems)
         targets.Settle();
         PutInFront(hSink);
         RunPress(bossKey, desktop, whitelist, FromHwnd(hDialog), vecWindows, false, show);
-        if (!Restored(vecBefore, vecBefore.front()))
+        std::string strWrong = WaitUntilRestored(vecBefore, vecBefore.front());
+        if (!strWrong.empty()) {
+            Print("  press pair %d did not give the desktop back:%s\n", r, strWrong.c_str());
             ++nNotRestored;
+        }
         targets.Settle();
         for (int nOrder = 0; nOrder < 2; ++nOrder) {
             PutInFront(InZOrder(vecWindows).front());
@@ -195,6 +196,66 @@ void RunCase(int nWindows, int nItems)
     ::DestroyWindow(hDialog);
 }
 
+void PrintSlowCalls(const CTimedDesktop& desktop)
+{
+    for (const CTimedDesktop::CSlowCall& call : desktop.SlowCalls()) {
+        char szTitle[128] = "";
+        if (call.m_hWnd)   // read without asking the window's program
+            ::GetWindowTextA(ToHwnd(call.m_hWnd), szTitle, sizeof szTitle);
+        Print("      at %6.0f ms: %s of \"%s\" took %.0f ms\n", call.m_dAtMs, PartName(call.m_nPart), szTitle,
+              call.m_dMs);
+    }
+}
+
+// One program of five stops answering for 6 s while the user works in the
+// top-most of the others' windows: which calls of a press wait, and how long.
+void RunFrozen()
+{
+    HWND hDialog = CreateTestWindow("Velmora parts bench", true, nullptr, WS_EX_TOPMOST);
+    HWND hList = CreateReportList(hDialog);
+    CListViewWhitelist list(hList);
+    CBenchDesktop win32;
+    ScanWhitelist(win32, list);
+    for (int i = 0; i < 1000; ++i)
+        list.InsertAtFront(("Filler " + std::to_string(i)).c_str());
+    HWND hSink = CreateTestWindow("", true);
+    CTargets targets(100, "Target");
+    CTargets frozen(20, "Frozen", 1);
+    const std::vector<HWND>& vecWindows = targets.Windows();
+
+    CTimedDesktop desktop(win32, FromHwnd(hDialog));
+    CTimedWhitelist whitelist(list, desktop.Part(kPartFind));
+    CBossKey bossKey;
+    Print("\nOne program of five frozen for 6 s, 100 windows of the others, whitelist of 1000: calls over %.0f ms\n",
+          CTimedDesktop::kSlowCallMs);
+    for (int r = 0; r < g_nRounds; ++r) {
+        for (bool bFrozen : {false, true}) {
+            CPressParts hide, show;
+            PutInFront(InZOrder(vecWindows).front());
+            if (bFrozen) {
+                frozen.Host(0).Freeze(6000);
+                ::Sleep(300);   // the host takes the request and stops
+            }
+            RunPress(bossKey, desktop, whitelist, FromHwnd(hDialog), vecWindows, true, hide);
+            Print("  round %d, %s: hide press %.0f ms\n", r, bFrozen ? "one frozen" : "none frozen",
+                  hide.m_total.Median());
+            PrintSlowCalls(desktop);
+            targets.Settle();
+            PutInFront(hSink);
+            RunPress(bossKey, desktop, whitelist, FromHwnd(hDialog), vecWindows, false, show);
+            Print("  round %d, %s: show press %.0f ms\n", r, bFrozen ? "one frozen" : "none frozen",
+                  show.m_total.Median());
+            PrintSlowCalls(desktop);
+            targets.Settle();
+            if (bFrozen && !WaitFor([&] { return Answers(frozen.Windows()[0], 100) && AllAre(frozen.Windows(), true); },
+                                    30000))
+                throw std::runtime_error("the frozen program did not come back");
+        }
+    }
+    ::DestroyWindow(hSink);
+    ::DestroyWindow(hDialog);
+}
+
 DWORD WINAPI Spin(LPVOID)
 {
     volatile unsigned n = 0;
@@ -207,12 +268,14 @@ DWORD WINAPI Spin(LPVOID)
 
 int main(int argc, char** argv)
 {
-    bool bQuick = false;
+    bool bQuick = false, bFrozenOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             bQuick = true;
         else if (std::strcmp(argv[i], "--load") == 0)
             g_bLoad = true;
+        else if (std::strcmp(argv[i], "--frozen") == 0)
+            bFrozenOnly = true;
         else if (!(g_pOut = std::fopen(argv[i], "w")))
             std::fprintf(stderr, "press_parts_bench: cannot write %s\n", argv[i]);
     }
@@ -230,10 +293,13 @@ int main(int argc, char** argv)
         g_nRounds = 3;
     try {
         for (const auto& c : cases) {
+            if (bFrozenOnly)
+                break;
             RunCase(c.m_nWindows, c.m_nItems);
             if (bQuick)
                 break;
         }
+        RunFrozen();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "press_parts_bench: %s\n", e.what());
         return 1;
