@@ -1,5 +1,7 @@
 #include "Win32Desktop.h"
 
+#include <algorithm>
+
 #include "hiding/BossKey.h"
 
 WindowHandle CWin32Desktop::GetDesktopWindow()
@@ -79,11 +81,50 @@ HWND InsertAfter(HWND hWnd, HWND hAbove)
 
 const UINT kRestackFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 
-} // namespace
+// Under Wine a program may raise its window once more well after the show
+// that it answered: winefile does, 40 to 450 ms after its ShowWindow has
+// returned, and a message round trip to it returns before that. So the order
+// is watched until it has held this long, and put back each time it is
+// broken, within the deadline.
+const DWORD kRestackQuietMs = 300;
+const DWORD kRestackDeadlineMs = 3000;
+const DWORD kRestackPollMs = 10;
 
 // One pass, so that the system moves the windows together. Each move is
-// carried out by the window's own thread, and waited for: the caller passes
-// windows of programs that have just answered, and none other.
+// carried out by the window's own thread, and waited for.
+void PlaceInOrder(const std::vector<HWND>& vecWindows)
+{
+    HDWP hPos = ::BeginDeferWindowPos(static_cast<int>(vecWindows.size() - 1));
+    for (std::size_t i = 1; hPos && i < vecWindows.size(); ++i)
+        hPos = ::DeferWindowPos(hPos, vecWindows[i], InsertAfter(vecWindows[i], vecWindows[i - 1]), 0, 0, 0, 0, kRestackFlags);
+    if (hPos && ::EndDeferWindowPos(hPos))
+        return;
+    // A window closed meanwhile spoils the whole pass: place them one by one.
+    for (std::size_t i = 1; i < vecWindows.size(); ++i)
+        ::SetWindowPos(vecWindows[i], InsertAfter(vecWindows[i], vecWindows[i - 1]), 0, 0, 0, 0, kRestackFlags);
+}
+
+enum class Standing { InOrder, OutOfOrder, Gone };
+
+// Reads the Z-order only: asks no program anything.
+Standing HowTheyStand(const std::vector<HWND>& vecWindows)
+{
+    std::size_t nNext = 0;
+    for (HWND hWnd = ::GetTopWindow(nullptr); hWnd && nNext < vecWindows.size(); hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+        std::vector<HWND>::const_iterator it = std::find(vecWindows.begin() + static_cast<std::ptrdiff_t>(nNext), vecWindows.end(), hWnd);
+        if (it == vecWindows.end())
+            continue;
+        if (it != vecWindows.begin() + static_cast<std::ptrdiff_t>(nNext))
+            return Standing::OutOfOrder;
+        ++nNext;
+    }
+    return nNext == vecWindows.size() ? Standing::InOrder : Standing::Gone;
+}
+
+} // namespace
+
+// The caller passes windows of programs that have just answered, and none
+// other: each move waits on the window's program.
 void CWin32Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
     std::vector<HWND> vecWindows;
@@ -93,14 +134,18 @@ void CWin32Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
     }
     if (vecWindows.size() < 2)
         return;
-    HDWP hPos = ::BeginDeferWindowPos(static_cast<int>(vecWindows.size() - 1));
-    for (std::size_t i = 1; hPos && i < vecWindows.size(); ++i)
-        hPos = ::DeferWindowPos(hPos, vecWindows[i], InsertAfter(vecWindows[i], vecWindows[i - 1]), 0, 0, 0, 0, kRestackFlags);
-    if (hPos && ::EndDeferWindowPos(hPos))
-        return;
-    // A window closed meanwhile spoils the whole pass: place them one by one.
-    for (std::size_t i = 1; i < vecWindows.size(); ++i)
-        ::SetWindowPos(vecWindows[i], InsertAfter(vecWindows[i], vecWindows[i - 1]), 0, 0, 0, 0, kRestackFlags);
+    PlaceInOrder(vecWindows);
+    DWORD dwStart = ::GetTickCount(), dwHeldSince = dwStart;
+    while (::GetTickCount() - dwHeldSince < kRestackQuietMs && ::GetTickCount() - dwStart < kRestackDeadlineMs) {
+        ::Sleep(kRestackPollMs);
+        Standing standing = HowTheyStand(vecWindows);
+        if (standing == Standing::Gone)
+            return;   // something else is closing windows: leave the order to it
+        if (standing == Standing::OutOfOrder) {
+            PlaceInOrder(vecWindows);
+            dwHeldSince = ::GetTickCount();
+        }
+    }
 }
 
 // The program that got the hotkey may set the foreground: the key press was

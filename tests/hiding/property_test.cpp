@@ -110,7 +110,7 @@ public:
     std::vector<WindowHandle> m_vecFronts;
 };
 
-enum class StepKind { Dialog, Create, Destroy, Retitle, SetVisible, Minimise, Raise, Freeze, Thaw, Scan, Press, DoublePress, PressInBox };
+enum class StepKind { Dialog, Create, Destroy, Retitle, SetVisible, Minimise, Raise, Freeze, Thaw, Settle, Scan, Press, DoublePress, PressInBox };
 
 struct PropertyStep
 {
@@ -120,6 +120,8 @@ struct PropertyStep
     ThreadId thread = 2;
     bool bVisible = true;        // Create, SetVisible
     bool bTopmost = false;       // Create, Dialog
+    bool bRaisesLate = false;    // Create
+    int nOwner = -1;             // Create: a dialog owned by this window, which it disables
     bool bHotKeyHeld = false;    // Dialog: another program holds Alt+Q
     bool bOthersAct = false;     // Scan, Press: draw actions of others during the pass
     int nAtPassStep = 0;         // an action of others: before which step of the pass
@@ -156,7 +158,8 @@ std::string Describe(const PropertyStep& step)
         break;
     case StepKind::Create:
         strOut = "new " + strWnd + " t" + std::to_string(step.thread) + " " + Quote(TitlePool()[step.nTitle]) +
-                 (step.bVisible ? "" : " hidden") + (step.bTopmost ? " topmost" : "");
+                 (step.bVisible ? "" : " hidden") + (step.bTopmost ? " topmost" : "") + (step.bRaisesLate ? " raises-late" : "") +
+                 (step.nOwner >= 0 ? " owned-by #" + std::to_string(step.nOwner) : "");
         break;
     case StepKind::Destroy: strOut = "close " + strWnd; break;
     case StepKind::Retitle: strOut = "title " + strWnd + " " + Quote(TitlePool()[step.nTitle]); break;
@@ -165,6 +168,7 @@ std::string Describe(const PropertyStep& step)
     case StepKind::Raise: strOut = "raise " + strWnd; break;
     case StepKind::Freeze: strOut = "freeze t" + std::to_string(step.thread); break;
     case StepKind::Thaw: strOut = "thaw t" + std::to_string(step.thread); break;
+    case StepKind::Settle: strOut = "time passes"; break;
     case StepKind::Scan: strOut = "scan"; break;
     case StepKind::Press: strOut = "press"; break;
     case StepKind::DoublePress: strOut = "press+press"; break;
@@ -194,7 +198,10 @@ bool DrawActionOfOthers(std::mt19937& rng, CPropertyRun& run, PropertyStep& acti
 class CPropertyRun
 {
 public:
-    CPropertyRun(SimPlatform platform, std::mt19937* pRng) : m_desktop(platform), m_pRng(pRng) {}
+    CPropertyRun(SimPlatform platform, std::mt19937* pRng, bool bCheckStacking = false)
+        : m_desktop(platform), m_pRng(pRng), m_bCheckStacking(bCheckStacking)
+    {
+    }
 
     // False once a check has failed; Failure() then says which.
     bool Execute(PropertyStep& step)
@@ -239,6 +246,7 @@ public:
             m_setFrozen.erase(step.thread);
             m_desktop.Thaw(step.thread);
             return true;
+        case StepKind::Settle: m_desktop.RunLateRaises(); return true;
         case StepKind::Scan: return Scan(step);
         case StepKind::Press: {
             WindowHandle hTop = 0;
@@ -272,6 +280,7 @@ public:
     int NewWindowNumber() { return m_nNextWindow++; }
     bool IsFrozen(ThreadId thread) const { return m_setFrozen.count(thread) != 0; }
     bool IsWhitelistEmpty() { return m_whitelist.GetCount() == 0; }
+    ThreadId ThreadOf(int nWindow) { return m_desktop.GetWindowThreadId(Live(nWindow)); }
     std::vector<int> LiveWindows(bool bDialogToo, bool bAnsweringOnly)
     {
         std::vector<int> vecLive;
@@ -350,7 +359,13 @@ private:
         spec.thread = step.thread;
         spec.bVisible = step.bVisible;
         spec.bTopmost = step.bTopmost;
+        spec.bRaisesLate = step.bRaisesLate;
+        WindowHandle hOwner = step.nOwner >= 0 ? LiveAndAnswering(step.nOwner) : 0;
+        if (hOwner && m_desktop.GetWindowThreadId(hOwner) == step.thread)
+            spec.hOwner = hOwner;
         WindowHandle hWnd = m_desktop.Create(spec);
+        if (spec.hOwner)
+            m_desktop.SetDisabled(spec.hOwner, true);
         Number(step.nWindow, hWnd);
         m_mapAskedAtPress[hWnd] = step.bVisible;   // made during a press: it starts from what it was made with
     }
@@ -605,11 +620,20 @@ private:
     // the other was flipped an odd number of times.
     bool DoublePress(PropertyStep& step)
     {
+        // A user's presses come a while apart: what programs set off before
+        // each has happened by then.
+        m_desktop.RunLateRaises();
         std::map<WindowHandle, bool> mapBefore = AskedVisibility();
+        std::vector<WindowHandle> vecOrderBefore = m_desktop.ZOrder();
+        WindowHandle hFrontBefore = m_desktop.GetActive();
+        std::size_t nFlipsBefore = m_desktop.Flips().size();
         WindowHandle hTop1 = 0, hTop2 = 0;
         PropertyStep press = step;
         press.kind = StepKind::Press;
-        if (!Press(press, hTop1) || !Press(press, hTop2))
+        if (!Press(press, hTop1))
+            return false;
+        m_desktop.RunLateRaises();
+        if (!Press(press, hTop2))
             return false;
         if (IsWhitelistEmpty())
             return true;
@@ -619,7 +643,67 @@ private:
             if (!Check(entry.second == mapBefore[entry.first], [&] { return Name(entry.first) + " not given back its visibility"; }))
                 return false;
         }
-        return true;
+        // Whatever the programs do once shown, later on.
+        m_desktop.RunLateRaises();
+        return !m_bCheckStacking || CheckStackingGivenBack(mapBefore, vecOrderBefore, hFrontBefore, nFlipsBefore);
+    }
+
+    // The windows that the pair hid and showed again, waiting on programs
+    // that answered both times, stand among themselves as before; the window
+    // in front before is in front again when it was the top one of them. The
+    // dialog is flipped first, apart from its list, and is not one of them.
+    bool CheckStackingGivenBack(std::map<WindowHandle, bool>& mapBefore, const std::vector<WindowHandle>& vecOrderBefore,
+                                WindowHandle hFrontBefore, std::size_t nFlipsBefore)
+    {
+        std::map<WindowHandle, int> mapWaitedFlips;
+        std::set<WindowHandle> setUnwaited;
+        const std::vector<SimFlip>& vecFlips = m_desktop.Flips();
+        for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i) {
+            if (vecFlips[i].bAsync)
+                setUnwaited.insert(vecFlips[i].hWnd);
+            else
+                ++mapWaitedFlips[vecFlips[i].hWnd];
+        }
+        std::set<WindowHandle> setGivenBack;
+        for (const std::pair<const WindowHandle, int>& entry : mapWaitedFlips) {
+            if (entry.second == 2 && !setUnwaited.count(entry.first) && entry.first != m_hDialog && mapBefore[entry.first] &&
+                m_desktop.IsAlive(entry.first))
+                setGivenBack.insert(entry.first);
+        }
+        auto fnAmongThem = [&](const std::vector<WindowHandle>& vecOrder) {
+            std::vector<WindowHandle> vecAmong;
+            for (WindowHandle hWnd : vecOrder) {
+                if (setGivenBack.count(hWnd))
+                    vecAmong.push_back(hWnd);
+            }
+            return vecAmong;
+        };
+        std::vector<WindowHandle> vecWanted = fnAmongThem(vecOrderBefore);
+        std::vector<WindowHandle> vecNow = fnAmongThem(m_desktop.ZOrder());
+        auto fnNames = [&](const std::vector<WindowHandle>& vecOrder) {
+            std::string strNames;
+            for (WindowHandle hWnd : vecOrder)
+                strNames += " " + Name(hWnd);
+            return strNames;
+        };
+        if (!Check(vecNow == vecWanted, [&] {
+                return "stacked" + fnNames(vecNow) + " after the pair, before" + fnNames(vecWanted) + "; whole order before" +
+                       fnNames(vecOrderBefore) + ", after" + fnNames(m_desktop.ZOrder());
+            }))
+            return false;
+        // In front again when it was above every other window the pair
+        // flipped; the dialog counts when a walk flipped it too.
+        WindowHandle hTopFlipped = 0;
+        bool bDialogWalked = mapWaitedFlips[m_hDialog] > 2;
+        for (WindowHandle hWnd : vecOrderBefore) {
+            if ((hWnd != m_hDialog || bDialogWalked) && (mapWaitedFlips.count(hWnd) || setUnwaited.count(hWnd))) {
+                hTopFlipped = hWnd;
+                break;
+            }
+        }
+        bool bFrontWasTop = hTopFlipped && hTopFlipped == hFrontBefore && setGivenBack.count(hFrontBefore);
+        return Check(!bFrontWasTop || m_desktop.GetActive() == hFrontBefore,
+                     [&] { return Name(hFrontBefore) + " was in front and is not again, " + Name(m_desktop.GetActive()) + " is"; });
     }
 
     bool PressInBox(PropertyStep& step)
@@ -652,6 +736,7 @@ private:
     CBossKey m_bossKey;
     WindowHandle m_hDialog = 0;
     std::mt19937* m_pRng;   // null when a scenario is replayed
+    bool m_bCheckStacking;
     std::map<int, WindowHandle> m_mapWindows;
     std::map<WindowHandle, int> m_mapNumbers;
     std::set<ThreadId> m_setFrozen;
@@ -691,6 +776,14 @@ void DrawNewWindow(std::mt19937& rng, CPropertyRun& run, PropertyStep& step)
     step.thread = DrawAnsweringThread(rng, run);
     step.bVisible = Chance(rng, 70);
     step.bTopmost = Chance(rng, 15);
+    step.bRaisesLate = Chance(rng, 20);
+    // A dialog of an answering program, owned by one of its windows.
+    std::vector<int> vecLive = run.LiveWindows(false, true);
+    if (!vecLive.empty() && Chance(rng, 15)) {
+        step.nOwner = vecLive[static_cast<std::size_t>(Draw(rng, static_cast<int>(vecLive.size())))];
+        step.thread = run.ThreadOf(step.nOwner);
+        step.bTopmost = false;
+    }
 }
 
 bool DrawWindow(std::mt19937& rng, std::vector<int> vecLive, PropertyStep& step)
@@ -723,8 +816,12 @@ PropertyStep DrawStep(std::mt19937& rng, CPropertyRun& run)
     PropertyStep step;
     for (;;) {
         int nDraw = Draw(rng, 100);
-        if (nDraw < 24) {
+        if (nDraw < 21) {
             DrawNewWindow(rng, run, step);
+            return step;
+        }
+        if (nDraw < 24) {
+            step.kind = StepKind::Settle;
             return step;
         }
         if (nDraw < 30) {
@@ -776,9 +873,9 @@ PropertyStep DrawStep(std::mt19937& rng, CPropertyRun& run)
     }
 }
 
-bool Replay(SimPlatform platform, std::vector<PropertyStep> vecSteps, std::string& strFailure)
+bool Replay(SimPlatform platform, std::vector<PropertyStep> vecSteps, std::string& strFailure, bool bCheckStacking = false)
 {
-    CPropertyRun run(platform, nullptr);
+    CPropertyRun run(platform, nullptr, bCheckStacking);
     for (PropertyStep& step : vecSteps) {
         if (!run.Execute(step)) {
             strFailure = run.Failure();
@@ -793,11 +890,12 @@ bool Replay(SimPlatform platform, std::vector<PropertyStep> vecSteps, std::strin
 // Drops steps (one or two at a time), actions of others and window
 // attributes, and makes presses plain, while the scenario still fails; the
 // dialog's creation stays.
-std::vector<PropertyStep> Shrink(SimPlatform platform, std::vector<PropertyStep> vecSteps, std::string& strFailure)
+std::vector<PropertyStep> Shrink(SimPlatform platform, std::vector<PropertyStep> vecSteps, std::string& strFailure,
+                                 bool bCheckStacking)
 {
     std::string strTry;
     std::function<bool(std::vector<PropertyStep>&)> fnKeepIfFails = [&](std::vector<PropertyStep>& vecTry) {
-        if (Replay(platform, vecTry, strTry))
+        if (Replay(platform, vecTry, strTry, bCheckStacking))
             return false;
         vecSteps.swap(vecTry);
         strFailure = strTry;
@@ -843,10 +941,10 @@ const char* PlatformName(SimPlatform platform)
 
 // Draws and runs one scenario; on failure describes it in strReport, with
 // its shortest failing form when bShrink.
-bool RunDrawn(SimPlatform platform, unsigned nSeed, int nSteps, bool bShrink, std::string& strReport)
+bool RunDrawn(SimPlatform platform, unsigned nSeed, int nSteps, bool bShrink, std::string& strReport, bool bCheckStacking)
 {
     std::mt19937 rng(nSeed);
-    CPropertyRun run(platform, &rng);
+    CPropertyRun run(platform, &rng, bCheckStacking);
     std::vector<PropertyStep> vecSteps(1);
     vecSteps[0].kind = StepKind::Dialog;
     vecSteps[0].bTopmost = Chance(rng, 60);
@@ -863,7 +961,7 @@ bool RunDrawn(SimPlatform platform, unsigned nSeed, int nSteps, bool bShrink, st
     out << "seed " << nSeed << " on " << PlatformName(platform) << ": " << run.Failure() << "\n  scenario: " << Describe(vecSteps);
     if (bShrink) {
         std::string strShrunkFailure = run.Failure();
-        std::vector<PropertyStep> vecShrunk = Shrink(platform, vecSteps, strShrunkFailure);
+        std::vector<PropertyStep> vecShrunk = Shrink(platform, vecSteps, strShrunkFailure, bCheckStacking);
         out << "\n  shortest: " << Describe(vecShrunk) << "\n  fails with: " << strShrunkFailure;
     }
     strReport = out.str();
@@ -880,7 +978,9 @@ class PropertyScenarios : public testing::TestWithParam<SimPlatform>
 {
 };
 
-TEST_P(PropertyScenarios, DrawnScenariosKeepTheRules)
+// Draws and runs the scenarios, with or without the stacking a press pair
+// must give back.
+void RunScenarios(SimPlatform platform, bool bCheckStacking)
 {
     const int nScenarios = EnvNumber("VELMORA_PROPERTY_SCENARIOS", 2000);
     const int nSteps = EnvNumber("VELMORA_PROPERTY_STEPS", 40);
@@ -890,13 +990,28 @@ TEST_P(PropertyScenarios, DrawnScenariosKeepTheRules)
     int nFailed = 0;
     for (int i = 0; i < nScenarios; ++i) {
         std::string strReport;
-        if (!RunDrawn(GetParam(), nFirstSeed + static_cast<unsigned>(i), nSteps, nFailed < nShown, strReport) && ++nFailed <= nShown)
+        if (!RunDrawn(platform, nFirstSeed + static_cast<unsigned>(i), nSteps, nFailed < nShown, strReport, bCheckStacking) &&
+            ++nFailed <= nShown)
             ADD_FAILURE() << strReport;
     }
     long long nMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::printf("%d scenarios of %d steps from seed %u on %s in %lld ms\n", nScenarios, nSteps, nFirstSeed,
-                PlatformName(GetParam()), nMs);
+                PlatformName(platform), nMs);
     EXPECT_EQ(nFailed, 0) << "of " << nScenarios << " scenarios";
+}
+
+TEST_P(PropertyScenarios, DrawnScenariosKeepTheRules)
+{
+    RunScenarios(GetParam(), false);
+}
+
+// The stacking and the window in front after a press pair, as before it.
+// Holds in most drawn scenarios but not yet in all: some with owned windows
+// far above their owners, and some where the dialog ends in front. Run with
+// --gtest_also_run_disabled_tests to see them.
+TEST_P(PropertyScenarios, DISABLED_APressPairGivesBackTheStackingAndTheWindowInFront)
+{
+    RunScenarios(GetParam(), true);
 }
 
 VELMORA_ON_BOTH_PLATFORMS(PropertyScenarios);

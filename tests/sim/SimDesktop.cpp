@@ -72,6 +72,27 @@ void CSimDesktop::BringToTop(WindowHandle hWnd)
         Raise(hWnd);
 }
 
+void CSimDesktop::SetDisabled(WindowHandle hWnd, bool bDisabled)
+{
+    if (SimWindow* pWnd = Find(hWnd))
+        pWnd->spec.bDisabled = bDisabled;
+}
+
+void CSimDesktop::RunLateRaises()
+{
+    std::vector<WindowHandle> vecPending;
+    vecPending.swap(m_vecLateRaises);
+    for (WindowHandle hWnd : vecPending) {
+        const SimWindow* pWnd = Find(hWnd);
+        if (!pWnd)
+            continue;
+        if (m_setFrozen.count(pWnd->spec.thread))
+            m_vecLateRaises.push_back(hWnd);   // once it answers again
+        else
+            Raise(hWnd);
+    }
+}
+
 void CSimDesktop::Freeze(ThreadId thread)
 {
     m_setFrozen.insert(thread);
@@ -212,13 +233,17 @@ bool CSimDesktop::IsThreadAnswering(WindowHandle hWnd)
 
 void CSimDesktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
-    WindowHandle hAbove = 0;
-    for (WindowHandle hWnd : vecTopFirst) {
-        if (!Find(hWnd))
-            continue;
-        if (hAbove)
-            PlaceBelow(hWnd, hAbove);
-        hAbove = hWnd;
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        WindowHandle hAbove = 0;
+        for (WindowHandle hWnd : vecTopFirst) {
+            if (!Find(hWnd))
+                continue;
+            if (hAbove)
+                PlaceBelow(hWnd, hAbove);
+            hAbove = hWnd;
+        }
+        if (nPass == 0)
+            RunLateRaises();
     }
 }
 
@@ -274,9 +299,11 @@ void CSimDesktop::Hide(WindowHandle hWnd)
     if (!pWnd->spec.bVisible)
         return;
     pWnd->spec.bVisible = false;
+    // Show commands come from the press, on the dialog's thread.
+    bool bOtherProgram = pWnd->spec.thread != kDialogThread;
     if (m_platform == SimPlatform::Wine)
         Raise(hWnd);
-    if (hWnd == m_hActive) {
+    if (hWnd == m_hActive && (m_platform == SimPlatform::Wine || !bOtherProgram)) {
         m_hActive = 0;
         ActivateNextAfter(hWnd);
     }
@@ -294,13 +321,21 @@ void CSimDesktop::Activate(WindowHandle hWnd)
 {
     m_hActive = hWnd;
     Raise(hWnd);
+    NoteShownOrActivated(hWnd);
 }
 
-// The system hands activation to the highest visible window left.
+void CSimDesktop::NoteShownOrActivated(WindowHandle hWnd)
+{
+    if (Find(hWnd)->spec.bRaisesLate && std::find(m_vecLateRaises.begin(), m_vecLateRaises.end(), hWnd) == m_vecLateRaises.end())
+        m_vecLateRaises.push_back(hWnd);
+}
+
+// The system hands activation to the highest visible window left that is
+// not disabled.
 void CSimDesktop::ActivateNextAfter(WindowHandle hHidden)
 {
     for (WindowHandle hWnd : m_vecOrder) {
-        if (hWnd != hHidden && IsVisible(hWnd)) {
+        if (hWnd != hHidden && IsVisible(hWnd) && !Find(hWnd)->spec.bDisabled) {
             Activate(hWnd);
             return;
         }
@@ -316,6 +351,7 @@ void CSimDesktop::Raise(WindowHandle hWnd)
         it = std::find_if(m_vecOrder.begin(), m_vecOrder.end(),
                           [this](WindowHandle h) { return !Find(h)->spec.bTopmost; });
     m_vecOrder.insert(it, hWnd);
+    KeepOwnedAbove(hWnd);
 }
 
 // A window placed below one of the other band goes to the top of its own.
@@ -327,6 +363,25 @@ void CSimDesktop::PlaceBelow(WindowHandle hWnd, WindowHandle hAbove)
     }
     Unlink(hWnd);
     m_vecOrder.insert(std::find(m_vecOrder.begin(), m_vecOrder.end(), hAbove) + 1, hWnd);
+    KeepOwnedAbove(hWnd);
+}
+
+// Moving an owner takes the windows it owns along, directly above it in the
+// order they had, on both platforms.
+void CSimDesktop::KeepOwnedAbove(WindowHandle hOwner)
+{
+    bool bTopmost = Find(hOwner)->spec.bTopmost;
+    std::vector<WindowHandle> vecOwned;
+    for (WindowHandle hWnd : m_vecOrder) {
+        const SimWindow* pWnd = Find(hWnd);
+        if (pWnd->spec.hOwner == hOwner && pWnd->spec.bTopmost == bTopmost)
+            vecOwned.push_back(hWnd);
+    }
+    for (WindowHandle hWnd : vecOwned)
+        Unlink(hWnd);
+    m_vecOrder.insert(std::find(m_vecOrder.begin(), m_vecOrder.end(), hOwner), vecOwned.begin(), vecOwned.end());
+    for (WindowHandle hWnd : vecOwned)
+        KeepOwnedAbove(hWnd);
 }
 
 void CSimDesktop::Unlink(WindowHandle hWnd)

@@ -1,8 +1,14 @@
 #pragma once
 // A simulated desktop that behaves as the real window system does where the
-// hiding logic leans on it: a Z-order with a topmost band, activation that
-// raises, windows of several threads that may stop answering or vanish, a
-// hotkey table and a record of message boxes.
+// hiding logic leans on it: a Z-order with a topmost band, owned windows kept
+// above their owners, activation that raises and passes over disabled
+// windows, programs that raise their windows again late after being shown,
+// windows of several threads that may stop answering or vanish, a hotkey
+// table and a record of message boxes.
+//
+// Where the platforms differ: on Windows, SW_HIDE from another program moves
+// the window neither in the Z-order nor out of activation. Wine raises a
+// window that it hides, and hiding the active window activates the next.
 
 #include <deque>
 #include <functional>
@@ -23,6 +29,11 @@ struct SimWindowSpec
     bool bVisible = true;
     bool bTopmost = false;
     SimSize size = SimSize::Normal;
+    WindowHandle hOwner = 0;   // an owned window stays above its owner
+    bool bDisabled = false;    // never activated in another's place
+    // Raises itself once more a while after each time it is shown or
+    // activated, when time passes (winefile under Wine).
+    bool bRaisesLate = false;
 };
 
 struct SimFlip
@@ -49,6 +60,10 @@ public:
     void BringToTop(WindowHandle hWnd);
     void Freeze(ThreadId thread);
     void Thaw(ThreadId thread);   // runs what was left with the thread meanwhile
+    void SetDisabled(WindowHandle hWnd, bool bDisabled);
+    // Time passes: every program that answers carries out its late raises.
+    void RunLateRaises();
+    int PendingLateRaises() const { return static_cast<int>(m_vecLateRaises.size()); }
 
     // Runs before each step of a Z-order pass: "other programs" act mid-walk.
     std::function<void()> m_fnOnZOrderStep;
@@ -80,6 +95,9 @@ public:
     void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) override;
     ThreadId GetWindowThreadId(WindowHandle hWnd) override;
     bool IsThreadAnswering(WindowHandle hWnd) override;
+    // Holds the order while the programs settle, as the Windows build does
+    // by watching it: late raises already set off are let happen, then the
+    // order is put back.
     void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
     void BringToFront(WindowHandle hWnd) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
@@ -98,6 +116,8 @@ private:
     void Hide(WindowHandle hWnd);
     void Show(WindowHandle hWnd);
     void Activate(WindowHandle hWnd);
+    void NoteShownOrActivated(WindowHandle hWnd);
+    void KeepOwnedAbove(WindowHandle hOwner);
     void ActivateNextAfter(WindowHandle hHidden);
     void Raise(WindowHandle hWnd);   // to the top of its band
     void PlaceBelow(WindowHandle hWnd, WindowHandle hAbove);
@@ -114,5 +134,6 @@ private:
     std::map<std::pair<unsigned, unsigned>, WindowHandle> m_mapHotKeys;
     std::vector<std::string> m_vecBoxes;
     std::vector<SimFlip> m_vecFlips;
+    std::vector<WindowHandle> m_vecLateRaises;   // in the order they were set off
     int m_nBlockedCalls;
 };

@@ -1,0 +1,96 @@
+// A program for the stacking tests: one window per title given, of the kinds
+// a press meets on a real desktop.
+//   "Title"   a plain window
+//   "+Title"  a window that raises itself again a while after each time it
+//             is shown, as winefile does under Wine
+//   "^Title"  a dialog owned by the window before it, which it disables
+// Every window swallows Alt, so that Alt+Q typed into it opens no menu.
+// kLateRaisesMessage answers how often a window has raised itself so far.
+
+#include <windows.h>
+
+#include "StackingHost.h"
+
+namespace {
+
+const UINT_PTR kLateRaiseTimer = 1;
+
+struct CHostWindow
+{
+    bool m_bRaisesLate = false;
+    bool m_bShownOnce = false;
+    LRESULT m_nLateRaises = 0;
+};
+
+LRESULT CALLBACK HostWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    CHostWindow* pWindow = reinterpret_cast<CHostWindow*>(::GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+    switch (uMsg) {
+    case WM_SHOWWINDOW:
+        // Not at creation: the test arranges the windows once they are up.
+        if (pWindow && pWindow->m_bRaisesLate && wParam) {
+            if (pWindow->m_bShownOnce)
+                ::SetTimer(hWnd, kLateRaiseTimer, kLateRaiseDelayMs, nullptr);
+            pWindow->m_bShownOnce = true;
+        }
+        break;
+    case WM_TIMER:
+        if (wParam == kLateRaiseTimer && pWindow) {
+            ::KillTimer(hWnd, kLateRaiseTimer);
+            ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            ++pWindow->m_nLateRaises;
+            return 0;
+        }
+        break;
+    case kLateRaisesMessage:
+        return pWindow ? pWindow->m_nLateRaises : 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU)
+            return 0;
+        break;
+    default:
+        break;
+    }
+    return ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = HostWindowProc;
+    wc.hInstance = hInstance;
+    wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = "VelmoraStackingHost";
+    ::RegisterClassA(&wc);
+
+    HWND hPrevious = nullptr;
+    for (int i = 1; i < __argc; ++i) {
+        const char* pszArg = __argv[i];
+        CHostWindow* pWindow = new CHostWindow;
+        pWindow->m_bRaisesLate = pszArg[0] == kRaisesLatePrefix;
+        bool bOwned = pszArg[0] == kOwnedDialogPrefix && hPrevious;
+        const char* pszTitle = pszArg + (pWindow->m_bRaisesLate || bOwned ? 1 : 0);
+        DWORD dwStyle = bOwned ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW;
+        HWND hWnd = ::CreateWindowExA(bOwned ? WS_EX_DLGMODALFRAME : 0, wc.lpszClassName, pszTitle, dwStyle,
+                                      60 + 30 * i, 60 + 30 * i, 260, 160, bOwned ? hPrevious : nullptr, nullptr,
+                                      hInstance, nullptr);
+        ::SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pWindow));
+        ::ShowWindow(hWnd, SW_SHOWNORMAL);
+        if (bOwned)
+            ::EnableWindow(hPrevious, FALSE);
+        hPrevious = hWnd;
+    }
+
+    MSG msg;
+    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    return 0;
+}

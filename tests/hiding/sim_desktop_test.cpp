@@ -1,0 +1,125 @@
+// What the simulated desktop was taught from the real platforms, one case
+// each: the press is only as right as the model it is tested on.
+
+#include "HidingTest.h"
+
+#include "hiding/Scan.h"
+
+using SimSurprises = HidingTest;
+using Order = std::vector<WindowHandle>;
+
+// Windows: SW_HIDE from another program moves the window neither in the
+// Z-order nor out of activation. Wine raises it and activates the next,
+// which comes to the top in turn.
+TEST_P(SimSurprises, HidingAnotherProgramsActiveWindow)
+{
+    WindowHandle hBottom = m_desktop.Create("Bottom", 2);
+    WindowHandle hActive = m_desktop.Create("Active", 3);
+    m_desktop.BringToTop(hBottom);
+    ASSERT_EQ(m_desktop.ZOrder(), (Order{hBottom, hActive}));
+    m_desktop.ShowWindow(hActive, kSwHide);
+    if (GetParam() == SimPlatform::Windows) {
+        EXPECT_EQ(m_desktop.ZOrder(), (Order{hBottom, hActive}));
+        EXPECT_EQ(m_desktop.GetActive(), hActive);
+    } else {
+        // Raised as it hid, then passed by the next as that is activated.
+        EXPECT_EQ(m_desktop.ZOrder(), (Order{hBottom, hActive}));
+        EXPECT_EQ(m_desktop.GetActive(), hBottom);
+    }
+}
+
+// On both: showing raises to the top of the window's band and activates it,
+// and an owner takes the windows it owns along, above it.
+TEST_P(SimSurprises, ShowingRaisesTheWindowWithWhatItOwns)
+{
+    CreateDialogWindow();
+    WindowHandle hOwner = m_desktop.Create("Owner", 2, false);
+    SimWindowSpec dialog;
+    dialog.strTitle = "Owned";
+    dialog.thread = 2;
+    dialog.hOwner = hOwner;
+    WindowHandle hOwned = m_desktop.Create(dialog);
+    WindowHandle hOther = m_desktop.Create("Other", 3);
+    m_desktop.ShowWindow(hOwner, kSwShowNormal);
+    EXPECT_EQ(m_desktop.ZOrder(), (Order{m_hDialog, hOwned, hOwner, hOther}));
+    EXPECT_EQ(m_desktop.GetActive(), hOwner);
+}
+
+// Activation passes over a disabled window: the owner of an open dialog.
+TEST_P(SimSurprises, ActivationPassesOverADisabledOwner)
+{
+    WindowHandle hBelow = m_desktop.Create("Below", 4);
+    WindowHandle hOwner = m_desktop.Create("Owner", 1);
+    m_desktop.SetDisabled(hOwner, true);
+    WindowHandle hActive = m_desktop.Create("Active", 1);
+    m_desktop.ShowWindow(hActive, kSwHide);   // the dialog's own thread: activation moves on both
+    EXPECT_EQ(m_desktop.GetActive(), hBelow);
+}
+
+// winefile under Wine: shown, it raises itself again a while later, after
+// the show has returned, and not while it does not answer.
+TEST_P(SimSurprises, AProgramRaisesItsWindowLateAfterItIsShown)
+{
+    SimWindowSpec spec;
+    spec.strTitle = "Late";
+    spec.thread = 2;
+    spec.bVisible = false;
+    spec.bRaisesLate = true;
+    WindowHandle hLate = m_desktop.Create(spec);
+    WindowHandle hOther = m_desktop.Create("Other", 3, false);
+    m_desktop.ShowWindow(hLate, kSwShowNormal);
+    m_desktop.ShowWindow(hOther, kSwShowNormal);
+    ASSERT_EQ(m_desktop.ZOrder(), (Order{hOther, hLate}));
+    m_desktop.Freeze(2);
+    m_desktop.RunLateRaises();
+    EXPECT_EQ(m_desktop.ZOrder(), (Order{hOther, hLate}));
+    m_desktop.Thaw(2);
+    m_desktop.RunLateRaises();
+    EXPECT_EQ(m_desktop.ZOrder(), (Order{hLate, hOther}));
+    EXPECT_EQ(m_desktop.GetActive(), hOther);   // raised, not activated
+}
+
+VELMORA_ON_BOTH_PLATFORMS(SimSurprises);
+
+// With programs that raise themselves late and a dialog whose owner it
+// disables, a press pair still gives the stacking and the front back.
+TEST_P(SimSurprises, APressPairGivesBackTheStackingWithLateRaisersAndADialog)
+{
+    CreateDialogWindow();
+    m_desktop.Create("Safe", 2);
+    ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist), 1);
+    SimWindowSpec late;
+    late.strTitle = "Late A";
+    late.thread = 3;
+    late.bRaisesLate = true;
+    WindowHandle hLateA = m_desktop.Create(late);
+    WindowHandle hOwner = m_desktop.Create("Owner", 4);
+    late.strTitle = "Late B";
+    late.thread = 5;
+    WindowHandle hLateB = m_desktop.Create(late);
+    SimWindowSpec dialog;
+    dialog.strTitle = "Dialog";
+    dialog.thread = 4;
+    dialog.hOwner = hOwner;
+    WindowHandle hDialogOwned = m_desktop.Create(dialog);
+    m_desktop.SetDisabled(hOwner, true);
+    m_desktop.BringToTop(hOwner);
+    m_desktop.BringToFront(hDialogOwned);
+    m_desktop.RunLateRaises();
+    const Order vecBefore = {hDialogOwned, hOwner, hLateB, hLateA};
+    auto fnAmongThem = [&] {
+        Order vecOrder;
+        for (WindowHandle hWnd : m_desktop.ZOrder())
+            if (std::find(vecBefore.begin(), vecBefore.end(), hWnd) != vecBefore.end())
+                vecOrder.push_back(hWnd);
+        return vecOrder;
+    };
+    ASSERT_EQ(fnAmongThem(), vecBefore);
+
+    Press();
+    m_desktop.RunLateRaises();
+    Press();
+    m_desktop.RunLateRaises();
+    EXPECT_EQ(fnAmongThem(), vecBefore);
+    EXPECT_EQ(m_desktop.GetActive(), hDialogOwned);
+}
