@@ -7,6 +7,8 @@
 
 #include "tests/e2e/VelmoraProcess.h"
 
+bool g_bAskEveryWindow = false;
+
 double NowMs()
 {
     static LARGE_INTEGER s_frequency;
@@ -87,6 +89,8 @@ double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisib
 {
     std::size_t nSeen = 0;
     for (;;) {
+        if (g_bAskEveryWindow)
+            nSeen = 0;
         while (nSeen < vecWindows.size() && (::IsWindowVisible(vecWindows[nSeen]) != FALSE) == bVisible)
             ++nSeen;
         if (nSeen == vecWindows.size()) {

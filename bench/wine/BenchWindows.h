@@ -53,6 +53,9 @@ bool AllAre(const std::vector<HWND>& vecWindows, bool bVisible);
 
 // From dStart until every window shows bVisible, looked at every millisecond;
 // throws after 30 s.
+// With g_bAskEveryWindow each look asks after every window, as this benchmark
+// once did: it shows what that costs the flips being timed.
+extern bool g_bAskEveryWindow;
 double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisible);
 
 // The window the user works in, made so the way a click would: active, and on

@@ -10,9 +10,12 @@
 // in front. A pair that does not is reported at once and fails the run.
 //
 //   press_bench VELMORA.EXE [RESULTS.CSV] [--quick] [--case N,M] [--rounds R] [--no-frozen]
+//                              [--ask-every-window] [--post-hotkey] [--diagnose]
 //
 // --quick: N = 200, M = 100 and the frozen case, 3 rounds each; --case runs
-// that one case instead of the whole table.
+// that one case instead of the whole table. --ask-every-window waits on the
+// flips the way this benchmark once did; --post-hotkey sends the press as a
+// posted WM_HOTKEY rather than as keys; --diagnose traces the frozen case.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -436,6 +439,8 @@ int main(int argc, char** argv)
             g_nRounds = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--post-hotkey") == 0)
             g_bPostHotKey = true;
+        else if (std::strcmp(argv[i], "--ask-every-window") == 0)
+            g_bAskEveryWindow = true;
         else if (std::strcmp(argv[i], "--diagnose") == 0)
             g_bDiagnose = true;
         else if (std::strcmp(argv[i], "--no-frozen") == 0)
