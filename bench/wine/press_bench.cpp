@@ -15,7 +15,8 @@
 // --quick: N = 200, M = 100 and the frozen case, 3 rounds each; --case runs
 // that one case instead of the whole table. --ask-every-window waits on the
 // flips the way this benchmark once did; --post-hotkey sends the press as a
-// posted WM_HOTKEY rather than as keys; --diagnose traces the frozen case.
+// posted WM_HOTKEY rather than as keys; --diagnose has Wine trace Velmora's
+// window messages, and looks at the frozen case closer.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -177,6 +178,7 @@ void Press(const CVelmoraProcess& velmora)
 void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& targets, CCase& c)
 {
     const std::vector<HWND>& vecWindows = targets.Windows();
+    targets.Settle();   // new windows may still be taking their places
     std::vector<HWND> vecBefore = InZOrder(vecWindows);
     HWND hFront = vecBefore.front();
     PutInFront(hFront);
@@ -192,7 +194,8 @@ void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& ta
     dStart = NowMs();
     Press(velmora);
     c.m_show.m_vecMs.push_back(TimePress(velmora, dStart, vecWindows, true));
-    double dRestored = TimeUntilRestored(dStart, vecBefore, hFront, c.Name());
+    double dRestored = TimeUntilRestored(dStart, vecBefore, hFront,
+                                         c.Name() + ", pair " + std::to_string(c.m_show.m_vecMs.size()));
     WaitUntilIdle(velmora);
     if (dRestored >= 0)
         c.m_restore.m_vecMs.push_back(NowMs() - dStart);
@@ -247,7 +250,11 @@ void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
 
 void RunCase(const std::string& strExe, CCase& c)
 {
+    if (g_bDiagnose)   // Wine's trace of the window messages, from Velmora alone
+        ::SetEnvironmentVariableA("WINEDEBUG", "+timestamp,+tid,+msg,+win");
     CVelmoraProcess velmora(strExe);
+    if (g_bDiagnose)
+        ::SetEnvironmentVariableA("WINEDEBUG", "-all");
     if (!velmora.WaitForDialog())
         throw std::runtime_error("Velmora did not come up");
     HWND hSink = CreateKeySink();
@@ -309,6 +316,7 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
     }
     for (int r = 0; r < g_nRounds; ++r) {
         for (bool bFrozen : {false, true}) {
+            targets.Settle();
             std::vector<HWND> vecBefore = InZOrder(vecWindows);
             PutInFront(vecBefore.front());
             if (bFrozen) {
@@ -345,7 +353,8 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
             // with it, and the last, a show, activates its window: the front
             // is checked only where no program was frozen.
             TimeUntilRestored(dStart, vecBefore, bFrozen ? nullptr : vecBefore.front(),
-                              std::string("frozen case, ") + (bFrozen ? "one frozen" : "none frozen"));
+                              std::string("frozen case, round ") + std::to_string(r) +
+                                  (bFrozen ? ", one frozen" : ", none frozen"));
             WaitUntilIdle(velmora);
             targets.Settle();
             if (bFrozen && !WaitFor([&] { return Answers(frozen.Windows()[0], 100) && AllAre(frozen.Windows(), true); },

@@ -142,6 +142,7 @@ void RunCase(int nWindows, int nItems)
     CLoop loops[2][2];   // [top down, bottom up][hide, show]
     int nNotRestored = 0;
     for (int r = 0; r < g_nRounds; ++r) {
+        targets.Settle();   // new windows may still be taking their places
         std::vector<HWND> vecBefore = InZOrder(vecWindows);
         PutInFront(vecBefore.front());
         RunPress(bossKey, desktop, whitelist, FromHwnd(hDialog), vecWindows, true, hide);
