@@ -284,6 +284,9 @@ void RunCase(const std::string& strExe, CCase& c)
 // One program of five stops answering: how much later are the others' windows
 // hidden than without it? The user works in the top-most of the others'
 // windows; the frozen program's windows lie above the others'.
+// Whether the frozen case met its target; printed with the others at the end.
+std::string g_strFrozenVerdict;
+
 void RunFrozen(const std::string& strExe, FILE* pCsv)
 {
     const int kWindows = 100;
@@ -372,6 +375,11 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
                 plainShow.Median(), withFrozenShow.Median());
     std::printf("  within %.0f ms (without it + %.0f): %d of %d presses\n", dLimit, kFrozenAllowanceMs, nWithin,
                 static_cast<int>(withFrozen.m_vecMs.size()));
+    char szVerdict[160];
+    std::snprintf(szVerdict, sizeof szVerdict, "frozen program: %d of %d hide presses within %.0f ms: %s", nWithin,
+                  static_cast<int>(withFrozen.m_vecMs.size()), dLimit,
+                  nWithin == static_cast<int>(withFrozen.m_vecMs.size()) ? "met" : "NOT MET");
+    g_strFrozenVerdict = szVerdict;
     if (pCsv) {
         std::fprintf(pCsv, "frozen,%d,1000,1000,%.1f,%.1f,%.1f,%.1f,%d,%d\n", kWindows, plain.Median(),
                      withFrozen.Median(), plainShow.Median(), withFrozenShow.Median(), nWithin,
@@ -381,6 +389,33 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
                          withFrozen.m_vecMs[i], plainShow.m_vecMs[i], withFrozenShow.m_vecMs[i]);
     }
     ::DestroyWindow(hSink);
+}
+
+// A press, hiding and showing, against the bare ShowWindow loop in its faster
+// direction, for these cases.
+const double kMaxRatioToLimit = 1.25;
+
+bool IsTargetCase(const CCase& c)
+{
+    return c.m_nWindows >= 100 && (c.m_nItemsWanted == 100 || c.m_nItemsWanted == 1000);
+}
+
+void PrintTargets(const std::vector<CCase>& vecCases)
+{
+    std::printf("\nTargets:\n");
+    for (const CCase& c : vecCases) {
+        if (!IsTargetCase(c))
+            continue;
+        double dHide = c.m_hide.Median() / c.Limit(kSync, kHide);
+        double dShow = c.m_show.Median() / c.Limit(kSync, kShow);
+        std::printf("  %-16s press / faster bare ShowWindow loop: hide %.2f, show %.2f (at most %.2f): %s\n",
+                    c.Name().c_str(), dHide, dShow, kMaxRatioToLimit,
+                    dHide <= kMaxRatioToLimit && dShow <= kMaxRatioToLimit ? "met" : "NOT MET");
+    }
+    if (!g_strFrozenVerdict.empty())
+        std::printf("  %s\n", g_strFrozenVerdict.c_str());
+    std::printf("  stacking and window in front back after every press pair: %s\n",
+                g_vecFailures.empty() ? "met" : "NOT MET");
 }
 
 struct CCaseSize
@@ -477,6 +512,7 @@ int main(int argc, char** argv)
                 "ratios are to the faster direction.\n",
                 g_nRounds);
     PrintHeader();
+    std::vector<CCase> vecDone;
     try {
         for (const CCaseSize& size : vecCases) {
             CCase c;
@@ -484,6 +520,7 @@ int main(int argc, char** argv)
             c.m_nItemsWanted = size.m_nItems;
             RunCase(strExe, c);
             PrintCase(c, pCsv);
+            vecDone.push_back(c);
         }
         if (bFrozen)
             RunFrozen(strExe, pCsv);
@@ -493,6 +530,7 @@ int main(int argc, char** argv)
     }
     if (pCsv)
         std::fclose(pCsv);
+    PrintTargets(vecDone);
     if (!g_vecFailures.empty()) {
         std::printf("\n*** %d press pair(s) did not give the desktop back as it was; see above.\n",
                     static_cast<int>(g_vecFailures.size()));
