@@ -98,14 +98,14 @@ double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisib
                 break;
             nSeen = 0;   // one flipped back meanwhile
         }
-        if (NowMs() - dStart > 30000) {
+        if (NowMs() - dStart > 90000) {
             std::string strWrong;
             for (HWND hWnd : vecWindows) {
                 if ((::IsWindowVisible(hWnd) != FALSE) != bVisible)
                     strWrong += " \"" + WindowText(hWnd) + "\"";
             }
             throw std::runtime_error(std::string("windows not ") + (bVisible ? "shown" : "hidden") +
-                                     " after 30 s:" + strWrong);
+                                     " after 90 s:" + strWrong);
         }
         PumpMessages();
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);

@@ -52,7 +52,7 @@ std::vector<HWND> InZOrder(const std::vector<HWND>& vecWindows);
 bool AllAre(const std::vector<HWND>& vecWindows, bool bVisible);
 
 // From dStart until every window shows bVisible, looked at every millisecond;
-// throws after 30 s.
+// throws after 90 s.
 // With g_bAskEveryWindow each look asks after every window, as this benchmark
 // once did: it shows what that costs the flips being timed.
 extern bool g_bAskEveryWindow;

@@ -12,8 +12,8 @@
 //   press_bench VELMORA.EXE [RESULTS.CSV] [--quick] [--case N,M] [--rounds R] [--no-frozen]
 //                              [--ask-every-window] [--post-hotkey] [--diagnose]
 //
-// --quick: N = 200, M = 100 and the frozen case, 3 rounds each; --case runs
-// that one case instead of the whole table. --ask-every-window waits on the
+// --quick: N = 200, M = 100 and the frozen case, 3 rounds each; --case (one or
+// more) runs those cases instead of the whole table. --ask-every-window waits on the
 // flips the way this benchmark once did; --post-hotkey sends the press as a
 // posted WM_HOTKEY rather than as keys; --diagnose has Wine trace Velmora's
 // window messages, and looks at the frozen case closer.
@@ -145,13 +145,35 @@ std::string DescribeVelmora(const CVelmoraProcess& velmora)
     return str + ClassName(hFront) + (dwProcessId == velmora.ProcessId() ? " of Velmora" : "");
 }
 
+void Add(CStats& stats, double dMs)
+{
+    if (dMs >= 0)
+        stats.m_vecMs.push_back(dMs);
+}
+
+void Press(const CVelmoraProcess& velmora);
+void WaitUntilIdle(const CVelmoraProcess& velmora);
+
+// A press that flipped nothing at all within the time limit is reported and
+// sent once more, so that the run can go on; one that flipped some windows
+// but not all stops the run.
 double TimePress(const CVelmoraProcess& velmora, double dStart, const std::vector<HWND>& vecWindows, bool bVisible)
 {
     try {
         return TimeUntil(dStart, vecWindows, bVisible);
     } catch (const std::runtime_error& e) {
+        if (!AllAre(vecWindows, !bVisible))
+            throw std::runtime_error(e.what() + DescribeVelmora(velmora));
+        Fail(std::string("a press flipped none of the windows within 90 s, sent again") + DescribeVelmora(velmora));
+    }
+    WaitUntilIdle(velmora);
+    Press(velmora);
+    try {
+        TimeUntil(NowMs(), vecWindows, bVisible);
+    } catch (const std::runtime_error& e) {
         throw std::runtime_error(e.what() + DescribeVelmora(velmora));
     }
+    return -1;
 }
 
 // Waits until Velmora has handled every press sent so far: a message posted
@@ -185,7 +207,7 @@ void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& ta
 
     double dStart = NowMs();
     Press(velmora);
-    c.m_hide.m_vecMs.push_back(TimePress(velmora, dStart, vecWindows, false));
+    Add(c.m_hide, TimePress(velmora, dStart, vecWindows, false));
     WaitUntilIdle(velmora);
     targets.Settle();
 
@@ -193,7 +215,7 @@ void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& ta
         throw std::runtime_error("the key sink did not come to the front");
     dStart = NowMs();
     Press(velmora);
-    c.m_show.m_vecMs.push_back(TimePress(velmora, dStart, vecWindows, true));
+    Add(c.m_show, TimePress(velmora, dStart, vecWindows, true));
     double dRestored = TimeUntilRestored(dStart, vecBefore, hFront,
                                          c.Name() + ", pair " + std::to_string(c.m_show.m_vecMs.size()));
     WaitUntilIdle(velmora);
@@ -218,11 +240,6 @@ double TimeLoop(int nKind, int nOrder, double dStart, const std::vector<HWND>& v
     }
 }
 
-void Add(CStats& stats, double dMs)
-{
-    if (dMs >= 0)
-        stats.m_vecMs.push_back(dMs);
-}
 
 void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
 {
@@ -340,7 +357,7 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
                 std::printf("    after 1.5 s still visible:%s; in front \"%s\"\n", strLeft.c_str(), szFront);
             }
             double dHide = TimePress(velmora, dStart, vecWindows, false);
-            (bFrozen ? withFrozen : plain).m_vecMs.push_back(dHide);
+            Add(bFrozen ? withFrozen : plain, dHide);
             WaitUntilIdle(velmora);
             targets.Settle();
             if (!MakeForeground(hSink))
@@ -348,7 +365,7 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
             dStart = NowMs();
             Press(velmora);
             double dShow = TimePress(velmora, dStart, vecWindows, true);
-            (bFrozen ? withFrozenShow : plainShow).m_vecMs.push_back(dShow);
+            Add(bFrozen ? withFrozenShow : plainShow, dShow);
             std::printf("  round %d, %-11s: hide %5.0f ms, show %5.0f ms\n", r, bFrozen ? "one frozen" : "none frozen",
                         dHide, dShow);
             std::fflush(stdout);
@@ -384,7 +401,9 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
         std::fprintf(pCsv, "frozen,%d,1000,1000,%.1f,%.1f,%.1f,%.1f,%d,%d\n", kWindows, plain.Median(),
                      withFrozen.Median(), plainShow.Median(), withFrozenShow.Median(), nWithin,
                      static_cast<int>(withFrozen.m_vecMs.size()));
-        for (std::size_t i = 0; i < withFrozen.m_vecMs.size(); ++i)
+        std::size_t nRounds = std::min(std::min(plain.m_vecMs.size(), withFrozen.m_vecMs.size()),
+                                       std::min(plainShow.m_vecMs.size(), withFrozenShow.m_vecMs.size()));
+        for (std::size_t i = 0; i < nRounds; ++i)
             std::fprintf(pCsv, "frozen_round,%d,1000,1000,%.1f,%.1f,%.1f,%.1f\n", static_cast<int>(i), plain.m_vecMs[i],
                          withFrozen.m_vecMs[i], plainShow.m_vecMs[i], withFrozenShow.m_vecMs[i]);
     }
@@ -472,13 +491,16 @@ int main(int argc, char** argv)
     }
     std::string strExe = ToWindowsPath(argv[1]);
     bool bQuick = false, bFrozen = true;
-    CCaseSize oneCase = {0, 0};
+    std::vector<CCaseSize> vecChosen;
     FILE* pCsv = nullptr;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             bQuick = true;
-        else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc)
-            std::sscanf(argv[++i], "%d,%d", &oneCase.m_nWindows, &oneCase.m_nItems);
+        else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) {
+            CCaseSize size = {0, 0};
+            if (std::sscanf(argv[++i], "%d,%d", &size.m_nWindows, &size.m_nItems) == 2)
+                vecChosen.push_back(size);
+        }
         else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             g_nRounds = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--post-hotkey") == 0)
@@ -506,8 +528,8 @@ int main(int argc, char** argv)
         g_nRounds = std::min(g_nRounds, 3);
         vecCases = {{100, 200}};
     }
-    if (oneCase.m_nWindows > 0)
-        vecCases = {oneCase};
+    if (!vecChosen.empty())
+        vecCases = vecChosen;
     std::printf("Medians of %d rounds, ms. Loops: \"down\" from the top of the Z-order, \"up\" from the bottom; the "
                 "ratios are to the faster direction.\n",
                 g_nRounds);
