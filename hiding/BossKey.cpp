@@ -33,11 +33,11 @@ public:
     }
 
     // Each show raised its window, and a program may raise its window again
-    // once it gets round to what the show set off (winefile does, on
-    // activation). So once every window is shown and each program has
-    // handled one more message, the windows go back in the order given and
-    // the top one to the front. A program that stopped answering meanwhile
-    // is left out: moving its window would wait on it.
+    // well after its show returned (winefile does under Wine). So once every
+    // window is shown, they go back in the order the press found them, the
+    // desktop holding that order while the programs settle, and the top one
+    // to the front. Each program is asked once more first: one that stopped
+    // answering meanwhile is left out, as moving its window would wait on it.
     void Restack(const std::vector<WindowHandle>& vecTopFirst)
     {
         std::vector<WindowHandle> vecAnswering;

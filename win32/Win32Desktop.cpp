@@ -67,18 +67,10 @@ bool CWin32Desktop::IsThreadAnswering(WindowHandle hWnd)
 
 namespace {
 
-bool IsTopmost(HWND hWnd)
-{
-    return (::GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-}
-
-// A window placed after one of the other band would change band (after a
-// topmost one it would become topmost): it goes to the top of its own.
-HWND InsertAfter(HWND hWnd, HWND hAbove)
-{
-    return IsTopmost(hWnd) == IsTopmost(hAbove) ? hAbove : HWND_TOP;
-}
-
+// From the bottom up, each to the top of its band: the system keeps the
+// windows an owner owns right above it as it moves, and an owned window of
+// the list comes later and gets its own place. Top down, each after the one
+// before, an owner would pull its owned windows out of their places.
 const UINT kRestackFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 
 // Under Wine a program may raise its window once more well after the show
@@ -94,14 +86,14 @@ const DWORD kRestackPollMs = 10;
 // carried out by the window's own thread, and waited for.
 void PlaceInOrder(const std::vector<HWND>& vecWindows)
 {
-    HDWP hPos = ::BeginDeferWindowPos(static_cast<int>(vecWindows.size() - 1));
-    for (std::size_t i = 1; hPos && i < vecWindows.size(); ++i)
-        hPos = ::DeferWindowPos(hPos, vecWindows[i], InsertAfter(vecWindows[i], vecWindows[i - 1]), 0, 0, 0, 0, kRestackFlags);
+    HDWP hPos = ::BeginDeferWindowPos(static_cast<int>(vecWindows.size()));
+    for (std::size_t i = vecWindows.size(); hPos && i-- > 0;)
+        hPos = ::DeferWindowPos(hPos, vecWindows[i], HWND_TOP, 0, 0, 0, 0, kRestackFlags);
     if (hPos && ::EndDeferWindowPos(hPos))
         return;
     // A window closed meanwhile spoils the whole pass: place them one by one.
-    for (std::size_t i = 1; i < vecWindows.size(); ++i)
-        ::SetWindowPos(vecWindows[i], InsertAfter(vecWindows[i], vecWindows[i - 1]), 0, 0, 0, 0, kRestackFlags);
+    for (std::size_t i = vecWindows.size(); i-- > 0;)
+        ::SetWindowPos(vecWindows[i], HWND_TOP, 0, 0, 0, 0, kRestackFlags);
 }
 
 enum class Standing { InOrder, OutOfOrder, Gone };

@@ -108,9 +108,10 @@ TEST_F(VelmoraStacking, APressPairGivesBackTheStackingAndTheWindowInFront)
     ASSERT_TRUE(Arrange(vecTopFirst)) << Describe(StackOrder(vecTopFirst));
     PressPairAndExpectAsBefore(velmora, vecTopFirst, {b.Window(0), d.Window(1)});
 
-    // A plain window in front, a late raiser right below it.
-    const std::vector<HWND> vecOther = {a.Window(1), b.Window(0), c.Window(1), c.Window(0),
-                                        d.Window(0), a.Window(0), d.Window(1), b.Window(1)};
+    // A plain window in front, a late raiser right below it, and another
+    // program's window between the dialog and its owner.
+    const std::vector<HWND> vecOther = {a.Window(1), b.Window(0), c.Window(1), d.Window(0),
+                                        c.Window(0), a.Window(0), d.Window(1), b.Window(1)};
     ASSERT_TRUE(Arrange(vecOther)) << Describe(StackOrder(vecOther));
     PressPairAndExpectAsBefore(velmora, vecOther, {b.Window(0), d.Window(1)});
 }

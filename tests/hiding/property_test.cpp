@@ -198,10 +198,7 @@ bool DrawActionOfOthers(std::mt19937& rng, CPropertyRun& run, PropertyStep& acti
 class CPropertyRun
 {
 public:
-    CPropertyRun(SimPlatform platform, std::mt19937* pRng, bool bCheckStacking = false)
-        : m_desktop(platform), m_pRng(pRng), m_bCheckStacking(bCheckStacking)
-    {
-    }
+    CPropertyRun(SimPlatform platform, std::mt19937* pRng) : m_desktop(platform), m_pRng(pRng) {}
 
     // False once a check has failed; Failure() then says which.
     bool Execute(PropertyStep& step)
@@ -645,7 +642,7 @@ private:
         }
         // Whatever the programs do once shown, later on.
         m_desktop.RunLateRaises();
-        return !m_bCheckStacking || CheckStackingGivenBack(mapBefore, vecOrderBefore, hFrontBefore, nFlipsBefore);
+        return CheckStackingGivenBack(mapBefore, vecOrderBefore, hFrontBefore, nFlipsBefore);
     }
 
     // The windows that the pair hid and showed again, waiting on programs
@@ -664,10 +661,19 @@ private:
             else
                 ++mapWaitedFlips[vecFlips[i].hWnd];
         }
+        // Moving an owner takes the windows it owns along, hidden ones too
+        // (Wine does; seen in its traces): a window whose owner, or its
+        // owner's owner, was hidden before, so shown and raised by the first
+        // press, is moved by it.
         std::set<WindowHandle> setGivenBack;
+        bool bDragged = false;
         for (const std::pair<const WindowHandle, int>& entry : mapWaitedFlips) {
+            bool bOwnerWasHidden = false;
+            for (WindowHandle hOwner = m_desktop.GetOwner(entry.first); hOwner && !bOwnerWasHidden; hOwner = m_desktop.GetOwner(hOwner))
+                bOwnerWasHidden = !mapBefore[hOwner];
+            bDragged = bDragged || bOwnerWasHidden;
             if (entry.second == 2 && !setUnwaited.count(entry.first) && entry.first != m_hDialog && mapBefore[entry.first] &&
-                m_desktop.IsAlive(entry.first))
+                m_desktop.IsAlive(entry.first) && !bOwnerWasHidden)
                 setGivenBack.insert(entry.first);
         }
         auto fnAmongThem = [&](const std::vector<WindowHandle>& vecOrder) {
@@ -692,16 +698,18 @@ private:
             }))
             return false;
         // In front again when it was above every other window the pair
-        // flipped; the dialog counts when a walk flipped it too.
+        // flipped. Not when a walk flipped the dialog too: then the pair
+        // does not give the dialog back, and the walk shows it in its turn.
+        // Nor when a window was dragged above it along with its owner.
         WindowHandle hTopFlipped = 0;
-        bool bDialogWalked = mapWaitedFlips[m_hDialog] > 2;
+        bool bDialogWalked = mapWaitedFlips[m_hDialog] + static_cast<int>(setUnwaited.count(m_hDialog)) > 2;
         for (WindowHandle hWnd : vecOrderBefore) {
-            if ((hWnd != m_hDialog || bDialogWalked) && (mapWaitedFlips.count(hWnd) || setUnwaited.count(hWnd))) {
+            if (hWnd != m_hDialog && (mapWaitedFlips.count(hWnd) || setUnwaited.count(hWnd))) {
                 hTopFlipped = hWnd;
                 break;
             }
         }
-        bool bFrontWasTop = hTopFlipped && hTopFlipped == hFrontBefore && setGivenBack.count(hFrontBefore);
+        bool bFrontWasTop = !bDialogWalked && !bDragged && hTopFlipped && hTopFlipped == hFrontBefore && setGivenBack.count(hFrontBefore);
         return Check(!bFrontWasTop || m_desktop.GetActive() == hFrontBefore,
                      [&] { return Name(hFrontBefore) + " was in front and is not again, " + Name(m_desktop.GetActive()) + " is"; });
     }
@@ -736,7 +744,6 @@ private:
     CBossKey m_bossKey;
     WindowHandle m_hDialog = 0;
     std::mt19937* m_pRng;   // null when a scenario is replayed
-    bool m_bCheckStacking;
     std::map<int, WindowHandle> m_mapWindows;
     std::map<WindowHandle, int> m_mapNumbers;
     std::set<ThreadId> m_setFrozen;
@@ -873,9 +880,9 @@ PropertyStep DrawStep(std::mt19937& rng, CPropertyRun& run)
     }
 }
 
-bool Replay(SimPlatform platform, std::vector<PropertyStep> vecSteps, std::string& strFailure, bool bCheckStacking = false)
+bool Replay(SimPlatform platform, std::vector<PropertyStep> vecSteps, std::string& strFailure)
 {
-    CPropertyRun run(platform, nullptr, bCheckStacking);
+    CPropertyRun run(platform, nullptr);
     for (PropertyStep& step : vecSteps) {
         if (!run.Execute(step)) {
             strFailure = run.Failure();
@@ -890,12 +897,11 @@ bool Replay(SimPlatform platform, std::vector<PropertyStep> vecSteps, std::strin
 // Drops steps (one or two at a time), actions of others and window
 // attributes, and makes presses plain, while the scenario still fails; the
 // dialog's creation stays.
-std::vector<PropertyStep> Shrink(SimPlatform platform, std::vector<PropertyStep> vecSteps, std::string& strFailure,
-                                 bool bCheckStacking)
+std::vector<PropertyStep> Shrink(SimPlatform platform, std::vector<PropertyStep> vecSteps, std::string& strFailure)
 {
     std::string strTry;
     std::function<bool(std::vector<PropertyStep>&)> fnKeepIfFails = [&](std::vector<PropertyStep>& vecTry) {
-        if (Replay(platform, vecTry, strTry, bCheckStacking))
+        if (Replay(platform, vecTry, strTry))
             return false;
         vecSteps.swap(vecTry);
         strFailure = strTry;
@@ -941,10 +947,10 @@ const char* PlatformName(SimPlatform platform)
 
 // Draws and runs one scenario; on failure describes it in strReport, with
 // its shortest failing form when bShrink.
-bool RunDrawn(SimPlatform platform, unsigned nSeed, int nSteps, bool bShrink, std::string& strReport, bool bCheckStacking)
+bool RunDrawn(SimPlatform platform, unsigned nSeed, int nSteps, bool bShrink, std::string& strReport)
 {
     std::mt19937 rng(nSeed);
-    CPropertyRun run(platform, &rng, bCheckStacking);
+    CPropertyRun run(platform, &rng);
     std::vector<PropertyStep> vecSteps(1);
     vecSteps[0].kind = StepKind::Dialog;
     vecSteps[0].bTopmost = Chance(rng, 60);
@@ -961,7 +967,7 @@ bool RunDrawn(SimPlatform platform, unsigned nSeed, int nSteps, bool bShrink, st
     out << "seed " << nSeed << " on " << PlatformName(platform) << ": " << run.Failure() << "\n  scenario: " << Describe(vecSteps);
     if (bShrink) {
         std::string strShrunkFailure = run.Failure();
-        std::vector<PropertyStep> vecShrunk = Shrink(platform, vecSteps, strShrunkFailure, bCheckStacking);
+        std::vector<PropertyStep> vecShrunk = Shrink(platform, vecSteps, strShrunkFailure);
         out << "\n  shortest: " << Describe(vecShrunk) << "\n  fails with: " << strShrunkFailure;
     }
     strReport = out.str();
@@ -978,9 +984,7 @@ class PropertyScenarios : public testing::TestWithParam<SimPlatform>
 {
 };
 
-// Draws and runs the scenarios, with or without the stacking a press pair
-// must give back.
-void RunScenarios(SimPlatform platform, bool bCheckStacking)
+TEST_P(PropertyScenarios, DrawnScenariosKeepTheRules)
 {
     const int nScenarios = EnvNumber("VELMORA_PROPERTY_SCENARIOS", 2000);
     const int nSteps = EnvNumber("VELMORA_PROPERTY_STEPS", 40);
@@ -990,28 +994,13 @@ void RunScenarios(SimPlatform platform, bool bCheckStacking)
     int nFailed = 0;
     for (int i = 0; i < nScenarios; ++i) {
         std::string strReport;
-        if (!RunDrawn(platform, nFirstSeed + static_cast<unsigned>(i), nSteps, nFailed < nShown, strReport, bCheckStacking) &&
-            ++nFailed <= nShown)
+        if (!RunDrawn(GetParam(), nFirstSeed + static_cast<unsigned>(i), nSteps, nFailed < nShown, strReport) && ++nFailed <= nShown)
             ADD_FAILURE() << strReport;
     }
     long long nMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::printf("%d scenarios of %d steps from seed %u on %s in %lld ms\n", nScenarios, nSteps, nFirstSeed,
-                PlatformName(platform), nMs);
+                PlatformName(GetParam()), nMs);
     EXPECT_EQ(nFailed, 0) << "of " << nScenarios << " scenarios";
-}
-
-TEST_P(PropertyScenarios, DrawnScenariosKeepTheRules)
-{
-    RunScenarios(GetParam(), false);
-}
-
-// The stacking and the window in front after a press pair, as before it.
-// Holds in most drawn scenarios but not yet in all: some with owned windows
-// far above their owners, and some where the dialog ends in front. Run with
-// --gtest_also_run_disabled_tests to see them.
-TEST_P(PropertyScenarios, DISABLED_APressPairGivesBackTheStackingAndTheWindowInFront)
-{
-    RunScenarios(GetParam(), true);
 }
 
 VELMORA_ON_BOTH_PLATFORMS(PropertyScenarios);

@@ -140,6 +140,12 @@ SimSize CSimDesktop::GetSize(WindowHandle hWnd) const
     return pWnd ? pWnd->spec.size : SimSize::Normal;
 }
 
+WindowHandle CSimDesktop::GetOwner(WindowHandle hWnd) const
+{
+    const SimWindow* pWnd = Find(hWnd);
+    return pWnd ? pWnd->spec.hOwner : 0;
+}
+
 int CSimDesktop::AnswerQuestions(ThreadId thread) const
 {
     std::map<ThreadId, int>::const_iterator it = m_mapQuestions.find(thread);
@@ -233,15 +239,16 @@ bool CSimDesktop::IsThreadAnswering(WindowHandle hWnd)
 
 void CSimDesktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
+    std::vector<WindowHandle> vecLive;
+    for (WindowHandle hWnd : vecTopFirst) {
+        if (Find(hWnd))
+            vecLive.push_back(hWnd);
+    }
+    // From the bottom up, each to the top of its band, taking the windows it
+    // owns along: an owned window of the list comes later and gets its place.
     for (int nPass = 0; nPass < 2; ++nPass) {
-        WindowHandle hAbove = 0;
-        for (WindowHandle hWnd : vecTopFirst) {
-            if (!Find(hWnd))
-                continue;
-            if (hAbove)
-                PlaceBelow(hWnd, hAbove);
-            hAbove = hWnd;
-        }
+        for (std::size_t i = vecLive.size(); i-- > 0;)
+            Raise(vecLive[i]);
         if (nPass == 0)
             RunLateRaises();
     }
@@ -351,18 +358,6 @@ void CSimDesktop::Raise(WindowHandle hWnd)
         it = std::find_if(m_vecOrder.begin(), m_vecOrder.end(),
                           [this](WindowHandle h) { return !Find(h)->spec.bTopmost; });
     m_vecOrder.insert(it, hWnd);
-    KeepOwnedAbove(hWnd);
-}
-
-// A window placed below one of the other band goes to the top of its own.
-void CSimDesktop::PlaceBelow(WindowHandle hWnd, WindowHandle hAbove)
-{
-    if (Find(hWnd)->spec.bTopmost != Find(hAbove)->spec.bTopmost) {
-        Raise(hWnd);
-        return;
-    }
-    Unlink(hWnd);
-    m_vecOrder.insert(std::find(m_vecOrder.begin(), m_vecOrder.end(), hAbove) + 1, hWnd);
     KeepOwnedAbove(hWnd);
 }
 

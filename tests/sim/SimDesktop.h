@@ -76,6 +76,7 @@ public:
     bool IsVisibleOnceCaughtUp(WindowHandle hWnd) const;
     bool IsAlive(WindowHandle hWnd) const;
     SimSize GetSize(WindowHandle hWnd) const;
+    WindowHandle GetOwner(WindowHandle hWnd) const;
     WindowHandle GetActive() const { return m_hActive; }
     const std::vector<WindowHandle>& ZOrder() const { return m_vecOrder; }
     const std::vector<std::string>& MessageBoxes() const { return m_vecBoxes; }
@@ -120,7 +121,6 @@ private:
     void KeepOwnedAbove(WindowHandle hOwner);
     void ActivateNextAfter(WindowHandle hHidden);
     void Raise(WindowHandle hWnd);   // to the top of its band
-    void PlaceBelow(WindowHandle hWnd, WindowHandle hAbove);
     void Unlink(WindowHandle hWnd);
 
     SimPlatform m_platform;
