@@ -134,7 +134,10 @@ void CWin32Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
     }
     if (vecWindows.size() < 2)
         return;
-    PlaceInOrder(vecWindows);
+    // Shown bottom up, they mostly stand in order already, and a pass would
+    // cost a message round trip to a program for each window.
+    if (HowTheyStand(vecWindows) == Standing::OutOfOrder)
+        PlaceInOrder(vecWindows);
     DWORD dwStart = ::GetTickCount(), dwHeldSince = dwStart;
     while (::GetTickCount() - dwHeldSince < kRestackQuietMs && ::GetTickCount() - dwStart < kRestackDeadlineMs) {
         ::Sleep(kRestackPollMs);

@@ -1,121 +1,99 @@
 // How long Velmora.exe takes to hide and show windows and to scan them, under
 // Wine, beside the least the platform needs for the same flips: bare loops of
 // ShowWindow (what a press that waits for each flip needs) and ShowWindowAsync
-// (what the window system needs at all).
+// (what the window system needs at all), each over the same windows from the
+// top of the Z-order down and from the bottom up.
 //
-//   press_bench VELMORA.EXE [RESULTS.CSV] [--quick]
+// Every press pair starts with the top-most of the windows to flip in front,
+// as when the user works in a window the boss must not see, and must give the
+// desktop back as it was: the same stacking of those windows, the same window
+// in front. A pair that does not is reported at once and fails the run.
+//
+//   press_bench VELMORA.EXE [RESULTS.CSV] [--quick] [--case N,M] [--rounds R] [--no-frozen]
+//                              [--ask-every-window] [--post-hotkey] [--diagnose]
+//
+// --quick: N = 200, M = 100 and the frozen case, 3 rounds each; --case (one or
+// more) runs those cases instead of the whole table. --ask-every-window waits on the
+// flips the way this benchmark once did; --post-hotkey sends the press as a
+// posted WM_HOTKEY rather than as keys; --diagnose has Wine trace Velmora's
+// window messages, and looks at the frozen case closer.
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BenchWindows.h"
 #include "tests/e2e/VelmoraProcess.h"
 #include "tests/win32/TestWindows.h"
 
 namespace {
 
-const int kRounds = 5;
-const int kHosts = 4;
 const int kFillerWindows = 200;
+const int kWhitelistId = 1000;
+// A frozen case's pair may wait at most this much longer for the others'
+// windows than the pairs without the frozen program.
+const double kFrozenAllowanceMs = 150;
 
-double NowMs()
+int g_nRounds = 5;
+bool g_bPostHotKey = false;     // the press as a posted WM_HOTKEY, not as keys
+bool g_bDiagnose = false;
+std::vector<std::string> g_vecFailures;
+
+void Fail(const std::string& strWhat)
 {
-    static LARGE_INTEGER s_frequency;
-    if (!s_frequency.QuadPart)
-        ::QueryPerformanceFrequency(&s_frequency);
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(s_frequency.QuadPart);
+    std::printf("\n*** FAILED: %s\n\n", strWhat.c_str());
+    std::fprintf(stderr, "press_bench: FAILED: %s\n", strWhat.c_str());
+    std::fflush(stdout);
+    g_vecFailures.push_back(strWhat);
 }
 
-struct CStats
+// After a press pair: the windows stacked as in vecBefore and, when hFront is
+// given, hFront in front. Returns the time from dStart until both held, or -1
+// (and a failure) when they did not.
+double TimeUntilRestored(double dStart, const std::vector<HWND>& vecBefore, HWND hFront, const std::string& strCase)
 {
-    std::vector<double> m_vecMs;
-
-    double Median() const
-    {
-        std::vector<double> vec = m_vecMs;
-        std::sort(vec.begin(), vec.end());
-        return vec.empty() ? 0 : vec[vec.size() / 2];
-    }
-    double Min() const { return m_vecMs.empty() ? 0 : *std::min_element(m_vecMs.begin(), m_vecMs.end()); }
-    double Max() const { return m_vecMs.empty() ? 0 : *std::max_element(m_vecMs.begin(), m_vecMs.end()); }
-};
-
-// Windows of a few programs, spread evenly.
-class CTargets
-{
-public:
-    CTargets(int nWindows, const char* pszPrefix, int nHosts = kHosts)
-    {
-        for (int h = 0; h < nHosts; ++h) {
-            std::vector<std::string> vecTitles;
-            for (int i = h; i < nWindows; i += nHosts)
-                vecTitles.push_back(std::string(pszPrefix) + " " + std::to_string(i));
-            if (vecTitles.empty())
-                continue;
-            m_vecHosts.emplace_back(new CWindowHost(vecTitles));
-            for (std::size_t i = 0; i < vecTitles.size(); ++i)
-                m_vecWindows.push_back(m_vecHosts.back()->Window(i));
-        }
-    }
-
-    const std::vector<HWND>& Windows() const { return m_vecWindows; }
-    CWindowHost& Host(std::size_t n) { return *m_vecHosts.at(n); }
-
-private:
-    std::vector<std::unique_ptr<CWindowHost>> m_vecHosts;
-    std::vector<HWND> m_vecWindows;
-};
-
-bool AllAre(const std::vector<HWND>& vecWindows, bool bVisible)
-{
-    for (HWND hWnd : vecWindows) {
-        if ((::IsWindowVisible(hWnd) != FALSE) != bVisible)
-            return false;
-    }
-    return true;
+    std::string strWrong = WaitUntilRestored(vecBefore, hFront);
+    if (strWrong.empty())
+        return NowMs() - dStart;
+    Fail(strCase + ": the desktop did not come back after a press pair:" + strWrong);
+    return -1;
 }
 
-// From dStart until every window shows bVisible, looked at every millisecond.
-double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisible)
+void Flip(const std::vector<HWND>& vecTopFirst, bool bAsync, bool bBottomUp, int nCmdShow)
 {
-    while (!AllAre(vecWindows, bVisible)) {
-        if (NowMs() - dStart > 120000) {
-            std::string strWrong;
-            for (HWND hWnd : vecWindows) {
-                if ((::IsWindowVisible(hWnd) != FALSE) != bVisible)
-                    strWrong += " \"" + WindowText(hWnd) + "\"";
-            }
-            throw std::runtime_error(std::string("windows not ") + (bVisible ? "shown" : "hidden") +
-                                     " after two minutes:" + strWrong);
-        }
-        PumpMessages();
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    }
-    return NowMs() - dStart;
-}
-
-void Flip(const std::vector<HWND>& vecWindows, bool bAsync, int nCmdShow)
-{
-    for (HWND hWnd : vecWindows)
+    std::vector<HWND> vec = vecTopFirst;
+    if (bBottomUp)
+        std::reverse(vec.begin(), vec.end());
+    for (HWND hWnd : vec)
         bAsync ? ::ShowWindowAsync(hWnd, nCmdShow) : ::ShowWindow(hWnd, nCmdShow);
 }
+
+enum { kSync, kAsync };
+enum { kTopDown, kBottomUp };
+enum { kHide, kShow };
 
 struct CCase
 {
     int m_nWindows;
     int m_nItemsWanted;
     int m_nItems = 0;
-    CStats m_hide, m_show, m_syncHide, m_syncShow, m_asyncHide, m_asyncShow;
+    CStats m_hide, m_show, m_restore;
+    CStats m_loop[2][2][2];   // [sync, async][top down, bottom up][hide, show]
     double m_dScanMs = 0, m_dBareScanMs = 0;
+
+    std::string Name() const { return "N = " + std::to_string(m_nWindows) + ", M = " + std::to_string(m_nItems); }
+    // The bare loop in its faster direction, median.
+    double Limit(int nKind, int nFlip) const
+    {
+        return std::min(m_loop[nKind][kTopDown][nFlip].Median(), m_loop[nKind][kBottomUp][nFlip].Median());
+    }
 };
 
 // Scans until the whitelist holds at least nItems titles, none of them a
@@ -153,9 +131,147 @@ double BareScanMs()
     return dMs;
 }
 
+// What Velmora was doing when a press did not flip everything in time.
+std::string DescribeVelmora(const CVelmoraProcess& velmora)
+{
+    HWND hDialog = velmora.Dialog();
+    HWND hFront = ::GetForegroundWindow();
+    std::string str = std::string("; Velmora's dialog is ") + (::IsWindowVisible(hDialog) ? "visible" : "hidden") +
+                      (Answers(hDialog, 2000) ? " and answers" : " and does not answer") + "; in front is ";
+    if (!hFront)
+        return str + "none";
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hFront, &dwProcessId);
+    return str + ClassName(hFront) + (dwProcessId == velmora.ProcessId() ? " of Velmora" : "");
+}
+
+void Add(CStats& stats, double dMs)
+{
+    if (dMs >= 0)
+        stats.m_vecMs.push_back(dMs);
+}
+
+void Press(const CVelmoraProcess& velmora);
+void WaitUntilIdle(const CVelmoraProcess& velmora);
+
+// A press that flipped nothing at all within the time limit is reported and
+// sent once more, so that the run can go on; one that flipped some windows
+// but not all stops the run.
+double TimePress(const CVelmoraProcess& velmora, double dStart, const std::vector<HWND>& vecWindows, bool bVisible)
+{
+    try {
+        return TimeUntil(dStart, vecWindows, bVisible);
+    } catch (const std::runtime_error& e) {
+        if (!AllAre(vecWindows, !bVisible))
+            throw std::runtime_error(e.what() + DescribeVelmora(velmora));
+        Fail(std::string("a press flipped none of the windows within 90 s, sent again") + DescribeVelmora(velmora));
+    }
+    WaitUntilIdle(velmora);
+    Press(velmora);
+    try {
+        TimeUntil(NowMs(), vecWindows, bVisible);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(e.what() + DescribeVelmora(velmora));
+    }
+    return -1;
+}
+
+// Waits until Velmora has handled every press sent so far: a message posted
+// after them, with an effect that can be read back, is handled after them.
+// The list's text colour serves; it does not repaint the list.
+void WaitUntilIdle(const CVelmoraProcess& velmora)
+{
+    HWND hList = velmora.Control(kWhitelistId);
+    COLORREF crMarker = static_cast<COLORREF>(SendOrThrow(hList, LVM_GETTEXTCOLOR, 0, 0)) ^ 1;
+    ::PostMessageA(hList, LVM_SETTEXTCOLOR, 0, crMarker);
+    if (!WaitFor([&] { return static_cast<COLORREF>(SendOrThrow(hList, LVM_GETTEXTCOLOR, 0, 0)) == crMarker; },
+                 60000))
+        throw std::runtime_error("Velmora did not finish a press within a minute" + DescribeVelmora(velmora));
+}
+
+void Press(const CVelmoraProcess& velmora)
+{
+    if (g_bPostHotKey)
+        ::PostMessageA(velmora.Dialog(), WM_HOTKEY, 786, MAKELPARAM(MOD_ALT, 'Q'));
+    else
+        SendBossKeyInput();
+}
+
+void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& targets, CCase& c)
+{
+    const std::vector<HWND>& vecWindows = targets.Windows();
+    targets.Settle();   // new windows may still be taking their places
+    std::vector<HWND> vecBefore = InZOrder(vecWindows);
+    HWND hFront = vecBefore.front();
+    PutInFront(hFront);
+
+    double dStart = NowMs();
+    Press(velmora);
+    Add(c.m_hide, TimePress(velmora, dStart, vecWindows, false));
+    WaitUntilIdle(velmora);
+    targets.Settle();
+
+    if (!MakeForeground(hSink))
+        throw std::runtime_error("the key sink did not come to the front");
+    dStart = NowMs();
+    Press(velmora);
+    Add(c.m_show, TimePress(velmora, dStart, vecWindows, true));
+    double dRestored = TimeUntilRestored(dStart, vecBefore, hFront,
+                                         c.Name() + ", pair " + std::to_string(c.m_show.m_vecMs.size()));
+    WaitUntilIdle(velmora);
+    if (dRestored >= 0)
+        c.m_restore.m_vecMs.push_back(NowMs() - dStart);
+    targets.Settle();
+}
+
+// The same flips by a bare loop here, from the same start: the top-most
+// window in front for the hide, the key sink in front for the show.
+double TimeLoop(int nKind, int nOrder, double dStart, const std::vector<HWND>& vecWindows, bool bVisible)
+{
+    try {
+        return TimeUntil(dStart, vecWindows, bVisible);
+    } catch (const std::runtime_error& e) {
+        // Reported, and the windows put right, so that the run goes on.
+        Fail(std::string(e.what()) + " (bare " + (nKind == kAsync ? "ShowWindowAsync" : "ShowWindow") + " loop, " +
+             (nOrder == kBottomUp ? "bottom up" : "top down") + ")");
+        for (HWND hWnd : vecWindows)
+            ::ShowWindow(hWnd, bVisible ? SW_SHOWNORMAL : SW_HIDE);
+        return -1;
+    }
+}
+
+
+void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
+{
+    const std::vector<HWND>& vecWindows = targets.Windows();
+    for (int nKind : {kSync, kAsync}) {
+        for (int nOrder : {kTopDown, kBottomUp}) {
+            std::vector<HWND> vecOrder = InZOrder(vecWindows);
+            PutInFront(vecOrder.front());
+            vecOrder = InZOrder(vecWindows);
+            double dStart = NowMs();
+            Flip(vecOrder, nKind == kAsync, nOrder == kBottomUp, SW_HIDE);
+            Add(c.m_loop[nKind][nOrder][kHide], TimeLoop(nKind, nOrder, dStart, vecWindows, false));
+            targets.Settle();
+
+            if (!MakeForeground(hSink))
+                throw std::runtime_error("the key sink did not come to the front");
+            vecOrder = InZOrder(vecWindows);
+            dStart = NowMs();
+            Flip(vecOrder, nKind == kAsync, nOrder == kBottomUp, SW_SHOWNORMAL);
+            Add(c.m_loop[nKind][nOrder][kShow], TimeLoop(nKind, nOrder, dStart, vecWindows, true));
+            targets.Settle();
+        }
+    }
+}
+
 void RunCase(const std::string& strExe, CCase& c)
 {
+    if (g_bDiagnose)   // Wine's trace of the window messages, from Velmora alone
+        ::SetEnvironmentVariableA("WINEDEBUG", "+timestamp,+tid,+msg,+win");
     CVelmoraProcess velmora(strExe);
+    if (g_bDiagnose)
+        ::SetEnvironmentVariableA("WINEDEBUG", "-all");
     if (!velmora.WaitForDialog())
         throw std::runtime_error("Velmora did not come up");
     HWND hSink = CreateKeySink();
@@ -167,26 +283,13 @@ void RunCase(const std::string& strExe, CCase& c)
         std::printf(")\n");
     }
     CTargets targets(c.m_nWindows, "Target");
-    const std::vector<HWND>& vecWindows = targets.Windows();
 
-    for (int r = 0; r < kRounds; ++r) {
-        double dStart = NowMs();
-        PressBossKey(hSink);
-        c.m_hide.m_vecMs.push_back(TimeUntil(dStart, vecWindows, false));
-        dStart = NowMs();
-        PressBossKey(hSink);
-        c.m_show.m_vecMs.push_back(TimeUntil(dStart, vecWindows, true));
-    }
-    // The dialog stays put: its own flip is left out of the limits.
-    for (int r = 0; r < kRounds; ++r) {
-        for (bool bAsync : {false, true}) {
-            double dStart = NowMs();
-            Flip(vecWindows, bAsync, SW_HIDE);
-            (bAsync ? c.m_asyncHide : c.m_syncHide).m_vecMs.push_back(TimeUntil(dStart, vecWindows, false));
-            dStart = NowMs();
-            Flip(vecWindows, bAsync, SW_SHOWNORMAL);
-            (bAsync ? c.m_asyncShow : c.m_syncShow).m_vecMs.push_back(TimeUntil(dStart, vecWindows, true));
-        }
+    // Press pairs and loops take turns, so that a drift of the machine's
+    // speed falls on both alike. The dialog stays put during the loops: its
+    // own flip is left out of the limits.
+    for (int r = 0; r < g_nRounds; ++r) {
+        RunPressPair(velmora, hSink, targets, c);
+        RunLoops(hSink, targets, c);
     }
     double dStart = NowMs();
     velmora.ClickScan();
@@ -196,42 +299,186 @@ void RunCase(const std::string& strExe, CCase& c)
 }
 
 // One program of five stops answering: how much later are the others' windows
-// flipped than without it?
+// hidden than without it? The user works in the top-most of the others'
+// windows; the frozen program's windows lie above the others'.
+// Whether the frozen case met its target; printed with the others at the end.
+std::string g_strFrozenVerdict;
+
 void RunFrozen(const std::string& strExe, FILE* pCsv)
 {
     const int kWindows = 100;
+    if (g_bDiagnose)   // Wine's trace of the window messages, from Velmora alone
+        ::SetEnvironmentVariableA("WINEDEBUG", "+timestamp,+tid,+msg,+win");
     CVelmoraProcess velmora(strExe);
+    if (g_bDiagnose)
+        ::SetEnvironmentVariableA("WINEDEBUG", "-all");
     if (!velmora.WaitForDialog())
         throw std::runtime_error("Velmora did not come up");
     HWND hSink = CreateKeySink();
     FillWhitelist(velmora, 1000);
     CTargets targets(kWindows, "Target");
     CTargets frozen(20, "Frozen", 1);
-    CStats plain, withFrozen;
-    for (int r = 0; r < kRounds; ++r) {
+    const std::vector<HWND>& vecWindows = targets.Windows();
+    CStats plain, withFrozen, plainShow, withFrozenShow;
+    std::printf("\nOne program of five frozen for 6 s, %d windows of the others, whitelist of 1000:\n", kWindows);
+    if (g_bDiagnose) {
+        std::printf("  the Z-order, top first, but the targets:\n");
+        for (HWND hWnd = ::GetTopWindow(nullptr); hWnd; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+            char szTitle[256] = "";
+            ::GetWindowTextA(hWnd, szTitle, sizeof szTitle);
+            if (std::strncmp(szTitle, "Target", 6) == 0)
+                continue;
+            DWORD dwPid = 0;
+            ::GetWindowThreadProcessId(hWnd, &dwPid);
+            std::printf("    %p pid %lu %s %s \"%s\"\n", static_cast<void*>(hWnd), dwPid,
+                        ::IsWindowVisible(hWnd) ? "visible" : "hidden ", ClassName(hWnd).c_str(), szTitle);
+        }
+    }
+    for (int r = 0; r < g_nRounds; ++r) {
         for (bool bFrozen : {false, true}) {
+            targets.Settle();
+            std::vector<HWND> vecBefore = InZOrder(vecWindows);
+            PutInFront(vecBefore.front());
             if (bFrozen) {
                 frozen.Host(0).Freeze(6000);
                 ::Sleep(300);   // the host takes the request and stops
             }
             double dStart = NowMs();
-            PressBossKey(hSink);
-            (bFrozen ? withFrozen : plain).m_vecMs.push_back(TimeUntil(dStart, targets.Windows(), false));
-            std::printf("  round %d, %s: hide %.0f ms", r, bFrozen ? "one frozen" : "none frozen",
-                        (bFrozen ? withFrozen : plain).m_vecMs.back());
+            Press(velmora);
+            if (g_bDiagnose) {
+                ::Sleep(1500);
+                std::string strLeft;
+                for (HWND hWnd : vecWindows)
+                    if (::IsWindowVisible(hWnd))
+                        strLeft += " \"" + WindowText(hWnd) + "\"";
+                HWND hFront = ::GetForegroundWindow();
+                char szFront[128] = "";
+                ::GetWindowTextA(hFront, szFront, sizeof szFront);
+                std::printf("    after 1.5 s still visible:%s; in front \"%s\"\n", strLeft.c_str(), szFront);
+            }
+            double dHide = TimePress(velmora, dStart, vecWindows, false);
+            Add(bFrozen ? withFrozen : plain, dHide);
+            WaitUntilIdle(velmora);
+            targets.Settle();
+            if (!MakeForeground(hSink))
+                throw std::runtime_error("the key sink did not come to the front");
             dStart = NowMs();
-            PressBossKey(hSink);
-            std::printf(", show %.0f ms\n", TimeUntil(dStart, targets.Windows(), true));
-            if (bFrozen)
-                WaitFor([&] { return Answers(frozen.Windows()[0], 100) && AllAre(frozen.Windows(), true); }, 30000);
+            Press(velmora);
+            double dShow = TimePress(velmora, dStart, vecWindows, true);
+            Add(bFrozen ? withFrozenShow : plainShow, dShow);
+            std::printf("  round %d, %-11s: hide %5.0f ms, show %5.0f ms\n", r, bFrozen ? "one frozen" : "none frozen",
+                        dHide, dShow);
+            std::fflush(stdout);
+            // When the frozen program wakes it carries out the commands left
+            // with it, and the last, a show, activates its window: the front
+            // is checked only where no program was frozen.
+            TimeUntilRestored(dStart, vecBefore, bFrozen ? nullptr : vecBefore.front(),
+                              std::string("frozen case, round ") + std::to_string(r) +
+                                  (bFrozen ? ", one frozen" : ", none frozen"));
+            WaitUntilIdle(velmora);
+            targets.Settle();
+            if (bFrozen && !WaitFor([&] { return Answers(frozen.Windows()[0], 100) && AllAre(frozen.Windows(), true); },
+                                    30000))
+                throw std::runtime_error("the frozen program did not come back");
         }
     }
-    std::printf("\nOne program of five frozen, %d windows of the others, whitelist of 1000:\n", kWindows);
-    std::printf("  hide press without it %.0f ms (%.0f-%.0f), with it %.0f ms (%.0f-%.0f)\n", plain.Median(), plain.Min(),
-                plain.Max(), withFrozen.Median(), withFrozen.Min(), withFrozen.Max());
-    if (pCsv)
-        std::fprintf(pCsv, "frozen,%d,1000,1000,%.1f,%.1f\n", kWindows, plain.Median(), withFrozen.Median());
+    double dLimit = plain.Median() + kFrozenAllowanceMs;
+    int nWithin = 0;
+    for (double dMs : withFrozen.m_vecMs)
+        nWithin += dMs <= dLimit ? 1 : 0;
+    std::printf("  hide press without it %.0f ms (%.0f-%.0f), with it %.0f ms (%.0f-%.0f); "
+                "show press without it %.0f ms, with it %.0f ms\n",
+                plain.Median(), plain.Min(), plain.Max(), withFrozen.Median(), withFrozen.Min(), withFrozen.Max(),
+                plainShow.Median(), withFrozenShow.Median());
+    std::printf("  within %.0f ms (without it + %.0f): %d of %d presses\n", dLimit, kFrozenAllowanceMs, nWithin,
+                static_cast<int>(withFrozen.m_vecMs.size()));
+    char szVerdict[160];
+    std::snprintf(szVerdict, sizeof szVerdict, "frozen program: %d of %d hide presses within %.0f ms: %s", nWithin,
+                  static_cast<int>(withFrozen.m_vecMs.size()), dLimit,
+                  nWithin == static_cast<int>(withFrozen.m_vecMs.size()) ? "met" : "NOT MET");
+    g_strFrozenVerdict = szVerdict;
+    if (pCsv) {
+        std::fprintf(pCsv, "frozen,%d,1000,1000,%.1f,%.1f,%.1f,%.1f,%d,%d\n", kWindows, plain.Median(),
+                     withFrozen.Median(), plainShow.Median(), withFrozenShow.Median(), nWithin,
+                     static_cast<int>(withFrozen.m_vecMs.size()));
+        std::size_t nRounds = std::min(std::min(plain.m_vecMs.size(), withFrozen.m_vecMs.size()),
+                                       std::min(plainShow.m_vecMs.size(), withFrozenShow.m_vecMs.size()));
+        for (std::size_t i = 0; i < nRounds; ++i)
+            std::fprintf(pCsv, "frozen_round,%d,1000,1000,%.1f,%.1f,%.1f,%.1f\n", static_cast<int>(i), plain.m_vecMs[i],
+                         withFrozen.m_vecMs[i], plainShow.m_vecMs[i], withFrozenShow.m_vecMs[i]);
+    }
     ::DestroyWindow(hSink);
+}
+
+// A press, hiding and showing, against the bare ShowWindow loop in its faster
+// direction, for these cases.
+const double kMaxRatioToLimit = 1.25;
+
+bool IsTargetCase(const CCase& c)
+{
+    return c.m_nWindows >= 100 && (c.m_nItemsWanted == 100 || c.m_nItemsWanted == 1000);
+}
+
+void PrintTargets(const std::vector<CCase>& vecCases)
+{
+    std::printf("\nTargets:\n");
+    for (const CCase& c : vecCases) {
+        if (!IsTargetCase(c))
+            continue;
+        double dHide = c.m_hide.Median() / c.Limit(kSync, kHide);
+        double dShow = c.m_show.Median() / c.Limit(kSync, kShow);
+        std::printf("  %-16s press / faster bare ShowWindow loop: hide %.2f, show %.2f (at most %.2f): %s\n",
+                    c.Name().c_str(), dHide, dShow, kMaxRatioToLimit,
+                    dHide <= kMaxRatioToLimit && dShow <= kMaxRatioToLimit ? "met" : "NOT MET");
+    }
+    if (!g_strFrozenVerdict.empty())
+        std::printf("  %s\n", g_strFrozenVerdict.c_str());
+    std::printf("  stacking and window in front back after every press pair: %s\n",
+                g_vecFailures.empty() ? "met" : "NOT MET");
+}
+
+struct CCaseSize
+{
+    int m_nItems;
+    int m_nWindows;
+};
+
+void PrintHeader()
+{
+    std::printf("%5s %6s | %-20s %-20s %7s | %-13s %-13s %-13s %-13s | %-6s %-6s %-6s %-6s | %6s %6s\n", "N", "M",
+                "press hide", "press show", "done", "sync hide", "sync show", "async hide", "async show", "hide/",
+                "show/", "hide/", "show/", "scan", "bare");
+    std::printf("%5s %6s | %-20s %-20s %7s | %6s %6s %6s %6s %6s %6s %6s %6s | %-6s %-6s %-6s %-6s |\n", "", "",
+                "median (min-max)", "median (min-max)", "", "down", "up", "down", "up", "down", "up", "down", "up",
+                "sync", "sync", "async", "async");
+}
+
+void PrintCase(const CCase& c, FILE* pCsv)
+{
+    const CStats(&l)[2][2][2] = c.m_loop;
+    std::printf("%5d %6d | %6.0f (%5.0f-%5.0f) %6.0f (%5.0f-%5.0f) %7.0f | %6.0f %6.0f %6.0f %6.0f %6.0f %6.0f %6.0f "
+                "%6.0f | %6.2f %6.2f %6.2f %6.2f | %6.1f %6.1f\n",
+                c.m_nWindows, c.m_nItems, c.m_hide.Median(), c.m_hide.Min(), c.m_hide.Max(), c.m_show.Median(),
+                c.m_show.Min(), c.m_show.Max(), c.m_restore.Median(), l[kSync][kTopDown][kHide].Median(),
+                l[kSync][kBottomUp][kHide].Median(), l[kSync][kTopDown][kShow].Median(),
+                l[kSync][kBottomUp][kShow].Median(), l[kAsync][kTopDown][kHide].Median(),
+                l[kAsync][kBottomUp][kHide].Median(), l[kAsync][kTopDown][kShow].Median(),
+                l[kAsync][kBottomUp][kShow].Median(), c.m_hide.Median() / c.Limit(kSync, kHide),
+                c.m_show.Median() / c.Limit(kSync, kShow), c.m_hide.Median() / c.Limit(kAsync, kHide),
+                c.m_show.Median() / c.Limit(kAsync, kShow), c.m_dScanMs, c.m_dBareScanMs);
+    std::fflush(stdout);
+    if (!pCsv)
+        return;
+    std::fprintf(pCsv, "press,%d,%d,%d,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f", c.m_nWindows, c.m_nItemsWanted, c.m_nItems,
+                 c.m_hide.Median(), c.m_show.Median(), c.Limit(kSync, kHide), c.Limit(kSync, kShow),
+                 c.Limit(kAsync, kHide), c.Limit(kAsync, kShow), c.m_restore.Median());
+    for (int nKind : {kSync, kAsync})
+        for (int nOrder : {kTopDown, kBottomUp})
+            for (int nFlip : {kHide, kShow})
+                std::fprintf(pCsv, ",%.1f", l[nKind][nOrder][nFlip].Median());
+    std::fprintf(pCsv, ",%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f\n", c.m_hide.Min(), c.m_hide.Max(), c.m_show.Min(),
+                 c.m_show.Max(), c.m_dScanMs, c.m_dBareScanMs, c.m_restore.Min(), c.m_restore.Max());
+    std::fflush(pCsv);
 }
 
 } // namespace
@@ -239,40 +486,65 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: press_bench VELMORA.EXE [RESULTS.CSV] [--quick]\n");
+        std::fprintf(stderr, "usage: press_bench VELMORA.EXE [RESULTS.CSV] [--quick] [--case N,M] [--rounds R] [--no-frozen]\n");
         return 2;
     }
     std::string strExe = ToWindowsPath(argv[1]);
-    bool bQuick = argc > 2 && std::strcmp(argv[argc - 1], "--quick") == 0;
-    FILE* pCsv = argc > 2 && std::strcmp(argv[2], "--quick") != 0 ? std::fopen(argv[2], "w") : nullptr;
-    if (pCsv)
-        std::fprintf(pCsv, "case,windows,items_wanted,items,hide,show,sync_hide,sync_show,async_hide,async_show,scan,bare_scan\n");
-
-    std::vector<int> vecWindows = bQuick ? std::vector<int>{10} : std::vector<int>{10, 100, 500};
-    std::vector<int> vecItems = bQuick ? std::vector<int>{0, 100} : std::vector<int>{0, 100, 1000, 10000};
-    std::printf("%5s %6s | %-22s %-22s | %-11s %-11s | %-11s %-11s | %7s %7s | %9s %9s\n", "N", "M", "press hide ms",
-                "press show ms", "sync hide", "sync show", "async hide", "async show", "scan", "bare", "hide/sync",
-                "hide/async");
-    try {
-        for (int nItems : vecItems) {
-            for (int nWindows : vecWindows) {
-                CCase c;
-                c.m_nWindows = nWindows;
-                c.m_nItemsWanted = nItems;
-                RunCase(strExe, c);
-                std::printf("%5d %6d | %6.1f (%6.1f-%6.1f) %6.1f (%6.1f-%6.1f) | %11.1f %11.1f | %11.1f %11.1f | %7.1f %7.1f | %9.2f %9.2f\n",
-                            nWindows, c.m_nItems, c.m_hide.Median(), c.m_hide.Min(), c.m_hide.Max(), c.m_show.Median(),
-                            c.m_show.Min(), c.m_show.Max(), c.m_syncHide.Median(), c.m_syncShow.Median(),
-                            c.m_asyncHide.Median(), c.m_asyncShow.Median(), c.m_dScanMs, c.m_dBareScanMs,
-                            c.m_hide.Median() / c.m_syncHide.Median(), c.m_hide.Median() / c.m_asyncHide.Median());
-                std::fflush(stdout);
-                if (pCsv)
-                    std::fprintf(pCsv, "press,%d,%d,%d,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f\n", nWindows, nItems, c.m_nItems,
-                                 c.m_hide.Median(), c.m_show.Median(), c.m_syncHide.Median(), c.m_syncShow.Median(),
-                                 c.m_asyncHide.Median(), c.m_asyncShow.Median(), c.m_dScanMs, c.m_dBareScanMs);
-            }
+    bool bQuick = false, bFrozen = true;
+    std::vector<CCaseSize> vecChosen;
+    FILE* pCsv = nullptr;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            bQuick = true;
+        else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) {
+            CCaseSize size = {0, 0};
+            if (std::sscanf(argv[++i], "%d,%d", &size.m_nWindows, &size.m_nItems) == 2)
+                vecChosen.push_back(size);
         }
-        if (!bQuick)
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            g_nRounds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--post-hotkey") == 0)
+            g_bPostHotKey = true;
+        else if (std::strcmp(argv[i], "--ask-every-window") == 0)
+            g_bAskEveryWindow = true;
+        else if (std::strcmp(argv[i], "--diagnose") == 0)
+            g_bDiagnose = true;
+        else if (std::strcmp(argv[i], "--no-frozen") == 0)
+            bFrozen = false;
+        else if (!(pCsv = std::fopen(argv[i], "w")))
+            std::fprintf(stderr, "press_bench: cannot write %s\n", argv[i]);
+    }
+    if (pCsv)
+        std::fprintf(pCsv, "case,windows,items_wanted,items,hide,show,sync_hide,sync_show,async_hide,async_show,show_done,"
+                           "sync_down_hide,sync_down_show,sync_up_hide,sync_up_show,"
+                           "async_down_hide,async_down_show,async_up_hide,async_up_show,"
+                           "hide_min,hide_max,show_min,show_max,scan,bare_scan,show_done_min,show_done_max\n");
+
+    // The targets' cases (whitelists of about 100 and 1,000 at 100 to 500
+    // windows), and the ends of the range where they cost little.
+    std::vector<CCaseSize> vecCases = {{0, 10},    {0, 100},    {100, 10},   {100, 100},  {100, 200},   {100, 500},
+                                       {1000, 10}, {1000, 100}, {1000, 200}, {1000, 500}, {10000, 10}, {10000, 100}};
+    if (bQuick) {
+        g_nRounds = std::min(g_nRounds, 3);
+        vecCases = {{100, 200}};
+    }
+    if (!vecChosen.empty())
+        vecCases = vecChosen;
+    std::printf("Medians of %d rounds, ms. Loops: \"down\" from the top of the Z-order, \"up\" from the bottom; the "
+                "ratios are to the faster direction.\n",
+                g_nRounds);
+    PrintHeader();
+    std::vector<CCase> vecDone;
+    try {
+        for (const CCaseSize& size : vecCases) {
+            CCase c;
+            c.m_nWindows = size.m_nWindows;
+            c.m_nItemsWanted = size.m_nItems;
+            RunCase(strExe, c);
+            PrintCase(c, pCsv);
+            vecDone.push_back(c);
+        }
+        if (bFrozen)
             RunFrozen(strExe, pCsv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "press_bench: %s\n", e.what());
@@ -280,5 +552,11 @@ int main(int argc, char** argv)
     }
     if (pCsv)
         std::fclose(pCsv);
+    PrintTargets(vecDone);
+    if (!g_vecFailures.empty()) {
+        std::printf("\n*** %d press pair(s) did not give the desktop back as it was; see above.\n",
+                    static_cast<int>(g_vecFailures.size()));
+        return 1;
+    }
     return 0;
 }

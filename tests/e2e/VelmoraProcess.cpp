@@ -163,6 +163,11 @@ void PressBossKey(HWND hSink)
 {
     if (!MakeForeground(hSink))
         throw std::runtime_error("the key sink did not become the foreground window");
+    SendBossKeyInput();
+}
+
+void SendBossKeyInput()
+{
     INPUT inputs[4] = {};
     const WORD kKeys[4] = {VK_MENU, 'Q', 'Q', VK_MENU};
     for (int i = 0; i < 4; ++i) {

@@ -25,6 +25,8 @@ bool MakeForeground(HWND hWnd);
 // go to hSink, made the foreground window first: an Alt that reaches a window
 // with a system menu alone would open that menu and hold its thread there.
 void PressBossKey(HWND hSink);
+// Alt+Q to whichever window has the keyboard now.
+void SendBossKeyInput();
 // An untitled window of this process that takes the keyboard and ignores it:
 // untitled, the boss key never touches it.
 HWND CreateKeySink();
