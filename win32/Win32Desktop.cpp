@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-// How long a press waits for a window's program to say that it answers.
-const unsigned kAnswerTimeoutMs = 100;
-
 WindowHandle CWin32Desktop::GetDesktopWindow()
 {
     return FromHwnd(::GetDesktopWindow());

@@ -9,6 +9,9 @@
 
 #include "hiding/Desktop.h"
 
+// How long a press waits for a window's program to say that it answers.
+const unsigned kAnswerTimeoutMs = 100;
+
 inline HWND ToHwnd(WindowHandle hWnd) { return reinterpret_cast<HWND>(hWnd); }
 inline WindowHandle FromHwnd(HWND hWnd) { return reinterpret_cast<WindowHandle>(hWnd); }
 
