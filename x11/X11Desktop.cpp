@@ -18,11 +18,12 @@ const char* const kAtomNames[] = {
     "WM_STATE", "WM_CHANGE_STATE", "UTF8_STRING", "_NET_WM_NAME", "_NET_WM_STATE", "_NET_WM_DESKTOP",
     "_NET_CLIENT_LIST_STACKING", "_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW", "_NET_RESTACK_WINDOW",
     "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_DEMANDS_ATTENTION",
-    CX11Desktop::kHiddenPropertyName};
+    "_NET_WM_USER_TIME", "_NET_WM_USER_TIME_WINDOW", CX11Desktop::kHiddenPropertyName};
 enum EAtom {
     kWmState, kWmChangeState, kUtf8String, kNetWmName, kNetWmState, kNetWmDesktop,
     kNetClientListStacking, kNetSupportingWmCheck, kNetActiveWindow, kNetRestackWindow,
-    kNetWmStateAbove, kNetWmStateBelow, kNetWmStateHidden, kNetWmStateDemandsAttention, kVelmoraHidden, kAtomCount};
+    kNetWmStateAbove, kNetWmStateBelow, kNetWmStateHidden, kNetWmStateDemandsAttention,
+    kNetWmUserTime, kNetWmUserTimeWindow, kVelmoraHidden, kAtomCount};
 static_assert(sizeof kAtomNames / sizeof kAtomNames[0] == kAtomCount, "one name per atom");
 
 // Velmora's property: CARDINALs, the window's place among the windows of the
@@ -658,6 +659,8 @@ void CX11Desktop::Show(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_voi
         info.vecSaved.clear();
     }
     bool bAttention = HasAtom(info.vecState, m_vecAtoms[kNetWmStateDemandsAttention]);
+    if (m_bManaged)
+        AskNotToBeFocused(wnd, vecRequests);
     vecRequests.push_back(xcb_map_window_checked(m_pConnection, wnd));
     if (m_bManaged) {
         m_mapShown[hWnd] = std::chrono::steady_clock::now();
@@ -669,6 +672,29 @@ void CX11Desktop::Show(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_voi
             vecRequests.push_back(SendToRoot(hWnd, m_vecAtoms[kNetWmState], data));
         }
     }
+}
+
+// A window manager gives the focus to each window it takes on (openbox does,
+// and sends GTK programs WM_TAKE_FOCUS, which they answer when they next run:
+// after the press has brought its own window to the front, taking the focus
+// back whenever their answer's time is not older than the press's). A press
+// shows windows back, it opens none: a user time of 0 tells the window
+// manager not to focus the window it takes on, and the press alone says
+// which one comes to the front. The time is read from the window that
+// _NET_WM_USER_TIME_WINDOW names when there is one (GTK's), so it goes there
+// too. The program sets its time again at its next user input.
+void CX11Desktop::AskNotToBeFocused(xcb_window_t wnd, std::vector<xcb_void_cookie_t>& vecRequests)
+{
+    const std::uint32_t nTime = 0;
+    std::vector<xcb_window_t> vecWindows = {wnd};
+    CReply<xcb_get_property_reply_t> pTimeWindow(xcb_get_property_reply(
+        m_pConnection, xcb_get_property(m_pConnection, 0, wnd, m_vecAtoms[kNetWmUserTimeWindow], XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (pTimeWindow && pTimeWindow->format == 32 && xcb_get_property_value_length(pTimeWindow.get()) == 4)
+        vecWindows.push_back(*static_cast<const xcb_window_t*>(xcb_get_property_value(pTimeWindow.get())));
+    for (xcb_window_t wndTime : vecWindows)
+        vecRequests.push_back(xcb_change_property_checked(m_pConnection, XCB_PROP_MODE_REPLACE, wndTime, m_vecAtoms[kNetWmUserTime],
+                                                          XCB_ATOM_CARDINAL, 32, 1, &nTime));
 }
 
 // Waiting is one round trip: the first check syncs, the others are answered

@@ -94,6 +94,7 @@ private:
     void Apply(WindowHandle hWnd, int nCmdShow, bool bWait);
     void Hide(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_void_cookie_t>& vecRequests);
     void Show(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_void_cookie_t>& vecRequests);
+    void AskNotToBeFocused(xcb_window_t wnd, std::vector<xcb_void_cookie_t>& vecRequests);
     void Finish(const std::vector<xcb_void_cookie_t>& vecRequests, bool bWait);
     bool HasWindowManager();
     std::vector<WindowHandle> LiveWindows(const std::vector<WindowHandle>& vecWindows);
