@@ -319,7 +319,7 @@ void CX11Desktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
 
 // An X request is carried out by the server, not by the window's program,
 // which hears of it afterwards: nothing here waits on the program in either
-// form. The asynchronous one only leaves out the round trip.
+// form. The asynchronous one only leaves out waiting for the outcome.
 void CX11Desktop::ShowWindowAsync(WindowHandle hWnd, int nCmdShow)
 {
     Apply(hWnd, nCmdShow, false);
