@@ -163,6 +163,26 @@ void Watch(Window wnd)
     ::XFlush(Observer());
 }
 
+CFocusRecorder::CFocusRecorder(const std::vector<Window>& vecWindows)
+{
+    for (Window wnd : vecWindows)
+        ::XSelectInput(*m_connection, wnd, FocusChangeMask);
+    ::XSync(*m_connection, False);
+}
+
+std::vector<Window> CFocusRecorder::Focused()
+{
+    ::XSync(*m_connection, False);
+    while (::XPending(*m_connection)) {
+        XEvent event;
+        ::XNextEvent(*m_connection, &event);
+        // The focus on the window itself, not on a window inside it.
+        if (event.type == FocusIn && event.xfocus.detail != NotifyInferior && event.xfocus.detail <= NotifyNonlinear)
+            m_vecFocused.push_back(event.xfocus.window);
+    }
+    return m_vecFocused;
+}
+
 bool HasWindowManager()
 {
     Window wndRoot = DefaultRootWindow(Observer());

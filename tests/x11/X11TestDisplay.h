@@ -50,6 +50,21 @@ bool WaitUntil(const std::function<bool()>& fnCondition, int nTimeoutMs = 15000)
 // From now on, changes of the window's properties and mapping wake WaitUntil.
 void Watch(Window wnd);
 
+// The windows among those given that the keyboard focus came to while the
+// object lived, in the order it came to them, on a connection of its own.
+// Focus events come in the server's order: once the focus is seen on a
+// window, the windows focused before it have all been recorded.
+class CFocusRecorder
+{
+public:
+    explicit CFocusRecorder(const std::vector<Window>& vecWindows);
+    std::vector<Window> Focused();
+
+private:
+    CConnection m_connection;
+    std::vector<Window> m_vecFocused;
+};
+
 // The server's answers, on a connection of the tests' own.
 bool HasWindowManager();
 std::string WmName(Window wnd);               // the raw WM_NAME bytes

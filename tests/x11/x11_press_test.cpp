@@ -108,6 +108,13 @@ protected:
         EXPECT_TRUE(IsMappedNow(m_wndKept));
         EXPECT_TRUE(m_desktop.IsWindowVisible(m_wndKept));
 
+        // The press shows windows back, it opens none: the window it brings
+        // to the front is the only one to get the focus (openbox would give
+        // it to each window it takes on, and a GTK program takes it back
+        // late, in answer to WM_TAKE_FOCUS).
+        std::vector<Window> vecWatched = vecFlipped;
+        vecWatched.push_back(m_wndDialog);
+        CFocusRecorder focus(vecWatched);
         Press();
         auto fnAsBefore = [&] {
             for (Window wnd : vecFlipped) {
@@ -123,6 +130,7 @@ protected:
         }
         EXPECT_EQ(InStackingOrder(vecFlipped), vecOrder);
         EXPECT_EQ(ActiveWindow(), wndActive);
+        EXPECT_EQ(focus.Focused(), std::vector<Window>{wndActive});
         EXPECT_TRUE(IsMappedNow(m_wndDialog));
         EXPECT_TRUE(m_desktop.IsWindowVisible(m_wndDialog));
         // Each is where the next press finds it, wherever it is.
