@@ -8,7 +8,7 @@
 # Xvfb picks a free display number itself (-displayfd), so runs side by side
 # never meet. With --wm the program starts only once openbox manages the
 # screen (_NET_SUPPORTING_WM_CHECK and _NET_CURRENT_DESKTOP on the root
-# window). The program's output is streamed as it runs; the server and the
+# window) and has taken a probe window on (xmessage, found with xdotool). The program's output is streamed as it runs; the server and the
 # window manager write to log files in a temporary directory, printed when
 # they fail. Everything started here is killed at the end.
 set -u
@@ -43,6 +43,16 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
+# True once the window of the probe program with this process id is one of
+# openbox's clients.
+is_client_of_wm() {
+    local wnd clients
+    wnd=$(xdotool search --pid "$1" --classname x11-run-probe 2>/dev/null | head -n 1)
+    [ -n "$wnd" ] || return 1
+    clients=$(xprop -root _NET_CLIENT_LIST 2>/dev/null) || return 1
+    [[ "$clients" =~ $(printf '0x%x' "$wnd")(,|$) ]]
+}
+
 fail() {
     echo "x11-run: $1" >&2
     for log in "$tmp"/*.log; do
@@ -75,6 +85,22 @@ if [ -n "$wm" ]; then
         [ $SECONDS -lt $deadline ] || fail "openbox did not manage the screen within ${kStartSeconds}s"
         sleep 0.05
     done
+    # Even then, on a busy machine, the first map requests can still be
+    # dropped: the screen is ready once a window mapped now is taken on. A
+    # probe window whose map went unheard is closed and opened again.
+    probe_pid=
+    until [ -n "$probe_pid" ] && is_client_of_wm "$probe_pid"; do
+        kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited before it managed the screen"
+        [ $SECONDS -lt $deadline ] || fail "openbox took no window on within ${kStartSeconds}s"
+        if [ -z "$probe_pid" ] || [ $SECONDS -ge "$probe_deadline" ]; then
+            [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null
+            xmessage -name x11-run-probe -title x11-run-probe probe </dev/null >>"$tmp/probe.log" 2>&1 &
+            probe_pid=$!
+            probe_deadline=$((SECONDS + 2))
+        fi
+        sleep 0.05
+    done
+    kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null
 fi
 
 "$@" &
