@@ -1067,6 +1067,36 @@ PropertyStep PressWhile(int nAtPassStep, PropertyStep action)
     return step;
 }
 
+PropertyStep RaisesLate(PropertyStep step)
+{
+    step.bRaisesLate = true;
+    return step;
+}
+
+PropertyStep OwnedBy(int nOwner, PropertyStep step)
+{
+    step.nOwner = nOwner;
+    return step;
+}
+
+PropertyStep Retitle(int nWindow, const std::string& strTitle)
+{
+    PropertyStep step = Step(StepKind::Retitle, nWindow);
+    step.nTitle = TitleIndex(strTitle);
+    return step;
+}
+
+// A scan or press with other programs acting before the given steps of its
+// pass.
+PropertyStep During(PropertyStep step, std::vector<std::pair<int, PropertyStep>> vecActions)
+{
+    for (std::pair<int, PropertyStep>& action : vecActions) {
+        action.second.nAtPassStep = action.first;
+        step.vecDuringPass.push_back(action.second);
+    }
+    return step;
+}
+
 struct RegressionCase
 {
     const char* pszName;
@@ -1111,6 +1141,16 @@ std::vector<RegressionCase> RegressionCases()
           Step(StepKind::Press), OnThread(StepKind::Freeze, 5), Step(StepKind::Press), OnThread(StepKind::Thaw, 5),
           NewWindow(5, std::string(300, 'L') + " end", 1), OwnerSets(3, false), OnThread(StepKind::Freeze, 5),
           Step(StepKind::Press)}},
+        // #10, owned by the topmost #8, is made during a press; the pair
+        // after must give #1 and #9 back their order.
+        {"WindowOwnedByATopmostOneKeepsThePairsOrder",
+         {DialogStep(true), Hidden(NewWindow(1, "Mail", 6)), OwnedBy(1, NewWindow(2, "mail", 6)),
+          RaisesLate(Hidden(NewWindow(4, "文档", 2))), Hidden(NewWindow(5, "", 4)), NewWindow(6, "\x81\x61", 6),
+          During(Step(StepKind::Scan), {{6, Step(StepKind::Destroy, 2)}}), RaisesLate(NewWindow(8, "MAIL", 6, true)),
+          Hidden(NewWindow(9, std::string(300, 'L') + " end", 4)),
+          During(Step(StepKind::Press), {{6, Retitle(1, "Velmora")},
+                                         {13, OwnedBy(8, Hidden(NewWindow(10, std::string(300, 'L') + " end", 6)))}}),
+          Step(StepKind::Raise, 1), Step(StepKind::DoublePress)}},
     };
 }
 
