@@ -208,7 +208,7 @@ public:
         case StepKind::Create: CreateSimWindow(step); return true;
         case StepKind::Destroy:
             if (WindowHandle hWnd = Live(step.nWindow))
-                m_desktop.Destroy(hWnd);
+                CloseSimWindow(hWnd);
             return true;
         case StepKind::Retitle:
             if (WindowHandle hWnd = LiveAndAnswering(step.nWindow))
@@ -365,6 +365,21 @@ private:
             m_desktop.SetDisabled(spec.hOwner, true);
         Number(step.nWindow, hWnd);
         m_mapAskedAtPress[hWnd] = step.bVisible;   // made during a press: it starts from what it was made with
+    }
+
+    // A dialog that closes enables its owner again, as the dialog manager
+    // does on Windows and Wine, once no other dialog of it is left.
+    void CloseSimWindow(WindowHandle hWnd)
+    {
+        WindowHandle hOwner = m_desktop.GetOwner(hWnd);
+        m_desktop.Destroy(hWnd);
+        if (!hOwner || !m_desktop.IsAlive(hOwner))
+            return;
+        for (const std::pair<const int, WindowHandle>& entry : m_mapWindows) {
+            if (m_desktop.IsAlive(entry.second) && m_desktop.GetOwner(entry.second) == hOwner)
+                return;
+        }
+        m_desktop.SetDisabled(hOwner, false);
     }
 
     void Number(int nWindow, WindowHandle hWnd)
