@@ -1124,8 +1124,8 @@ void PrintTo(const RegressionCase& c, std::ostream* pOut)
 }
 
 // Scenarios that drawn runs once failed, cut down and made to fail the same
-// way on both platforms. In each, thread 4 stops answering and its window #2,
-// "Mail", is never whitelisted.
+// way on both platforms. In the hung ones, thread 4 stops answering and its
+// window #2, "Mail", is never whitelisted.
 std::vector<RegressionCase> RegressionCases()
 {
     return {
@@ -1156,9 +1156,11 @@ std::vector<RegressionCase> RegressionCases()
           Step(StepKind::Press), OnThread(StepKind::Freeze, 5), Step(StepKind::Press), OnThread(StepKind::Thaw, 5),
           NewWindow(5, std::string(300, 'L') + " end", 1), OwnerSets(3, false), OnThread(StepKind::Freeze, 5),
           Step(StepKind::Press)}},
-        // #10, owned by the topmost #8, is made during a press; the pair
-        // after must give #1 and #9 back their order.
-        {"WindowOwnedByATopmostOneKeepsThePairsOrder",
+        // #2, the dialog of #1, closes, so #1 can be activated again; the
+        // topmost #8 is disabled by its hidden dialog #10. When the pair
+        // hides our dialog, activation goes to #1, not to #9 below it, which
+        // it would raise above #1 for good.
+        {"OwnerOfAClosedDialogIsActivatedAgain",
          {DialogStep(true), Hidden(NewWindow(1, "Mail", 6)), OwnedBy(1, NewWindow(2, "mail", 6)),
           RaisesLate(Hidden(NewWindow(4, "文档", 2))), Hidden(NewWindow(5, "", 4)), NewWindow(6, "\x81\x61", 6),
           During(Step(StepKind::Scan), {{6, Step(StepKind::Destroy, 2)}}), RaisesLate(NewWindow(8, "MAIL", 6, true)),
