@@ -208,7 +208,7 @@ public:
         case StepKind::Create: CreateSimWindow(step); return true;
         case StepKind::Destroy:
             if (WindowHandle hWnd = Live(step.nWindow))
-                m_desktop.Destroy(hWnd);
+                CloseSimWindow(hWnd);
             return true;
         case StepKind::Retitle:
             if (WindowHandle hWnd = LiveAndAnswering(step.nWindow))
@@ -365,6 +365,21 @@ private:
             m_desktop.SetDisabled(spec.hOwner, true);
         Number(step.nWindow, hWnd);
         m_mapAskedAtPress[hWnd] = step.bVisible;   // made during a press: it starts from what it was made with
+    }
+
+    // A dialog that closes enables its owner again, as the dialog manager
+    // does on Windows and Wine, once no other dialog of it is left.
+    void CloseSimWindow(WindowHandle hWnd)
+    {
+        WindowHandle hOwner = m_desktop.GetOwner(hWnd);
+        m_desktop.Destroy(hWnd);
+        if (!hOwner || !m_desktop.IsAlive(hOwner))
+            return;
+        for (const std::pair<const int, WindowHandle>& entry : m_mapWindows) {
+            if (m_desktop.IsAlive(entry.second) && m_desktop.GetOwner(entry.second) == hOwner)
+                return;
+        }
+        m_desktop.SetDisabled(hOwner, false);
     }
 
     void Number(int nWindow, WindowHandle hWnd)
@@ -1067,6 +1082,36 @@ PropertyStep PressWhile(int nAtPassStep, PropertyStep action)
     return step;
 }
 
+PropertyStep RaisesLate(PropertyStep step)
+{
+    step.bRaisesLate = true;
+    return step;
+}
+
+PropertyStep OwnedBy(int nOwner, PropertyStep step)
+{
+    step.nOwner = nOwner;
+    return step;
+}
+
+PropertyStep Retitle(int nWindow, const std::string& strTitle)
+{
+    PropertyStep step = Step(StepKind::Retitle, nWindow);
+    step.nTitle = TitleIndex(strTitle);
+    return step;
+}
+
+// A scan or press with other programs acting before the given steps of its
+// pass.
+PropertyStep During(PropertyStep step, std::vector<std::pair<int, PropertyStep>> vecActions)
+{
+    for (std::pair<int, PropertyStep>& action : vecActions) {
+        action.second.nAtPassStep = action.first;
+        step.vecDuringPass.push_back(action.second);
+    }
+    return step;
+}
+
 struct RegressionCase
 {
     const char* pszName;
@@ -1079,8 +1124,8 @@ void PrintTo(const RegressionCase& c, std::ostream* pOut)
 }
 
 // Scenarios that drawn runs once failed, cut down and made to fail the same
-// way on both platforms. In each, thread 4 stops answering and its window #2,
-// "Mail", is never whitelisted.
+// way on both platforms. In the hung ones, thread 4 stops answering and its
+// window #2, "Mail", is never whitelisted.
 std::vector<RegressionCase> RegressionCases()
 {
     return {
@@ -1111,6 +1156,18 @@ std::vector<RegressionCase> RegressionCases()
           Step(StepKind::Press), OnThread(StepKind::Freeze, 5), Step(StepKind::Press), OnThread(StepKind::Thaw, 5),
           NewWindow(5, std::string(300, 'L') + " end", 1), OwnerSets(3, false), OnThread(StepKind::Freeze, 5),
           Step(StepKind::Press)}},
+        // #2, the dialog of #1, closes, so #1 can be activated again; the
+        // topmost #8 is disabled by its hidden dialog #10. When the pair
+        // hides our dialog, activation goes to #1, not to #9 below it, which
+        // it would raise above #1 for good.
+        {"OwnerOfAClosedDialogIsActivatedAgain",
+         {DialogStep(true), Hidden(NewWindow(1, "Mail", 6)), OwnedBy(1, NewWindow(2, "mail", 6)),
+          RaisesLate(Hidden(NewWindow(4, "文档", 2))), Hidden(NewWindow(5, "", 4)), NewWindow(6, "\x81\x61", 6),
+          During(Step(StepKind::Scan), {{6, Step(StepKind::Destroy, 2)}}), RaisesLate(NewWindow(8, "MAIL", 6, true)),
+          Hidden(NewWindow(9, std::string(300, 'L') + " end", 4)),
+          During(Step(StepKind::Press), {{6, Retitle(1, "Velmora")},
+                                         {13, OwnedBy(8, Hidden(NewWindow(10, std::string(300, 'L') + " end", 6)))}}),
+          Step(StepKind::Raise, 1), Step(StepKind::DoublePress)}},
     };
 }
 

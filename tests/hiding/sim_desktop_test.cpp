@@ -45,6 +45,28 @@ TEST_P(SimSurprises, ShowingRaisesTheWindowWithWhatItOwns)
     EXPECT_EQ(m_desktop.GetActive(), hOwner);
 }
 
+// On both: an owned window is kept above its owner, so a topmost owner's
+// window is topmost too; a normal window raised later stays below both
+// (Wine's winpos.c keeps an owned popup above its owner when it moves).
+TEST_P(SimSurprises, WindowOfATopmostOwnerStaysAboveIt)
+{
+    SimWindowSpec owner;
+    owner.strTitle = "Owner";
+    owner.thread = 2;
+    owner.bTopmost = true;
+    WindowHandle hOwner = m_desktop.Create(owner);
+    SimWindowSpec dialog;
+    dialog.strTitle = "Owned";
+    dialog.thread = 2;
+    dialog.hOwner = hOwner;
+    WindowHandle hOwned = m_desktop.Create(dialog);
+    WindowHandle hOther = m_desktop.Create("Other", 3);
+    m_desktop.ShowWindow(hOther, kSwShowNormal);
+    EXPECT_EQ(m_desktop.ZOrder(), (Order{hOwned, hOwner, hOther}));
+    m_desktop.BringToTop(hOwner);
+    EXPECT_EQ(m_desktop.ZOrder(), (Order{hOwned, hOwner, hOther}));
+}
+
 // Activation passes over a disabled window: the owner of an open dialog.
 TEST_P(SimSurprises, ActivationPassesOverADisabledOwner)
 {

@@ -18,6 +18,10 @@ WindowHandle CSimDesktop::Create(const SimWindowSpec& spec)
     WindowHandle hWnd = m_hNext;
     m_hNext += 4;
     m_mapWindows[hWnd].spec = spec;
+    // An owned window stays above its owner, so that of a topmost owner is
+    // topmost too, on both platforms.
+    if (const SimWindow* pOwner = Find(spec.hOwner))
+        m_mapWindows[hWnd].spec.bTopmost = m_mapWindows[hWnd].spec.bTopmost || pOwner->spec.bTopmost;
     m_vecOrder.push_back(hWnd);
     Raise(hWnd);
     if (spec.bVisible)
