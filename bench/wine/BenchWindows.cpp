@@ -121,6 +121,34 @@ void PutInFront(HWND hWnd)
 
 namespace {
 
+// How long the stacking and the front must hold before a pair starts, and the
+// most a start may take.
+const DWORD kStartQuietMs = 300;
+const DWORD kStartDeadlineMs = 10000;
+
+} // namespace
+
+std::vector<HWND> SettledStart(const std::vector<HWND>& vecWindows)
+{
+    DWORD dwStart = ::GetTickCount();
+    for (;;) {
+        std::vector<HWND> vecOrder = InZOrder(vecWindows);
+        if (vecOrder.empty())
+            return vecOrder;
+        PutInFront(vecOrder.front());
+        vecOrder = InZOrder(vecWindows);
+        bool bMoved = WaitFor(
+            [&] { return InZOrder(vecWindows) != vecOrder || ::GetForegroundWindow() != vecOrder.front(); },
+            kStartQuietMs);
+        if (!bMoved)
+            return vecOrder;
+        if (::GetTickCount() - dwStart > kStartDeadlineMs)
+            throw std::runtime_error("the windows did not hold still before a press pair");
+    }
+}
+
+namespace {
+
 std::string Describe(const std::vector<HWND>& vecOrder, std::size_t nFrom)
 {
     std::string str;

@@ -62,6 +62,14 @@ double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisib
 // top of the others.
 void PutInFront(HWND hWnd);
 
+// The stacking a press pair starts from: the top-most of the windows put in
+// front, then their order read once it and the front have held still for a
+// while. Under Wine a program carries out an earlier show's activation (of a
+// bare ShowWindowAsync loop, or its own queued shows after a freeze) a little
+// after it has answered a message, and raises a window then: an order read
+// before that is not the one the press finds. Empty for no windows.
+std::vector<HWND> SettledStart(const std::vector<HWND>& vecWindows);
+
 // Waits, with a deadline, until the windows are stacked as in vecBefore and,
 // when hFront is given, hFront is in front. Empty when they are; else what
 // differs.

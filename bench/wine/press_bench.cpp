@@ -201,9 +201,8 @@ void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& ta
 {
     const std::vector<HWND>& vecWindows = targets.Windows();
     targets.Settle();   // new windows may still be taking their places
-    std::vector<HWND> vecBefore = InZOrder(vecWindows);
-    HWND hFront = vecBefore.front();
-    PutInFront(hFront);
+    std::vector<HWND> vecBefore = SettledStart(vecWindows);
+    HWND hFront = vecBefore.empty() ? nullptr : vecBefore.front();
 
     double dStart = NowMs();
     Press(velmora);
@@ -247,7 +246,8 @@ void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
     for (int nKind : {kSync, kAsync}) {
         for (int nOrder : {kTopDown, kBottomUp}) {
             std::vector<HWND> vecOrder = InZOrder(vecWindows);
-            PutInFront(vecOrder.front());
+            if (!vecOrder.empty())
+                PutInFront(vecOrder.front());
             vecOrder = InZOrder(vecWindows);
             double dStart = NowMs();
             Flip(vecOrder, nKind == kAsync, nOrder == kBottomUp, SW_HIDE);
@@ -337,8 +337,8 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
     for (int r = 0; r < g_nRounds; ++r) {
         for (bool bFrozen : {false, true}) {
             targets.Settle();
-            std::vector<HWND> vecBefore = InZOrder(vecWindows);
-            PutInFront(vecBefore.front());
+            frozen.Settle();   // it may still be carrying out what it was left while frozen
+            std::vector<HWND> vecBefore = SettledStart(vecWindows);
             if (bFrozen) {
                 frozen.Host(0).Freeze(6000);
                 ::Sleep(300);   // the host takes the request and stops

@@ -143,8 +143,7 @@ void RunCase(int nWindows, int nItems)
     int nNotRestored = 0;
     for (int r = 0; r < g_nRounds; ++r) {
         targets.Settle();   // new windows may still be taking their places
-        std::vector<HWND> vecBefore = InZOrder(vecWindows);
-        PutInFront(vecBefore.front());
+        std::vector<HWND> vecBefore = SettledStart(vecWindows);
         RunPress(bossKey, desktop, whitelist, FromHwnd(hDialog), vecWindows, true, hide);
         targets.Settle();
         PutInFront(hSink);
