@@ -59,7 +59,7 @@ protected:
 
     bool IsHidden(Window wnd)
     {
-        return !IsMappedNow(wnd) && !IsManaged(wnd) && HasProperty(wnd, CX11Desktop::kHiddenPropertyName);
+        return !IsMappedNow(wnd) && !IsManaged(wnd) && HasProperty(wnd, kHiddenPropertyName);
     }
 
     // The dialog and one window kept by a scan; the windows made after it are
@@ -118,7 +118,7 @@ protected:
         Press();
         auto fnAsBefore = [&] {
             for (Window wnd : vecFlipped) {
-                if (!(Look(wnd) == mapBefore[wnd]) || HasProperty(wnd, CX11Desktop::kHiddenPropertyName))
+                if (!(Look(wnd) == mapBefore[wnd]) || HasProperty(wnd, kHiddenPropertyName))
                     return false;
             }
             return InStackingOrder(vecFlipped) == vecOrder && ActiveWindow() == wndActive;
@@ -126,7 +126,7 @@ protected:
         EXPECT_TRUE(WaitUntil(fnAsBefore));
         for (Window wnd : vecFlipped) {
             EXPECT_EQ(Look(wnd), mapBefore[wnd]) << WmName(wnd);
-            EXPECT_FALSE(HasProperty(wnd, CX11Desktop::kHiddenPropertyName)) << WmName(wnd);
+            EXPECT_FALSE(HasProperty(wnd, kHiddenPropertyName)) << WmName(wnd);
         }
         EXPECT_EQ(InStackingOrder(vecFlipped), vecOrder);
         EXPECT_EQ(ActiveWindow(), wndActive);
