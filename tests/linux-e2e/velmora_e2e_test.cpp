@@ -72,11 +72,7 @@ TEST_F(VelmoraE2eTest, OpensItsDialogAboveOtherWindowsWithAnEmptyWhitelist)
     // manager or without.
     std::string strLater = Unique("Opened after");
     Window later = StartClient(Xterm(strLater), strLater);
-    std::string strId = Id(later);
-    if (m_session.HasWindowManager())
-        ASSERT_EQ(RunCommand({"xdotool", "windowactivate", "--sync", strId}), 0);
-    else
-        ASSERT_EQ(RunCommand({"xdotool", "windowraise", strId}), 0);
+    ASSERT_TRUE(m_session.Activate(later));
     EXPECT_TRUE(m_session.WaitFor([&] {
         std::vector<Window> vecTop = StackedTopFirst({velmora.dialog, later});
         return vecTop.size() == 2 && vecTop[0] == velmora.dialog;
@@ -193,16 +189,15 @@ TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
         // The whitelisted window stays on top of the others, in the layer
         // above, and out of the walk; the one in front is a flipped one.
         ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(kept), "-b", "add,above"}), 0);
-        ASSERT_EQ(RunCommand({"xdotool", "windowactivate", "--sync", Id(front)}), 0);
+        ASSERT_TRUE(m_session.Activate(front));
         ASSERT_TRUE(m_session.WaitFor([&] {
             std::vector<Window> vecTop = StackedTopFirst({kept, front});
             return m_session.ActiveWindow() == front && vecTop.size() == 2 && vecTop[0] == kept;
         }));
     } else {
         // Without a window manager: the same, by hand.
-        ASSERT_EQ(RunCommand({"xdotool", "windowraise", Id(front)}), 0);
-        ASSERT_EQ(RunCommand({"xdotool", "windowfocus", "--sync", Id(front)}), 0);
-        ASSERT_EQ(RunCommand({"xdotool", "windowraise", Id(kept)}), 0);
+        ASSERT_TRUE(m_session.Activate(front));
+        m_session.Raise(kept);
         ASSERT_TRUE(m_session.WaitFor([&] {
             std::vector<Window> vecTop = StackedTopFirst({velmora.dialog, kept, front});
             return m_session.ActiveWindow() == front && vecTop == std::vector<Window>{velmora.dialog, kept, front};
@@ -320,7 +315,7 @@ TEST_F(VelmoraE2eTest, TitlesInChineseAndInCompoundTextAreRecordedAndMatched)
 {
     // xprop writes a text property as the locale has it: COMPOUND_TEXT for
     // these characters, which a Latin-1 STRING cannot hold.
-    const std::vector<std::string> kLocale = {"LC_ALL=zh_CN.UTF-8"};
+    const std::vector<std::string> kLocale = {std::string("LC_ALL=") + kChineseLocale};
     auto fnRetitle = [&](Window window, const char* pszProperty, const char* pszFormat, const std::string& strTitle) {
         EXPECT_EQ(RunCommand({"xprop", "-id", Id(window), "-f", pszProperty, pszFormat, "-set", pszProperty, strTitle}, kLocale), 0);
         EXPECT_TRUE(m_session.WaitFor([&] { return m_session.Title(window) == strTitle; })) << strTitle;

@@ -22,13 +22,13 @@ TEST_F(X11DesktopTest, WalkIsTheStackingOrderTopFirst)
     Window wndB = m_program.Create("Walk B");
     Window wndC = m_program.Create("Walk C");
     std::vector<Window> vecMine = {wndA, wndB, wndC};
-    ASSERT_TRUE(WaitUntil([&] { return InStackingOrder(vecMine) == std::vector<Window>({wndC, wndB, wndA}); }));
+    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecMine) == std::vector<Window>({wndC, wndB, wndA}); }));
     EXPECT_EQ(Only(Walk(), vecMine), std::vector<Window>({wndC, wndB, wndA}));
 
     // A program raises its window: the next walk has it on top.
     ::XRaiseWindow(m_program.GetDisplay(), wndA);
     ::XSync(m_program.GetDisplay(), False);
-    ASSERT_TRUE(WaitUntil([&] { return InStackingOrder(vecMine) == std::vector<Window>({wndA, wndC, wndB}); }));
+    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecMine) == std::vector<Window>({wndA, wndC, wndB}); }));
     EXPECT_EQ(Only(Walk(), vecMine), std::vector<Window>({wndA, wndC, wndB}));
 
     // The hiding logic's own list: every window below the top one, once.
@@ -50,11 +50,11 @@ TEST_F(X11DesktopTest, WalkHasClientWindowsOnScreenOnly)
     Window wndInputOnly = m_program.CreateUnmapped(False, true);
     ::XStoreName(pDisplay, wndInputOnly, "Input only");
     ::XSync(pDisplay, False);
-    ASSERT_TRUE(WaitUntil([&] { return IsMappedNow(wndMenu); }));
+    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.IsMappedNow(wndMenu); }));
     if (!m_bManaged) {
         ::XMapWindow(pDisplay, wndInputOnly);
         ::XSync(pDisplay, False);
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(m_session.WaitFor([&] {
             XWindowAttributes attributes;
             return ::XGetWindowAttributes(pDisplay, wndInputOnly, &attributes) && attributes.map_state == IsViewable;
         }));
@@ -63,14 +63,14 @@ TEST_F(X11DesktopTest, WalkHasClientWindowsOnScreenOnly)
     std::vector<Window> vecWalk = Walk();
     EXPECT_NE(std::find(vecWalk.begin(), vecWalk.end(), wndShown), vecWalk.end());
     for (Window wnd : {wndUnmapped, wndMenu, wndInputOnly})
-        EXPECT_EQ(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << WmName(wnd);
+        EXPECT_EQ(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << m_session.WmName(wnd);
 
     // Under a window manager the walk is of its clients, never their frames.
     for (Window wnd : vecWalk) {
         if (m_bManaged)
-            EXPECT_TRUE(IsManaged(wnd)) << std::hex << wnd;
+            EXPECT_TRUE(m_session.IsManaged(wnd)) << std::hex << wnd;
         else
-            EXPECT_TRUE(IsMappedNow(wnd)) << std::hex << wnd;
+            EXPECT_TRUE(m_session.IsMappedNow(wnd)) << std::hex << wnd;
     }
     if (m_bManaged) {
         Window wndRoot = 0, wndParent = 0;
@@ -95,13 +95,17 @@ TEST_F(X11DesktopTest, WalkFindsRealProgramsWithTheirTitles)
     std::map<Window, std::string> mapTitles;
     WalkTitledWindows(m_desktop, [&](WindowHandle hWnd, const std::string& strTitle) { mapTitles[hWnd] = strTitle; });
     std::vector<Window> vecWalk = Walk();
-    mapTitles[vecWalk.front()] = "";   // the top window is not walked
+    ASSERT_FALSE(vecWalk.empty());
     for (const CXProgram* pProgram : {&xterm, &xclock, &xeyes, &xmessage}) {
         Window wnd = pProgram->GetWindow();
-        ASSERT_NE(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << WmName(wnd);
+        ASSERT_NE(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << m_session.WmName(wnd);
         std::string strTitle;
         m_desktop.GetTitle(wnd, strTitle);
-        EXPECT_EQ(strTitle, WmName(wnd));
+        EXPECT_EQ(strTitle, m_session.WmName(wnd));
+        if (wnd == vecWalk.front())
+            EXPECT_EQ(mapTitles.count(wnd), 0u) << "the top window is not walked: " << strTitle;
+        else
+            EXPECT_EQ(mapTitles[wnd], strTitle);
     }
 }
 
@@ -200,9 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Xt sets WM_NAME in the locale's text style: COMPOUND_TEXT for Chinese.
 TEST_F(X11DesktopTest, TitleOfRealProgramInCompoundText)
 {
-    ::setenv("LC_ALL", "zh_CN.UTF-8", 1);
-    CXProgram xclock("xclock", "velmora-cjk", {"-title", "时钟 Velmora"});
-    ::unsetenv("LC_ALL");
+    CXProgram xclock("xclock", "velmora-cjk", {"-title", "时钟 Velmora"}, {std::string("LC_ALL=") + kChineseLocale});
     XTextProperty property = {};
     ASSERT_TRUE(::XGetWMName(*m_app, xclock.GetWindow(), &property));
     ::XFree(property.value);
