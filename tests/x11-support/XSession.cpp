@@ -354,16 +354,8 @@ bool CXSession::WaitFor(const std::function<bool()>& fnCondition, std::chrono::m
 bool CXSession::Ping(Window window, std::chrono::milliseconds deadline)
 {
     unsigned long nSerial = ++m_nPingSerial + 0x10000;
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = GetAtom("WM_PROTOCOLS");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(GetAtom("_NET_WM_PING"));
-    event.xclient.data.l[1] = static_cast<long>(nSerial);   // the timestamp, which the answer gives back
-    event.xclient.data.l[2] = static_cast<long>(window);
-    ::XSendEvent(m_pDisplay, window, False, NoEventMask, &event);
-    ::XSync(m_pDisplay, False);
+    // The timestamp is the serial, which the answer gives back.
+    SendProtocol(window, "_NET_WM_PING", static_cast<long>(nSerial), static_cast<long>(window));
     return WaitFor([&] { return m_setPongs.count(nSerial) > 0; }, deadline);
 }
 
@@ -410,13 +402,19 @@ bool CXSession::Activate(Window window)
 
 void CXSession::Close(Window window)
 {
+    SendProtocol(window, "WM_DELETE_WINDOW", CurrentTime);
+}
+
+void CXSession::SendProtocol(Window window, const char* pszProtocol, long l1, long l2)
+{
     XEvent event = {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = GetAtom("WM_PROTOCOLS");
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(GetAtom("WM_DELETE_WINDOW"));
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[0] = static_cast<long>(GetAtom(pszProtocol));
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
     ::XSendEvent(m_pDisplay, window, False, NoEventMask, &event);
     ::XSync(m_pDisplay, False);
 }

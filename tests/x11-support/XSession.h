@@ -88,6 +88,8 @@ private:
     bool GetProperty(Window window, const char* pszProperty, Atom type, std::vector<unsigned char>& vecData,
                      Atom* pActualType = nullptr, int* pFormat = nullptr);
     void Drain();
+    // A WM_PROTOCOLS message to the window's program.
+    void SendProtocol(Window window, const char* pszProtocol, long l1, long l2 = 0);
 
     Display* m_pDisplay;
     Window m_root;
