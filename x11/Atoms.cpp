@@ -14,7 +14,7 @@ const char* const kAtomNames[] = {
 #undef VELMORA_ATOM_NAME
 };
 
-}  // namespace
+}   // namespace
 
 // All the requests first, then the replies: one round trip in all.
 CAtoms::CAtoms(xcb_connection_t* pConnection)

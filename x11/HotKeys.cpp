@@ -9,9 +9,11 @@
 #include "x11/XcbRequests.h"
 
 CHotKeys::CHotKeys(Display* pDisplay, xcb_window_t wndRoot)
-    : m_pDisplay(pDisplay), m_pConnection(::XGetXCBConnection(pDisplay)), m_wndRoot(wndRoot), m_nNumLockMask(0)
-{
-}
+    : m_pDisplay(pDisplay)
+    , m_pConnection(::XGetXCBConnection(pDisplay))
+    , m_wndRoot(wndRoot)
+    , m_nNumLockMask(0)
+{}
 
 bool CHotKeys::Register(int nId, unsigned fsModifiers, unsigned nVirtKey)
 {

@@ -31,7 +31,8 @@ CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bManag
     // The windows just shown above those withdrawn, each to the top of its band.
     std::vector<const CSeenWindow*> vecUnlisted = vecShown;
     vecUnlisted.insert(vecUnlisted.end(), vecOurs.begin(), vecOurs.end());
-    std::stable_sort(vecUnlisted.begin(), vecUnlisted.end(), [](const CSeenWindow* pA, const CSeenWindow* pB) { return pA->band < pB->band; });
+    std::stable_sort(vecUnlisted.begin(), vecUnlisted.end(),
+                     [](const CSeenWindow* pA, const CSeenWindow* pB) { return pA->band < pB->band; });
     std::size_t nUnlisted = 0;
     for (const CSeenWindow* pListed : vecListed) {
         while (nUnlisted < vecUnlisted.size() && vecUnlisted[nUnlisted]->band <= pListed->band)

@@ -21,23 +21,33 @@
 
 #include "hiding/Desktop.h"
 
-enum EBand { kBandAbove, kBandNormal, kBandBelow };
+enum EBand
+{
+    kBandAbove,
+    kBandNormal,
+    kBandBelow
+};
 
 // Where a pass found the window: the lists are read in this order.
-enum ESeenIn { kSeenInClientList, kSeenInRootChildren, kSeenAsJustShown };
+enum ESeenIn
+{
+    kSeenInClientList,
+    kSeenInRootChildren,
+    kSeenAsJustShown
+};
 
 // What the order needs of one window that the pass found alive.
 struct CSeenWindow
 {
     WindowHandle hWnd = 0;
     ESeenIn seenIn = kSeenInClientList;
-    EBand band = kBandNormal;             // of its _NET_WM_STATE, or of the one kept when withdrawn
+    EBand band = kBandNormal;   // of its _NET_WM_STATE, or of the one kept when withdrawn
     bool bWithdrawnByUs = false;
-    std::uint32_t nRank = 0;              // withdrawn: its place when hidden, 0 at the top
-    bool bShownByUs = false;              // Velmora mapped it and the window manager had not listed it since
-    bool bJustShown = false;              // ... and that was a moment ago (kManageWaitMs)
-    std::uint64_t nShownOrder = 0;        // just shown: the later, the greater
-    bool bWmStateWithdrawn = false;       // a client in WM_STATE Withdrawn
+    std::uint32_t nRank = 0;   // withdrawn: its place when hidden, 0 at the top
+    bool bShownByUs = false;   // Velmora mapped it and the window manager had not listed it since
+    bool bJustShown = false;   // ... and that was a moment ago (kManageWaitMs)
+    std::uint64_t nShownOrder = 0;   // just shown: the later, the greater
+    bool bWmStateWithdrawn = false;   // a client in WM_STATE Withdrawn
     bool bOverrideRedirect = false;
     bool bInputOnly = false;
     bool bMapped = true;

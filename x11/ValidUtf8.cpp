@@ -39,7 +39,7 @@ std::size_t SequenceLength(const std::string& strText, std::size_t nAt)
     return nLength;
 }
 
-}  // namespace
+}   // namespace
 
 std::string ValidUtf8(const std::string& strText)
 {

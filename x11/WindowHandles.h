@@ -6,5 +6,11 @@
 
 #include "hiding/Desktop.h"
 
-inline xcb_window_t ToXWindow(WindowHandle hWnd) { return static_cast<xcb_window_t>(hWnd); }
-inline WindowHandle FromXWindow(xcb_window_t wnd) { return static_cast<WindowHandle>(wnd); }
+inline xcb_window_t ToXWindow(WindowHandle hWnd)
+{
+    return static_cast<xcb_window_t>(hWnd);
+}
+inline WindowHandle FromXWindow(xcb_window_t wnd)
+{
+    return static_cast<WindowHandle>(wnd);
+}

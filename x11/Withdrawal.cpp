@@ -30,7 +30,7 @@ void AskNotToBeFocused(const CWithdrawalContext& context, xcb_window_t wnd, CReq
         batch.ChangeProperty(wndTime, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL, vecTime);
 }
 
-}  // namespace
+}   // namespace
 
 // A window manager forgets what it knew of a window once it is withdrawn: its
 // state (maximised, sticky, above ...), its desktop, whether it was
@@ -38,8 +38,7 @@ void AskNotToBeFocused(const CWithdrawalContext& context, xcb_window_t wnd, CReq
 // The withdrawal is XWithdrawWindow's, on our own requests: the unmap and,
 // for a window already unmapped because minimised, the synthetic UnmapNotify
 // to the root that ICCCM asks for.
-void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, std::uint32_t nRank,
-                    CRequestBatch& batch)
+void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, std::uint32_t nRank, CRequestBatch& batch)
 {
     if (!info.bHiddenByUs) {
         CWithdrawalRecord record;

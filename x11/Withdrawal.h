@@ -20,7 +20,6 @@ struct CWithdrawalContext
 
 // Under a window manager the info must hold kAskState and kAskDesktop;
 // nRank is the window's place in the last pass.
-void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, std::uint32_t nRank,
-                    CRequestBatch& batch);
+void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, std::uint32_t nRank, CRequestBatch& batch);
 // Under a window manager the info must hold kAskHints.
 void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, CRequestBatch& batch);

@@ -14,9 +14,9 @@
 
 struct CWithdrawalRecord
 {
-    std::uint32_t nRank = 0;       // its place among the windows of the pass that hid it, 0 at the top
-    bool bKeptState = false;       // a window manager had it: what follows was read from it then
-    bool bIconic = false;          // minimised
+    std::uint32_t nRank = 0;   // its place among the windows of the pass that hid it, 0 at the top
+    bool bKeptState = false;   // a window manager had it: what follows was read from it then
+    bool bIconic = false;   // minimised
     bool bHasDesktop = false;
     std::uint32_t nDesktop = 0;
     std::vector<std::uint32_t> vecState;   // the atoms of its _NET_WM_STATE

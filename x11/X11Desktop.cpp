@@ -34,17 +34,17 @@ std::vector<xcb_window_t> ToXWindows(const std::vector<WindowHandle>& vecWindows
     return vecXWindows;
 }
 
-}  // namespace
+}   // namespace
 
 CX11Desktop::CX11Desktop(Display* pDisplay)
-    : m_pDisplay(pDisplay),
-      m_pConnection(::XGetXCBConnection(pDisplay)),
-      m_wndRoot(DefaultRootWindow(pDisplay)),
-      m_nClientMask(xcb_get_setup(m_pConnection)->resource_id_mask),
-      m_atoms(m_pConnection),
-      m_hotKeys(pDisplay, m_wndRoot),
-      m_bManaged(false),
-      m_bInfoUsed(true)
+    : m_pDisplay(pDisplay)
+    , m_pConnection(::XGetXCBConnection(pDisplay))
+    , m_wndRoot(DefaultRootWindow(pDisplay))
+    , m_nClientMask(xcb_get_setup(m_pConnection)->resource_id_mask)
+    , m_atoms(m_pConnection)
+    , m_hotKeys(pDisplay, m_wndRoot)
+    , m_bManaged(false)
+    , m_bInfoUsed(true)
 {
     m_bManaged = HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
 }
@@ -132,8 +132,8 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
             batch.SendToRoot(m_wndRoot, vecLive[i], m_atoms[kNetRestackWindow], data);
         } else {
             const std::uint32_t values[2] = {vecLive[i - 1], XCB_STACK_MODE_BELOW};
-            batch.Add(xcb_configure_window_checked(m_pConnection, vecLive[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
-                                                   values));
+            batch.Add(
+                xcb_configure_window_checked(m_pConnection, vecLive[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
         }
     }
     batch.Finish(true);

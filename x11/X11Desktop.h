@@ -60,9 +60,9 @@ private:
     CHotKeys m_hotKeys;
     std::vector<WindowHandle> m_vecOrder;   // top first, as the last pass found it
     std::unordered_map<WindowHandle, CWindowInfo> m_mapInfo;   // of the last pass, and reads since
-    std::unordered_map<WindowHandle, std::size_t> m_mapIndex;  // place in m_vecOrder
+    std::unordered_map<WindowHandle, std::size_t> m_mapIndex;   // place in m_vecOrder
     bool m_bManaged;   // a window manager took part in the last pass
-    bool m_bInfoUsed;  // something was read of the last pass since it was made
+    bool m_bInfoUsed;   // something was read of the last pass since it was made
     // When Velmora mapped each window the window manager has not yet taken on.
     std::unordered_map<WindowHandle, std::chrono::steady_clock::time_point> m_mapShown;
 };

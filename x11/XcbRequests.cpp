@@ -13,7 +13,7 @@ CReply<xcb_get_property_reply_t> PropertyReply(xcb_connection_t* pConnection, xc
     return pReply;
 }
 
-}  // namespace
+}   // namespace
 
 xcb_get_property_cookie_t AskProperty(xcb_connection_t* pConnection, xcb_window_t wnd, xcb_atom_t property, xcb_atom_t type,
                                       std::uint32_t nLength)

@@ -134,17 +134,17 @@ void VelmoraE2eTest::BringToFront(Window window, const CVelmora& velmora)
     ASSERT_TRUE(m_session.WaitFor([&] {
         std::vector<Window> vecTop = StackedTopFirst({velmora.dialog, window});
         return m_session.ActiveWindow() == window && vecTop.size() == 2 && vecTop[0] == velmora.dialog &&
-               m_session.TopWindow() == velmora.dialog;
-    })) << "\"" << m_session.Title(window) << "\" did not come to the front below the dialog: " << Front();
+            m_session.TopWindow() == velmora.dialog;
+    })) << "\""
+        << m_session.Title(window) << "\" did not come to the front below the dialog: " << Front();
 }
 
 std::string VelmoraE2eTest::Scan(const CVelmora& velmora)
 {
     std::size_t nBefore = Whitelist(velmora).size();
     EXPECT_TRUE(m_session.Activate(velmora.dialog)) << Front();
-    EXPECT_TRUE(m_session.WaitFor([&] {
-        return m_session.ActiveWindow() == velmora.dialog && m_session.TopWindow() == velmora.dialog;
-    })) << "the dialog did not come to the front: " << Front();
+    EXPECT_TRUE(m_session.WaitFor([&] { return m_session.ActiveWindow() == velmora.dialog && m_session.TopWindow() == velmora.dialog; }))
+        << "the dialog did not come to the front: " << Front();
     EXPECT_EQ(RunCommand({"xdotool", "key", "space"}), 0);
     EXPECT_TRUE(m_session.WaitFor([&] { return Whitelist(velmora).size() > nBefore; })) << "the scan added nothing";
     EXPECT_TRUE(m_session.Ping(velmora.dialog));
@@ -163,9 +163,7 @@ void VelmoraE2eTest::Press(const CVelmora& velmora)
 
 void VelmoraE2eTest::ExpectShown(const std::vector<Window>& vecWindows, const char* pszWhen)
 {
-    auto fnAll = [&] {
-        return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsShown(w); });
-    };
+    auto fnAll = [&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsShown(w); }); };
     if (m_session.WaitFor(fnAll))
         return;
     std::string strOff;
@@ -177,9 +175,7 @@ void VelmoraE2eTest::ExpectShown(const std::vector<Window>& vecWindows, const ch
 
 void VelmoraE2eTest::ExpectWithdrawn(const std::vector<Window>& vecWindows, const char* pszWhen)
 {
-    auto fnAll = [&] {
-        return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsWithdrawn(w); });
-    };
+    auto fnAll = [&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsWithdrawn(w); }); };
     if (m_session.WaitFor(fnAll))
         return;
     std::string strOn;

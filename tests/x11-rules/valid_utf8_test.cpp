@@ -37,4 +37,4 @@ TEST(ValidUtf8, ReplacesWhatIsNoUtf8)
 
 #undef R
 
-}  // namespace
+}   // namespace

@@ -24,9 +24,9 @@ CWithdrawalRecord Record(std::uint32_t nRank, bool bKept, bool bIconic, bool bHa
 TEST(WithdrawalRecord, ReadsBackWhatWasWritten)
 {
     const CWithdrawalRecord kRecords[] = {
-        Record(0, false, false, false, 0, {}),                      // no window manager: only the place
-        Record(7, true, false, true, 2, {301, 302}),                // maximised, on desktop 2
-        Record(3, true, true, false, 0, {305}),                     // minimised, no desktop
+        Record(0, false, false, false, 0, {}),   // no window manager: only the place
+        Record(7, true, false, true, 2, {301, 302}),   // maximised, on desktop 2
+        Record(3, true, true, false, 0, {305}),   // minimised, no desktop
         Record(65535, true, false, true, 0xFFFFFFFF, {310, 311}),   // sticky
     };
     for (const CWithdrawalRecord& record : kRecords) {
@@ -44,8 +44,8 @@ TEST(WithdrawalRecord, NoValuesAreNoRecordAndOtherVersionsKeepNothing)
     EXPECT_TRUE(read == CWithdrawalRecord());
 
     const std::vector<std::uint32_t> kUnreadable[] = {
-        {0, 0, 0},                                       // the unversioned record of an older Velmora
-        {0x564D0002, 4, 7, 1, 301},                      // a later version
+        {0, 0, 0},   // the unversioned record of an older Velmora
+        {0x564D0002, 4, 7, 1, 301},   // a later version
         std::vector<std::uint32_t>{EncodeWithdrawal(Record(4, true, true, true, 1, {})).front()},   // cut short
     };
     for (const std::vector<std::uint32_t>& vecValues : kUnreadable) {
@@ -72,4 +72,4 @@ TEST(WithdrawalRecord, HintsGiveTheInitialStateAndKeepTheRest)
         EXPECT_EQ(HintsWithInitialState(c.vecHints, c.bIconic), c.vecExpected);
 }
 
-}  // namespace
+}   // namespace

@@ -49,13 +49,16 @@ std::string ErrorFileName()
     static int s_nFiles = 0;
     const char* pszTmp = ::getenv("TMPDIR");
     return std::string(pszTmp ? pszTmp : "/tmp") + "/velmora-test-" + std::to_string(::getpid()) + "-" + std::to_string(++s_nFiles) +
-           ".stderr";
+        ".stderr";
 }
 
-}  // namespace
+}   // namespace
 
 CProgram::CProgram(const std::vector<std::string>& vecArgs, const std::vector<std::string>& vecEnv, bool bKeepErrors)
-    : m_pid(0), m_bReaped(false), m_bStopped(false), m_strErrorFile(bKeepErrors ? ErrorFileName() : std::string())
+    : m_pid(0)
+    , m_bReaped(false)
+    , m_bStopped(false)
+    , m_strErrorFile(bKeepErrors ? ErrorFileName() : std::string())
 {
     m_pid = Spawn(vecArgs, vecEnv, m_strErrorFile);
 }

@@ -23,9 +23,9 @@ public:
     CProgram& operator=(const CProgram&) = delete;
 
     pid_t Pid() const { return m_pid; }
-    void Stop();       // SIGSTOP: the program handles nothing until Continue
+    void Stop();   // SIGSTOP: the program handles nothing until Continue
     void Continue();
-    bool IsStopped();  // stopped now, as the kernel says
+    bool IsStopped();   // stopped now, as the kernel says
     bool HasExited();
     std::string ErrorOutput() const;
 

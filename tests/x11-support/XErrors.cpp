@@ -27,7 +27,7 @@ int OnXError(Display* pDisplay, XErrorEvent* pEvent)
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 void InstallXErrorHandler()
 {
@@ -37,8 +37,7 @@ void InstallXErrorHandler()
     s_bInstalled = true;
 }
 
-CFailOnXErrors::CFailOnXErrors(Display* pDisplay)
-    : m_pDisplay(pDisplay)
+CFailOnXErrors::CFailOnXErrors(Display* pDisplay) : m_pDisplay(pDisplay)
 {
     InstallXErrorHandler();
     Watched()[pDisplay] = 0;

@@ -17,7 +17,7 @@ namespace {
 // A look at least this often, for changes that no watched window reports.
 const int kLookIntervalMs = 50;
 
-}  // namespace
+}   // namespace
 
 CXSession& Session()
 {
@@ -25,8 +25,7 @@ CXSession& Session()
     return s_session;
 }
 
-CXSession::CXSession()
-    : m_pDisplay(::XOpenDisplay(nullptr)), m_nPingSerial(0)
+CXSession::CXSession() : m_pDisplay(::XOpenDisplay(nullptr)), m_nPingSerial(0)
 {
     if (!m_pDisplay)
         throw std::runtime_error("no X display: run the tests through x11-run.sh");
@@ -55,16 +54,16 @@ bool CXSession::HasWindowManager()
     return !vecCheck.empty() && CardinalsProperty(vecCheck[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == vecCheck;
 }
 
-bool CXSession::GetProperty(Window window, const char* pszProperty, Atom type, std::vector<unsigned char>& vecData,
-                            Atom* pActualType, int* pFormat)
+bool CXSession::GetProperty(Window window, const char* pszProperty, Atom type, std::vector<unsigned char>& vecData, Atom* pActualType,
+                            int* pFormat)
 {
     vecData.clear();
     Atom actualType = None;
     int nFormat = 0;
     unsigned long nItems = 0, nAfter = 0;
     unsigned char* pData = nullptr;
-    int nResult = ::XGetWindowProperty(m_pDisplay, window, GetAtom(pszProperty), 0, 1 << 24, False, type, &actualType,
-                                       &nFormat, &nItems, &nAfter, &pData);
+    int nResult = ::XGetWindowProperty(m_pDisplay, window, GetAtom(pszProperty), 0, 1 << 24, False, type, &actualType, &nFormat, &nItems,
+                                       &nAfter, &pData);
     if (nResult != Success || actualType == None) {
         if (pData)
             ::XFree(pData);
@@ -204,8 +203,7 @@ std::vector<Window> CXSession::FindClients(const std::string& strTitle)
 bool CXSession::IsShown(Window window)
 {
     if (HasWindowManager()) {
-        std::vector<unsigned long> vecClients =
-            CardinalsProperty(DefaultRootWindow(m_pDisplay), "_NET_CLIENT_LIST", XA_WINDOW);
+        std::vector<unsigned long> vecClients = CardinalsProperty(DefaultRootWindow(m_pDisplay), "_NET_CLIENT_LIST", XA_WINDOW);
         return std::find(vecClients.begin(), vecClients.end(), window) != vecClients.end();
     }
     XWindowAttributes attributes = {};

@@ -49,11 +49,11 @@ public:
     // Withdrawn: unmapped and, under a window manager, no longer managed.
     bool IsWithdrawn(Window window);
     bool IsMappedNow(Window window);   // viewable
-    bool IsManaged(Window window);     // in WM_STATE Normal or Iconic
-    long WmState(Window window);       // -1 when unset
+    bool IsManaged(Window window);   // in WM_STATE Normal or Iconic
+    long WmState(Window window);   // -1 when unset
     std::set<std::string> NetWmState(Window window);   // atom names
-    long Desktop(Window window);       // _NET_WM_DESKTOP (0xFFFFFFFF: all of them), -1 when unset
-    long CurrentDesktop();             // -1 without a window manager
+    long Desktop(Window window);   // _NET_WM_DESKTOP (0xFFFFFFFF: all of them), -1 when unset
+    long CurrentDesktop();   // -1 without a window manager
     // The clients in stacking order, bottom first: _NET_CLIENT_LIST_STACKING
     // under a window manager, else the root's children.
     std::vector<Window> Stacking();
@@ -85,8 +85,8 @@ public:
     void SendToRoot(Window window, const char* pszMessage, long l0, long l1 = 0, long l2 = 0, long l3 = 0);
 
 private:
-    bool GetProperty(Window window, const char* pszProperty, Atom type, std::vector<unsigned char>& vecData,
-                     Atom* pActualType = nullptr, int* pFormat = nullptr);
+    bool GetProperty(Window window, const char* pszProperty, Atom type, std::vector<unsigned char>& vecData, Atom* pActualType = nullptr,
+                     int* pFormat = nullptr);
     void Drain();
     // A WM_PROTOCOLS message to the window's program.
     void SendProtocol(Window window, const char* pszProtocol, long l1, long l2 = 0);

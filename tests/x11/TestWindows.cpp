@@ -57,10 +57,9 @@ bool IsOnScreen(Window wnd)
                                       : session.IsMappedNow(wnd);
 }
 
-}  // namespace
+}   // namespace
 
-CConnection::CConnection()
-    : m_pDisplay(::XOpenDisplay(nullptr))
+CConnection::CConnection() : m_pDisplay(::XOpenDisplay(nullptr))
 {
     Require(m_pDisplay != nullptr, "no X display: run the tests through x11-run.sh");
 }
@@ -142,12 +141,11 @@ void CTestWindows::Map(Window wnd)
 void CTestWindows::SetState(Window wnd, bool bAdd, const char* pszAtom1, const char* pszAtom2)
 {
     CXSession& session = Session();
-    session.SendToRoot(wnd, "_NET_WM_STATE", bAdd ? 1 : 0, m_connection.Intern(pszAtom1), pszAtom2 ? m_connection.Intern(pszAtom2) : 0,
-                       2);
+    session.SendToRoot(wnd, "_NET_WM_STATE", bAdd ? 1 : 0, m_connection.Intern(pszAtom1), pszAtom2 ? m_connection.Intern(pszAtom2) : 0, 2);
     Require(session.WaitFor([&] {
-                std::set<std::string> setState = session.NetWmState(wnd);
-                return setState.count(pszAtom1) == (bAdd ? 1u : 0u) && (!pszAtom2 || setState.count(pszAtom2) == (bAdd ? 1u : 0u));
-            }),
+        std::set<std::string> setState = session.NetWmState(wnd);
+        return setState.count(pszAtom1) == (bAdd ? 1u : 0u) && (!pszAtom2 || setState.count(pszAtom2) == (bAdd ? 1u : 0u));
+    }),
             std::string("the window manager did not set ") + pszAtom1);
 }
 
@@ -166,24 +164,24 @@ void CTestWindows::Minimise(Window wnd)
 
 namespace {
 
-std::vector<std::string> ProgramArgs(const std::string& strProgram, const std::string& strInstance,
-                                     const std::vector<std::string>& vecArgs)
+std::vector<std::string> ProgramArgs(const std::string& strProgram, const std::string& strInstance, const std::vector<std::string>& vecArgs)
 {
     std::vector<std::string> vecAll = {strProgram, "-name", strInstance};
     vecAll.insert(vecAll.end(), vecArgs.begin(), vecArgs.end());
     return vecAll;
 }
 
-}  // namespace
+}   // namespace
 
 CXProgram::CXProgram(const std::string& strProgram, const std::string& strInstance, const std::vector<std::string>& vecArgs,
                      const std::vector<std::string>& vecEnv)
-    : m_program(ProgramArgs(strProgram, strInstance, vecArgs), vecEnv), m_wnd(0)
+    : m_program(ProgramArgs(strProgram, strInstance, vecArgs), vecEnv)
+    , m_wnd(0)
 {
     Require(Session().WaitFor([&] {
-                m_wnd = FindByInstance(Session().Root(), strInstance);
-                return m_wnd && IsOnScreen(m_wnd);
-            }),
+        m_wnd = FindByInstance(Session().Root(), strInstance);
+        return m_wnd && IsOnScreen(m_wnd);
+    }),
             strProgram + " did not show its window");
     Session().Watch(m_wnd);
 }

@@ -50,8 +50,10 @@ protected:
         ::XMapWindow(pDisplay, m_wndDialog);
         ::XSync(pDisplay, False);
         m_session.Watch(m_wndDialog);
-        EXPECT_TRUE(m_session.WaitFor([&] { return m_session.IsMappedNow(m_wndDialog) && (!m_bManaged || m_session.IsManaged(m_wndDialog)); }))
-            << "mapped " << m_session.IsMappedNow(m_wndDialog) << " WM_STATE " << m_session.WmState(m_wndDialog);
+        EXPECT_TRUE(m_session.WaitFor([&] {
+            return m_session.IsMappedNow(m_wndDialog) && (!m_bManaged || m_session.IsManaged(m_wndDialog));
+        })) << "mapped "
+            << m_session.IsMappedNow(m_wndDialog) << " WM_STATE " << m_session.WmState(m_wndDialog);
         // openbox does not always take the state set before the map: ask it
         // as well, as GTK does for a window kept above once it is mapped.
         if (m_bManaged)
@@ -110,4 +112,3 @@ protected:
     Window m_wndDialog = 0;
     bool m_bManaged;
 };
-

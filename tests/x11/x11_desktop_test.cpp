@@ -113,8 +113,8 @@ struct TitleCase
 {
     const char* pszName;
     const char* pszNetWmName;   // UTF-8, or null for none
-    const char* pszWmNameType;  // the type WM_NAME is stored with, or null for none
-    std::string strWmName;      // UTF-8; stored in that type's encoding
+    const char* pszWmNameType;   // the type WM_NAME is stored with, or null for none
+    std::string strWmName;   // UTF-8; stored in that type's encoding
     std::string strExpected;
 };
 
@@ -163,8 +163,8 @@ TEST_P(X11TitleTest, TitleIsUtf8)
     Display* pDisplay = m_program.GetDisplay();
     Window wnd = m_program.CreateUnmapped();
     if (c.pszNetWmName)
-        ::XChangeProperty(pDisplay, wnd, ::XInternAtom(pDisplay, "_NET_WM_NAME", False), ::XInternAtom(pDisplay, "UTF8_STRING", False),
-                          8, PropModeReplace, reinterpret_cast<const unsigned char*>(c.pszNetWmName),
+        ::XChangeProperty(pDisplay, wnd, ::XInternAtom(pDisplay, "_NET_WM_NAME", False), ::XInternAtom(pDisplay, "UTF8_STRING", False), 8,
+                          PropModeReplace, reinterpret_cast<const unsigned char*>(c.pszNetWmName),
                           static_cast<int>(std::strlen(c.pszNetWmName)));
     if (c.pszWmNameType)
         StoreWmName(pDisplay, wnd, c.pszWmNameType, c.strWmName);
@@ -187,19 +187,18 @@ const std::string kLongTitle = [] {
     return str;
 }();
 
-INSTANTIATE_TEST_SUITE_P(
-    Encodings, X11TitleTest,
-    testing::Values(
-        TitleCase{"NetWmNameChinese", "记事本 - README.TXT", nullptr, "", "记事本 - README.TXT"},
-        TitleCase{"NetWmNameBeforeWmName", "窗口 ünïcode", "STRING", "old", "窗口 ünïcode"},
-        TitleCase{"WmNameUtf8String", nullptr, "UTF8_STRING", "Ελληνικά 文档", "Ελληνικά 文档"},
-        TitleCase{"WmNameStringLatin1", nullptr, "STRING", "Café crème", "Café crème"},
-        TitleCase{"WmNameCompoundTextChinese", nullptr, "COMPOUND_TEXT", "中文标题 ABC", "中文标题 ABC"},
-        TitleCase{"WmNameCompoundTextMixed", nullptr, "COMPOUND_TEXT", "Grüße 日本語 and 한국어 Ωμέγα", "Grüße 日本語 and 한국어 Ωμέγα"},
-        TitleCase{"LongTitleWhole", kLongTitle.c_str(), nullptr, "", kLongTitle},
-        TitleCase{"EmptyNetWmNameFallsBack", "", "STRING", "Plain", "Plain"},
-        TitleCase{"Untitled", nullptr, nullptr, "", ""}),
-    [](const testing::TestParamInfo<TitleCase>& param) { return std::string(param.param.pszName); });
+INSTANTIATE_TEST_SUITE_P(Encodings, X11TitleTest,
+                         testing::Values(TitleCase{"NetWmNameChinese", "记事本 - README.TXT", nullptr, "", "记事本 - README.TXT"},
+                                         TitleCase{"NetWmNameBeforeWmName", "窗口 ünïcode", "STRING", "old", "窗口 ünïcode"},
+                                         TitleCase{"WmNameUtf8String", nullptr, "UTF8_STRING", "Ελληνικά 文档", "Ελληνικά 文档"},
+                                         TitleCase{"WmNameStringLatin1", nullptr, "STRING", "Café crème", "Café crème"},
+                                         TitleCase{"WmNameCompoundTextChinese", nullptr, "COMPOUND_TEXT", "中文标题 ABC", "中文标题 ABC"},
+                                         TitleCase{"WmNameCompoundTextMixed", nullptr, "COMPOUND_TEXT", "Grüße 日本語 and 한국어 Ωμέγα",
+                                                   "Grüße 日本語 and 한국어 Ωμέγα"},
+                                         TitleCase{"LongTitleWhole", kLongTitle.c_str(), nullptr, "", kLongTitle},
+                                         TitleCase{"EmptyNetWmNameFallsBack", "", "STRING", "Plain", "Plain"},
+                                         TitleCase{"Untitled", nullptr, nullptr, "", ""}),
+                         [](const testing::TestParamInfo<TitleCase>& param) { return std::string(param.param.pszName); });
 
 // Xt sets WM_NAME in the locale's text style: COMPOUND_TEXT for Chinese.
 TEST_F(X11DesktopTest, TitleOfRealProgramInCompoundText)
@@ -214,4 +213,4 @@ TEST_F(X11DesktopTest, TitleOfRealProgramInCompoundText)
     EXPECT_EQ(strTitle, "时钟 Velmora");
 }
 
-}  // namespace
+}   // namespace

@@ -143,4 +143,4 @@ TEST_F(X11HotKeyTest, RefusedRegistrationKeepsNoGrab)
     EXPECT_TRUE(Register(thirdDesktop));
 }
 
-}  // namespace
+}   // namespace

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <map>
 
-
 namespace {
 
 const long kAllDesktops = 0xFFFFFFFF;
@@ -22,8 +21,7 @@ struct CLook
 
     bool operator==(const CLook& other) const
     {
-        return setState == other.setState && nDesktop == other.nDesktop && nWmState == other.nWmState && nX == other.nX &&
-               nY == other.nY;
+        return setState == other.setState && nDesktop == other.nDesktop && nWmState == other.nWmState && nX == other.nX && nY == other.nY;
     }
 };
 
@@ -207,4 +205,4 @@ TEST_F(X11PressTest, StoppedProgramIsHiddenAndShownWithoutHoldingThePress)
     EXPECT_TRUE(xterm.Process().IsStopped());   // the server did it all: the program never ran meanwhile
 }
 
-}  // namespace
+}   // namespace
