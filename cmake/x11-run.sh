@@ -10,7 +10,7 @@
 # screen (_NET_SUPPORTING_WM_CHECK and _NET_CURRENT_DESKTOP on the root
 # window) and has taken a probe window on (xmessage, found with xdotool). The program's output is streamed as it runs; the server and the
 # window manager write to log files in a temporary directory, printed when
-# they fail. Everything started here is killed at the end.
+# they or the program fail. Everything started here is killed at the end.
 set -u
 
 usage() { echo "usage: $0 --wm|--no-wm [--] PROGRAM [ARGS...]" >&2; exit 2; }
@@ -53,11 +53,15 @@ is_client_of_wm() {
     [[ "$clients" =~ $(printf '0x%x' "$wnd")(,|$) ]]
 }
 
-fail() {
-    echo "x11-run: $1" >&2
+print_logs() {
     for log in "$tmp"/*.log; do
         [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
     done
+}
+
+fail() {
+    echo "x11-run: $1" >&2
+    print_logs
     exit 1
 }
 
@@ -108,4 +112,9 @@ program_pid=$!
 wait "$program_pid"
 rc=$?
 program_pid=
+# What the server and the window manager said, for a run that failed.
+if [ $rc -ne 0 ]; then
+    echo "x11-run: $1 exited with $rc" >&2
+    print_logs
+fi
 exit $rc
