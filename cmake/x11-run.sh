@@ -8,9 +8,11 @@
 # Xvfb picks a free display number itself (-displayfd), so runs side by side
 # never meet. With --wm the program starts only once openbox manages the
 # screen (_NET_SUPPORTING_WM_CHECK and _NET_CURRENT_DESKTOP on the root
-# window) and has taken a probe window on (xmessage, found with xdotool). The program's output is streamed as it runs; the server and the
-# window manager write to log files in a temporary directory, printed when
-# they fail. Everything started here is killed at the end.
+# window) and has taken a probe window on (an xmessage, found by its class
+# name: Xt programs set no _NET_WM_PID). The program's output is streamed as it
+# runs; the server and the window manager write to log files in a temporary
+# directory, printed when they fail. Everything started here is killed at the
+# end.
 set -u
 
 usage() { echo "usage: $0 --wm|--no-wm [--] PROGRAM [ARGS...]" >&2; exit 2; }
@@ -24,7 +26,8 @@ shift
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || usage
 
-readonly kStartSeconds=30   # on a busy 2-core machine both start in well under that
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+readonly kStartSeconds=$kXvfbStartSeconds   # openbox too starts in well under that
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/x11-run.XXXXXX")
 xvfb_pid=
@@ -43,14 +46,31 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-# True once the window of the probe program with this process id is one of
-# openbox's clients.
-is_client_of_wm() {
+# True once openbox has set up its desktops: it puts _NET_SUPPORTING_WM_CHECK
+# up early in its start, and drops the map requests that come before
+# _NET_CURRENT_DESKTOP.
+wm_has_desktops() {
+    [ "$(xprop -root _NET_SUPPORTING_WM_CHECK _NET_CURRENT_DESKTOP 2>/dev/null | grep -c -e 'window id' -e 'CARDINAL')" = 2 ]
+}
+
+# True once a probe window is one of openbox's clients. The probe is an
+# xmessage, found by its class name alone (--classname); a probe whose map
+# went unheard for 2 s is closed and another one opened.
+probe_pid=
+probe_taken_on() {
     local wnd clients
-    wnd=$(xdotool search --pid "$1" --classname x11-run-probe 2>/dev/null | head -n 1)
-    [ -n "$wnd" ] || return 1
-    clients=$(xprop -root _NET_CLIENT_LIST 2>/dev/null) || return 1
-    [[ "$clients" =~ $(printf '0x%x' "$wnd")(,|$) ]]
+    if [ -n "$probe_pid" ] && clients=$(xprop -root _NET_CLIENT_LIST 2>/dev/null); then
+        for wnd in $(xdotool search --classname '^x11-run-probe$' 2>/dev/null); do
+            [[ "$clients" =~ $(printf '0x%x' "$wnd")(,|$) ]] && return 0
+        done
+    fi
+    if [ -z "$probe_pid" ] || [ $SECONDS -ge "$probe_deadline" ]; then
+        [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null
+        xmessage -name x11-run-probe -title x11-run-probe probe </dev/null >>"$tmp/probe.log" 2>&1 &
+        probe_pid=$!
+        probe_deadline=$((SECONDS + 2))
+    fi
+    return 1
 }
 
 fail() {
@@ -61,14 +81,7 @@ fail() {
     exit 1
 }
 
-# Xvfb writes the display number to the pipe once it accepts connections.
-mkfifo "$tmp/displayfd"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 \
-    3>"$tmp/displayfd" </dev/null >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t "$kStartSeconds" display <"$tmp/displayfd" || fail "Xvfb did not start"
-[ -n "$display" ] || fail "Xvfb did not start"
-export DISPLAY=":$display"
+xvfb_start "$tmp/xvfb.log" "$tmp/display" || fail "Xvfb did not start"
 unset XAUTHORITY
 
 if [ -n "$wm" ]; then
@@ -76,30 +89,12 @@ if [ -n "$wm" ]; then
     mkdir -p "$tmp/config"
     XDG_CONFIG_HOME="$tmp/config" openbox --sm-disable </dev/null >"$tmp/openbox.log" 2>&1 &
     wm_pid=$!
-    deadline=$((SECONDS + kStartSeconds))
-    # openbox puts _NET_SUPPORTING_WM_CHECK up early in its start, and drops
-    # the map requests that come before it has set up its desktops: wait for
-    # _NET_CURRENT_DESKTOP as well.
-    until [ "$(xprop -root _NET_SUPPORTING_WM_CHECK _NET_CURRENT_DESKTOP 2>/dev/null | grep -c -e 'window id' -e 'CARDINAL')" = 2 ]; do
-        kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited before it managed the screen"
-        [ $SECONDS -lt $deadline ] || fail "openbox did not manage the screen within ${kStartSeconds}s"
-        sleep 0.05
-    done
+    wait_until "$kStartSeconds" "$wm_pid" wm_has_desktops ||
+        fail "openbox did not manage the screen within ${kStartSeconds}s, or exited"
     # Even then, on a busy machine, the first map requests can still be
-    # dropped: the screen is ready once a window mapped now is taken on. A
-    # probe window whose map went unheard is closed and opened again.
-    probe_pid=
-    until [ -n "$probe_pid" ] && is_client_of_wm "$probe_pid"; do
-        kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited before it managed the screen"
-        [ $SECONDS -lt $deadline ] || fail "openbox took no window on within ${kStartSeconds}s"
-        if [ -z "$probe_pid" ] || [ $SECONDS -ge "$probe_deadline" ]; then
-            [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null
-            xmessage -name x11-run-probe -title x11-run-probe probe </dev/null >>"$tmp/probe.log" 2>&1 &
-            probe_pid=$!
-            probe_deadline=$((SECONDS + 2))
-        fi
-        sleep 0.05
-    done
+    # dropped: the screen is ready once a window mapped now is taken on.
+    wait_until "$kStartSeconds" "$wm_pid" probe_taken_on ||
+        fail "openbox took no window on within ${kStartSeconds}s, or exited"
     kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null
 fi
 
