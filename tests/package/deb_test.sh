@@ -4,46 +4,28 @@
 # checkers; installed with apt-get, the installed velmora answers --version;
 # removed, nothing of it is left.
 #
-#   deb_test.sh BUILD_DIR VERSION ICO
+#   deb_test.sh BUILD_DIR VERSION APP_ID ICO
 #
 # Installing needs root. The step runs under a lock of the whole machine, so
 # that two runs never install at once, and never over a velmora installed by
 # other means: then it is left out (exit 77, "skipped") after the checks.
 set -euo pipefail
-[ $# -eq 3 ] || { echo "usage: $0 BUILD_DIR VERSION ICO" >&2; exit 2; }
-build=$1 version=$2 ico=$3
-readonly kAppId=io.github.velmora.Velmora
+[ $# -eq 4 ] || { echo "usage: $0 BUILD_DIR VERSION APP_ID ICO" >&2; exit 2; }
+build=$1 version=$2 app_id=$3 ico=$4
 readonly kLock=/var/lock/velmora-deb-test.lock
 # Left while this test has velmora installed: an installed velmora with it is
 # one that a killed run of this test left behind.
 readonly kMarker=/var/lib/velmora-deb-test.installed
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failed=0
-check() {   # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@" >"$tmp/check.log" 2>&1; then
-        echo "ok: $what"
-    else
-        failed=1
-        echo "FAILED: $what"
-        cat "$tmp/check.log"
-    fi
-}
-
-cpack --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
-    { cat "$tmp/cpack.log"; echo "FAILED: cpack"; exit 1; }
-deb=$tmp/out/velmora_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || { echo "FAILED: no $deb; cpack made:"; ls "$tmp/out"; exit 1; }
+source "$(dirname "$0")/package-checks.sh"
+deb=$(make_package "$build" "velmora_${version}_$(dpkg --print-architecture).deb")
 
 # What is in it: the program, the menu entry, AppStream data, the manual page,
 # Debian's documents, and the icon at each size the .ico holds.
 expected=(
     usr/bin/velmora
-    usr/share/applications/$kAppId.desktop
-    usr/share/metainfo/$kAppId.metainfo.xml
+    usr/share/applications/$app_id.desktop
+    usr/share/metainfo/$app_id.metainfo.xml
     usr/share/man/man1/velmora.1.gz
     usr/share/doc/velmora/README.md
     usr/share/doc/velmora/copyright
@@ -53,7 +35,7 @@ sizes=$(python3 -c 'import struct, sys
 d = open(sys.argv[1], "rb").read()
 print(*sorted({d[6 + 16 * i] or 256 for i in range(struct.unpack_from("<H", d, 4)[0])}))' "$ico")
 for size in $sizes; do
-    expected+=("usr/share/icons/hicolor/${size}x$size/apps/$kAppId.png")
+    expected+=("usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")
 done
 listing=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort)
 check "holds exactly the files it should" diff <(printf '%s\n' "${expected[@]}" | sort) - <<<"$listing"
@@ -67,12 +49,12 @@ for lib in libgtk-3-0 libx11-6 libc6; do
 done
 for size in $sizes; do
     check "the ${size}x$size icon is a PNG of that size" grep -q ": PNG image data, $size x $size, 8-bit/color RGBA" \
-        <<<"$(file "$tmp/root/usr/share/icons/hicolor/${size}x$size/apps/$kAppId.png")"
+        <<<"$(file "$tmp/root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")"
 done
 check "the packed velmora answers --version" \
     grep -qx "velmora $version" <<<"$(env -u DISPLAY "$tmp/root/usr/bin/velmora" --version)"
-check "desktop-file-validate" desktop-file-validate "$tmp/root/usr/share/applications/$kAppId.desktop"
-check "appstreamcli validate" appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/$kAppId.metainfo.xml"
+check "desktop-file-validate" desktop-file-validate "$tmp/root/usr/share/applications/$app_id.desktop"
+check "appstreamcli validate" appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/$app_id.metainfo.xml"
 check "lintian finds no error" lintian --fail-on error --display-info "$deb"
 echo "--- lintian says:"; cat "$tmp/check.log"
 
@@ -85,7 +67,7 @@ if [ -n "$sudo" ] && ! sudo -n true 2>/dev/null; then
     exit 1
 fi
 installed() { [ "$(dpkg-query -W -f='${Status}' velmora 2>/dev/null || true)" = "install ok installed" ]; }
-gone() { ! installed && ! [ -e /usr/bin/velmora ] && ! [ -e "/usr/share/applications/$kAppId.desktop" ]; }
+gone() { ! installed && ! [ -e /usr/bin/velmora ] && ! [ -e "/usr/share/applications/$app_id.desktop" ]; }
 exec 9>"$kLock"
 flock 9
 if installed && ! [ -e "$kMarker" ]; then
@@ -97,7 +79,7 @@ apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeo
 $sudo touch "$kMarker"
 check "apt-get install" "${apt[@]}" install "$deb"
 check "the installed velmora answers --version" grep -qx "velmora $version" <<<"$(env -u DISPLAY /usr/bin/velmora --version 2>&1)"
-check "the menu entry is installed" test -f /usr/share/applications/$kAppId.desktop
+check "the menu entry is installed" test -f /usr/share/applications/$app_id.desktop
 check "apt-get remove" "${apt[@]}" remove velmora
 check "removed, velmora is gone" gone
 $sudo rm -f "$kMarker"

@@ -8,26 +8,9 @@ set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 BUILD_DIR VERSION EXE" >&2; exit 2; }
 build=$1 version=$2 exe=$3
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failed=0
-check() {   # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@" >"$tmp/check.log" 2>&1; then
-        echo "ok: $what"
-    else
-        failed=1
-        echo "FAILED: $what"
-        cat "$tmp/check.log"
-    fi
-}
-
-cpack --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
-    { cat "$tmp/cpack.log"; echo "FAILED: cpack"; exit 1; }
+source "$(dirname "$0")/package-checks.sh"
 folder=Velmora-$version-win32
-zip=$tmp/out/$folder.zip
-[ -f "$zip" ] || { echo "FAILED: no $zip; cpack made:"; ls "$tmp/out"; exit 1; }
+zip=$(make_package "$build" "$folder.zip")
 
 check "holds Velmora.exe and README.txt alone" diff <(printf '%s\n' "$folder/README.txt" "$folder/Velmora.exe") \
     <(unzip -Z1 "$zip" | grep -v '/$' | sort)
