@@ -27,5 +27,5 @@ protected:
 
     HICON m_hIcon;
     CListCtrl m_listWhitelist;
-    CBossKey m_bossKey;   // what a press left with programs that were not answering
+    CBossKey m_bossKey;   // which windows the presses hid, and what they left with programs not answering
 };

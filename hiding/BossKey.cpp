@@ -11,24 +11,49 @@
 class CBossKey::CPress
 {
 public:
-    CPress(AskedMap& mapAsked, CDesktop& desktop, WindowHandle hDialog)
-        : m_mapAsked(mapAsked), m_desktop(desktop), m_ownThread(desktop.GetWindowThreadId(hDialog))
+    CPress(CPressMemory& memory, CDesktop& desktop, WindowHandle hDialog)
+        : m_memory(memory), m_desktop(desktop), m_ownThread(desktop.GetWindowThreadId(hDialog))
     {
     }
 
-    // True when the window was shown and its program carried that out.
+    // The dialog's own flip, on its visibility alone: a press while it is
+    // hidden shows it, whoever hid it.
+    void FlipDialog(WindowHandle hDialog)
+    {
+        int nCmdShow = m_desktop.IsWindowVisible(hDialog) ? kSwHide : kSwShowNormal;
+        m_desktop.ShowWindow(hDialog, nCmdShow);
+        m_memory.NoteFlip(hDialog, m_ownThread, nCmdShow, true);
+    }
+
+    // Hides the window when it is visible, shows it when a press hid it, and
+    // leaves any other hidden window alone. True when the window was shown
+    // and its program carried that out.
     bool Flip(WindowHandle hWnd)
     {
         ThreadId thread = m_desktop.GetWindowThreadId(hWnd);
+        bool bPendingVisible = false;
+        bool bPending = m_memory.GetPendingVisibility(hWnd, thread, bPendingVisible);
+        // Hidden by its own program: nothing to do, and nothing to ask it.
+        if (!bPending && !m_memory.IsHiddenByUs(hWnd, thread) && !m_desktop.IsWindowVisible(hWnd))
+            return false;
+
         bool bAnswers = Answers(hWnd, thread);
-        bool bVisible = IsVisible(hWnd, bAnswers);
-        int nCmdShow = bVisible ? kSwHide : kSwShowNormal;
+        bool bVisible;
         if (bAnswers) {
-            m_desktop.ShowWindow(hWnd, nCmdShow);
+            m_memory.NoteAnswering(hWnd, thread);
+            bVisible = m_desktop.IsWindowVisible(hWnd);
         } else {
-            m_desktop.ShowWindowAsync(hWnd, nCmdShow);
-            m_mapAsked[hWnd] = CAsked{!bVisible, thread};
+            // It still shows what it was before the last press.
+            bVisible = bPending ? bPendingVisible : m_desktop.IsWindowVisible(hWnd);
         }
+        if (!bVisible && !m_memory.IsHiddenByUs(hWnd, thread))
+            return false;
+        int nCmdShow = bVisible ? kSwHide : kSwShowNormal;
+        if (bAnswers)
+            m_desktop.ShowWindow(hWnd, nCmdShow);
+        else
+            m_desktop.ShowWindowAsync(hWnd, nCmdShow);
+        m_memory.NoteFlip(hWnd, thread, nCmdShow, bAnswers);
         return bAnswers && nCmdShow == kSwShowNormal;
     }
 
@@ -59,20 +84,6 @@ public:
     }
 
 private:
-    // A program that does not answer yet still shows what it was before the
-    // last press; one that answers again shows what it is.
-    bool IsVisible(WindowHandle hWnd, bool bAnswers)
-    {
-        AskedMap::iterator it = m_mapAsked.find(hWnd);
-        if (it == m_mapAsked.end())
-            return m_desktop.IsWindowVisible(hWnd);
-        bool bAsked = it->second.bVisible;
-        if (!bAnswers)
-            return bAsked;
-        m_mapAsked.erase(it);
-        return m_desktop.IsWindowVisible(hWnd);
-    }
-
     bool Answers(WindowHandle hWnd, ThreadId thread)
     {
         if (thread == m_ownThread || thread == 0)   // our own, or gone: nothing to wait for
@@ -83,7 +94,7 @@ private:
         return it->second;
     }
 
-    AskedMap& m_mapAsked;
+    CPressMemory& m_memory;
     CDesktop& m_desktop;
     ThreadId m_ownThread;
     std::map<ThreadId, bool> m_mapAnswers;
@@ -116,9 +127,9 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
         return;
     }
 
-    ForgetClosedWindows(desktop);
-    CPress press(m_mapAsked, desktop, hDialog);
-    press.Flip(hDialog);
+    m_memory.ForgetClosedWindows(desktop);
+    CPress press(m_memory, desktop, hDialog);
+    press.FlipDialog(hDialog);
 
     // Bottom up: the window shown last comes out on top, as it stood, on
     // every platform. Hidden bottom up, each window Wine raises as it hides
@@ -134,16 +145,4 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
     });
     std::reverse(vecShown.begin(), vecShown.end());
     press.Restack(vecShown);
-}
-
-// A window that is gone, or whose handle now belongs to another program's
-// window, owes nothing to an earlier press.
-void CBossKey::ForgetClosedWindows(CDesktop& desktop)
-{
-    for (AskedMap::iterator it = m_mapAsked.begin(); it != m_mapAsked.end();) {
-        if (desktop.GetWindowThreadId(it->first) != it->second.thread)
-            it = m_mapAsked.erase(it);
-        else
-            ++it;
-    }
 }

@@ -1,17 +1,22 @@
 #pragma once
-#include <map>
-
 #include "Desktop.h"
+#include "PressMemory.h"
 #include "Whitelist.h"
 
 const int kBossKeyId = 786;
 const unsigned kBossKeyModifiers = kModAlt;
 const unsigned kBossKeyVirtKey = 0x51;   // Q
 
-// Alt+Q: flips the dialog and every titled window whose title is not in the
-// whitelist. A window whose program has stopped answering is flipped without
-// waiting for it; what it was asked for is kept until it shows it, so that
-// the next press starts from there rather than from its stale state.
+// Alt+Q: flips the dialog, hides every visible titled window whose title is
+// not in the whitelist and shows again each such window that a press hid.
+// A hidden window that no press hid (a program's main window put away in the
+// notification area, a toolkit's helper window) is never shown: a press must
+// not bring up what was not on screen. This holds on every platform; the
+// desktops say how a window is hidden and shown, not which.
+//
+// A window whose program has stopped answering is flipped without waiting
+// for it; what it was asked for is kept until it shows it, so that the next
+// press starts from there rather than from its stale state.
 class CBossKey
 {
 public:
@@ -25,17 +30,6 @@ public:
 private:
     class CPress;
 
-    // Visibility asked of a window whose program was not answering, kept
-    // while it still does not answer.
-    struct CAsked
-    {
-        bool bVisible;
-        ThreadId thread;   // a handle of another thread is another window
-    };
-    typedef std::map<WindowHandle, CAsked> AskedMap;
-
-    void ForgetClosedWindows(CDesktop& desktop);
-
-    AskedMap m_mapAsked;
+    CPressMemory m_memory;
     bool m_bNotScannedBoxOpen;
 };

@@ -40,6 +40,6 @@ private:
     // The X11 desktop keeps the boss key's grabs, which the event filter asks
     // about: it lives as long as the dialog's window.
     std::unique_ptr<CGtkDesktop> m_pDesktop;
-    CBossKey m_bossKey;   // what a press left with programs that were not answering
+    CBossKey m_bossKey;   // which windows the presses hid, and what they left with programs not answering
     bool m_bFilterInstalled;
 };

@@ -304,12 +304,16 @@ void CX11Desktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
     strTitle = Info(hWnd, kAskTitle).strTitle;
 }
 
-// Only what Velmora withdrew counts as hidden. Other unmapped windows are not
-// walked at all (toolkits keep many), and a minimised window is on screen as
-// far as a press goes: it is hidden with the rest and comes back minimised.
+// Whether the window is on the user's desktop. Unmapped windows that nobody
+// manages are not walked at all (toolkits keep many); a minimised window is
+// on screen as far as a press goes: it is hidden with the rest and comes back
+// minimised. A window with Velmora's property is off screen until its
+// program maps it again. Which hidden windows a press shows is the core's to
+// say (it shows only those a press hid); the property only keeps what the
+// window was, for the show to give back.
 bool CX11Desktop::IsWindowVisible(WindowHandle hWnd)
 {
-    return !Info(hWnd, kAskHidden).bHiddenByUs;
+    return !Info(hWnd, kAskHidden).bHiddenByUs || Info(hWnd, kAskAttributes).bMapped;
 }
 
 void CX11Desktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
@@ -485,7 +489,7 @@ void CX11Desktop::ReadWindows()
         CWindowInfo& info = mapRead[asked.first];
         unsigned nAsk = info.strNetName.empty() ? kAskName : 0;
         if (info.bHiddenByUs)
-            nAsk |= kAskNetName | kAskName | (bManaged ? kAskHints : 0);
+            nAsk |= kAskAttributes | kAskNetName | kAskName | (bManaged ? kAskHints : 0);
         pass.Ask(static_cast<xcb_window_t>(asked.first), info, nAsk);
     }
     pass.Read(m_pDisplay);
@@ -595,7 +599,8 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
 void CX11Desktop::Hide(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_void_cookie_t>& vecRequests)
 {
     xcb_window_t wnd = static_cast<xcb_window_t>(hWnd);
-    if (!info.bHiddenByUs) {
+    // A window that its program mapped again since is saved afresh.
+    if (!info.bHiddenByUs || Info(hWnd, kAskAttributes).bMapped) {
         std::unordered_map<WindowHandle, std::size_t>::const_iterator it = m_mapIndex.find(hWnd);
         std::vector<std::uint32_t> vecSaved(kSavedStateStart);
         vecSaved[kSavedRank] = it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second);
@@ -615,6 +620,8 @@ void CX11Desktop::Hide(WindowHandle hWnd, CWindowInfo& info, std::vector<xcb_voi
         info.vecSaved = vecSaved;
         info.bHiddenByUs = true;
     }
+    info.nAsked |= kAskAttributes;
+    info.bMapped = false;
     vecRequests.push_back(xcb_unmap_window_checked(m_pConnection, wnd));
     xcb_unmap_notify_event_t event = {};
     event.response_type = XCB_UNMAP_NOTIFY;

@@ -33,10 +33,10 @@ Titles Reversed(const Titles& vecTitles)
     return Titles(vecTitles.rbegin(), vecTitles.rend());
 }
 
-std::vector<CVisibility> Flipped(std::vector<CVisibility> vecStates)
+std::vector<CVisibility> AfterAHidePress(std::vector<CVisibility> vecStates)
 {
     for (CVisibility& state : vecStates)
-        state.m_bVisible = !state.m_bVisible;
+        state.m_bVisible = false;
     return vecStates;
 }
 

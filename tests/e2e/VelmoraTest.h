@@ -30,7 +30,9 @@ struct CVisibility
     const char* m_pszWhat;
 };
 
-std::vector<CVisibility> Flipped(std::vector<CVisibility> vecStates);
+// What a press from these states leaves: every window hidden, those that
+// were hidden already left as they are.
+std::vector<CVisibility> AfterAHidePress(std::vector<CVisibility> vecStates);
 // Other programs' windows change when the program gets round to them, and
 // ours only while this thread pumps: wait for the whole picture, then name
 // every window that is off.

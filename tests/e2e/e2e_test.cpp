@@ -211,7 +211,7 @@ TEST_F(VelmoraBossKey, WithAnEmptyWhitelistOnlySaysSo)
     EXPECT_TRUE(velmora.MessageBoxes().empty());
 }
 
-TEST_F(VelmoraBossKey, FlipsWhatTheScanDidNotSeeAndTheNextPressGivesItBack)
+TEST_F(VelmoraBossKey, HidesWhatTheScanDidNotSeeAndTheNextPressGivesItBack)
 {
     CVelmoraProcess& velmora = Start();
     HWND hSafe = Own("Safe window");
@@ -230,12 +230,12 @@ TEST_F(VelmoraBossKey, FlipsWhatTheScanDidNotSeeAndTheNextPressGivesItBack)
         {safeHost.Window(0), false, "whitelisted hidden window"},
         {hOtherCase, true, "whitelisted title in other letter case"},
         {hUntitled, true, "untitled window"},
-        {hLater, true, "window opened after the scan"},
         {hLaterHidden, false, "hidden window opened after the scan"},
-        {host.Window(0), true, "other program's window"},
         {host.Window(1), false, "other program's hidden window"},
+        {hLater, true, "window opened after the scan"},
+        {host.Window(0), true, "other program's window"},
     };
-    const std::size_t nLeftAlone = 4;
+    const std::size_t nLeftAlone = 6;
     std::vector<CVisibility> vecAfter = vecBefore;
     for (std::size_t i = 0; i < vecAfter.size(); ++i)
         if (i == 0 || i > nLeftAlone)
@@ -250,6 +250,42 @@ TEST_F(VelmoraBossKey, FlipsWhatTheScanDidNotSeeAndTheNextPressGivesItBack)
     ExpectVisibility(vecBefore);
     ASSERT_TRUE(WaitUntilHandled(velmora));
     ExpectVisibility(vecBefore, 0);
+    EXPECT_TRUE(velmora.MessageBoxes().empty());
+}
+
+// Windows opened after the scan that no press hid: a framework's hidden
+// helper window, and a chat program's window once it has gone into the
+// notification area. No press brings either up; every window a press hid
+// comes back. Each check of what stays hidden comes after the press and the
+// programs have handled everything sent to them.
+TEST_F(VelmoraBossKey, NeverBringsUpAWindowThatWasNotOnScreen)
+{
+    CVelmoraProcess& velmora = Start();
+    velmora.ClickScan();
+    HWND hWork = Own("Work in progress");
+    CWindowHost helper({"-GDI+ Window (helper.exe)"});
+    CWindowHost chat({"Chat"});
+    std::vector<CVisibility> vecBefore = {{velmora.Dialog(), true, "dialog"},
+                                          {hWork, true, "window worked in"},
+                                          {chat.Window(0), true, "chat window"},
+                                          {helper.Window(0), false, "helper's hidden window"}};
+    auto fnPressAndExpect = [&](const std::vector<CVisibility>& vecStates) {
+        Press();
+        ExpectVisibility(vecStates);
+        ASSERT_TRUE(WaitUntilHandled(velmora));
+        ASSERT_TRUE(helper.WaitUntilHandled());
+        ASSERT_TRUE(chat.WaitUntilHandled());
+        ExpectVisibility(vecStates, 0);
+    };
+
+    for (int nPair = 0; nPair < 2; ++nPair) {
+        SCOPED_TRACE(nPair == 0 ? "chat window up" : "chat window in the notification area");
+        fnPressAndExpect(AfterAHidePress(vecBefore));
+        fnPressAndExpect(vecBefore);
+        chat.PutAway(0);
+        ASSERT_TRUE(chat.WaitUntilHandled());
+        vecBefore[2].m_bVisible = false;
+    }
     EXPECT_TRUE(velmora.MessageBoxes().empty());
 }
 
@@ -275,11 +311,11 @@ TEST_F(VelmoraBossKey, APressDoesNotWaitOnAProgramThatStoppedAnswering)
     // The press has ended once the program has handled the marker behind it;
     // had it waited on the frozen program, that one would answer again by then.
     Press();
-    ExpectVisibility(Flipped(vecAnswering));
+    ExpectVisibility(AfterAHidePress(vecAnswering));
     ASSERT_TRUE(WaitUntilHandled(velmora));
     EXPECT_FALSE(Answers(frozen.Window(0), 100)) << "the press waited until the frozen program answered";
     // What the frozen program was asked for happens once it answers again.
-    ExpectVisibility(Flipped(vecFrozen), kFrozenMs + kDeadlineMs);
+    ExpectVisibility(AfterAHidePress(vecFrozen), kFrozenMs + kDeadlineMs);
 
     Press();
     ExpectVisibility(vecAnswering);
@@ -422,7 +458,7 @@ TEST_P(VelmoraFloodAfterScan, EachPressFlipsOnceAndInTurn)
 
     PostPresses(velmora.Dialog(), c.m_nPresses);
     ASSERT_TRUE(WaitUntilHandled(velmora, nullptr, kFloodDeadlineMs));
-    ExpectVisibility(c.m_bFlipped ? Flipped(vecBefore) : vecBefore);
+    ExpectVisibility(c.m_bFlipped ? AfterAHidePress(vecBefore) : vecBefore);
     EXPECT_TRUE(velmora.MessageBoxes().empty());
     EXPECT_TRUE(Answers(velmora.Dialog(), 1000));
 }

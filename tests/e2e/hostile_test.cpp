@@ -160,7 +160,7 @@ TEST_F(VelmoraHostile, HidesAndShowsManyWindowsOfManyPrograms)
     // Tens of seconds per press among thousands of windows under Wine.
     const DWORD kPressMs = static_cast<DWORD>(Reduced(60000, 600000));
     Press();
-    ExpectVisibility(Flipped(vecBefore), kPressMs);
+    ExpectVisibility(AfterAHidePress(vecBefore), kPressMs);
     Press();
     ExpectVisibility(vecBefore, kPressMs);
     ExpectAlive(velmora);

@@ -14,7 +14,7 @@
 
 inline void PrintTo(SimPlatform platform, std::ostream* pOut)
 {
-    *pOut << (platform == SimPlatform::Windows ? "Windows" : platform == SimPlatform::Wine ? "Wine" : "X11");
+    *pOut << SimPlatformName(platform);
 }
 
 class HidingTest : public testing::TestWithParam<SimPlatform>
@@ -58,5 +58,5 @@ protected:
 #define VELMORA_ON_BOTH_PLATFORMS(Suite)                                                              \
     INSTANTIATE_TEST_SUITE_P(Platforms, Suite, testing::Values(SimPlatform::Windows, SimPlatform::Wine), \
                              [](const testing::TestParamInfo<SimPlatform>& param) {                     \
-                                 return param.param == SimPlatform::Windows ? "Windows" : "Wine";       \
+                                 return std::string(SimPlatformName(param.param));                      \
                              })

@@ -91,23 +91,24 @@ TEST_P(BossKey, FlipsWhatIsNotWhitelistedAndLeavesTheRest)
     Press();
     EXPECT_FALSE(m_desktop.IsVisible(m_hDialog));
     EXPECT_FALSE(m_desktop.IsVisible(m_hPlain));
-    EXPECT_TRUE(m_desktop.IsVisible(m_hHidden));
+    EXPECT_FALSE(m_desktop.IsVisible(m_hHidden));
     EXPECT_TRUE(m_desktop.IsVisible(m_hSafe));
     EXPECT_TRUE(m_desktop.IsVisible(m_hSameAsSafe));
     EXPECT_TRUE(m_desktop.IsVisible(m_hUntitled));
-    EXPECT_EQ(FlipsOf(m_hSafe) + FlipsOf(m_hSameAsSafe) + FlipsOf(m_hUntitled), 0);
+    EXPECT_EQ(FlipsOf(m_hSafe) + FlipsOf(m_hSameAsSafe) + FlipsOf(m_hUntitled) + FlipsOf(m_hHidden), 0);
     EXPECT_EQ(FlipsOf(m_hPlain), 1);
-    EXPECT_EQ(FlipsOf(m_hHidden), 1);
     EXPECT_EQ(m_desktop.MessageBoxes(), Titles{});
 }
 
 TEST_P(BossKey, ShowingRestoresAndActivates)
 {
     SetUpDesktop();
-    m_desktop.Minimise(m_hHidden);
+    m_desktop.Minimise(m_hPlain);
     Press();
-    EXPECT_EQ(m_desktop.GetSize(m_hHidden), SimSize::Normal);
-    EXPECT_TRUE(m_desktop.IsVisible(m_hHidden));
+    Press();
+    EXPECT_EQ(m_desktop.GetSize(m_hPlain), SimSize::Normal);
+    EXPECT_TRUE(m_desktop.IsVisible(m_hPlain));
+    EXPECT_EQ(m_desktop.GetActive(), m_hPlain);
 }
 
 TEST_P(BossKey, TwoPressesGiveEveryWindowItsVisibilityBack)
@@ -123,7 +124,8 @@ TEST_P(BossKey, TwoPressesGiveEveryWindowItsVisibilityBack)
     for (const auto& entry : mapBefore) {
         std::string strTitle;
         m_desktop.GetTitle(entry.first, strTitle);
-        bool bFlipped = entry.first == m_hDialog || (!strTitle.empty() && m_whitelist.FindTitle(strTitle.c_str()) == -1);
+        bool bFlipped = entry.first == m_hDialog ||
+                        (entry.second && !strTitle.empty() && m_whitelist.FindTitle(strTitle.c_str()) == -1);
         EXPECT_EQ(FlipsOf(entry.first), bFlipped ? 1 : 0) << strTitle;
         EXPECT_EQ(m_desktop.IsVisible(entry.first), entry.second != bFlipped) << strTitle;
     }
@@ -137,13 +139,14 @@ TEST_P(BossKey, TwoPressesGiveEveryWindowItsVisibilityBack)
 TEST_P(BossKey, APressOverManyHiddenWindowsShowsEachOnce)
 {
     SetUpDesktop();
-    std::vector<WindowHandle> vecHidden;
+    std::vector<WindowHandle> vecMany;
     for (int i = 0; i < 500; ++i)
-        vecHidden.push_back(m_desktop.Create("Hidden " + std::to_string(i), 2 + i % 7, false));
+        vecMany.push_back(m_desktop.Create("Many " + std::to_string(i), 2 + i % 7));
     Press();
-    for (WindowHandle hWnd : vecHidden) {
+    Press();
+    for (WindowHandle hWnd : vecMany) {
         EXPECT_TRUE(m_desktop.IsVisible(hWnd));
-        EXPECT_EQ(FlipsOf(hWnd), 1);
+        EXPECT_EQ(FlipsOf(hWnd), 2);
     }
 }
 
@@ -232,19 +235,25 @@ TEST_P(BossKey, AFrozenProgramIsAskedOnceAndNotWaitedFor)
         vecFrozen.push_back(m_desktop.Create("Frozen " + std::to_string(i), kFrozen, i != 0));
     m_desktop.Freeze(kFrozen);
 
+    // Another that has only a window it hid itself is not even asked.
+    const ThreadId kFrozenHidden = 10;
+    m_desktop.Create("Frozen, hidden", kFrozenHidden, false);
+    m_desktop.Freeze(kFrozen);
+    m_desktop.Freeze(kFrozenHidden);
+
     Press();
     EXPECT_EQ(m_desktop.BlockedCalls(), 0);
     EXPECT_EQ(m_desktop.AnswerQuestions(kFrozen), 1);
+    EXPECT_EQ(m_desktop.AnswerQuestions(kFrozenHidden), 0);
     EXPECT_EQ(m_desktop.AnswerQuestions(CSimDesktop::kDialogThread), 0);
     EXPECT_FALSE(m_desktop.IsVisible(m_hPlain));
-    EXPECT_TRUE(m_desktop.IsVisible(m_hHidden));
-    for (WindowHandle hWnd : vecFrozen)
-        EXPECT_EQ(FlipsOf(hWnd), 1);
+    EXPECT_EQ(FlipsOf(vecFrozen[0]), 0);
+    EXPECT_EQ(FlipsOf(vecFrozen[1]), 1);
+    EXPECT_EQ(FlipsOf(vecFrozen[2]), 1);
 
     m_desktop.Thaw(kFrozen);
-    EXPECT_TRUE(m_desktop.IsVisible(vecFrozen[0]));
-    EXPECT_FALSE(m_desktop.IsVisible(vecFrozen[1]));
-    EXPECT_FALSE(m_desktop.IsVisible(vecFrozen[2]));
+    for (WindowHandle hWnd : vecFrozen)
+        EXPECT_FALSE(m_desktop.IsVisible(hWnd));
 }
 
 // Until a frozen program catches up, its windows still show their old state:
@@ -254,35 +263,116 @@ TEST_P(BossKey, AFrozenProgramEndsWithTheLastPress)
     SetUpDesktop();
     const ThreadId kFrozen = 9;
     WindowHandle hShown = m_desktop.Create("Frozen shown", kFrozen);
-    WindowHandle hHidden = m_desktop.Create("Frozen hidden", kFrozen, false);
     m_desktop.Freeze(kFrozen);
 
     Press();
     Press();
     EXPECT_EQ(m_desktop.BlockedCalls(), 0);
+    EXPECT_EQ(FlipsOf(hShown), 2);
     m_desktop.Thaw(kFrozen);
     EXPECT_TRUE(m_desktop.IsVisible(hShown));
-    EXPECT_FALSE(m_desktop.IsVisible(hHidden));
 
     // Answering again, it is flipped as any other from then on.
     Press();
     EXPECT_FALSE(m_desktop.IsVisible(hShown));
-    EXPECT_TRUE(m_desktop.IsVisible(hHidden));
+    Press();
+    EXPECT_TRUE(m_desktop.IsVisible(hShown));
     EXPECT_EQ(m_desktop.BlockedCalls(), 0);
 }
 
-TEST_P(BossKey, AWindowClosedByAFrozenProgramIsForgotten)
+// Hidden by a press while frozen, a window is owed to the next press whether
+// or not its program has caught up by then, until it is closed.
+TEST_P(BossKey, AWindowHiddenWhileItsProgramWasFrozenIsOwedUntilClosed)
 {
     SetUpDesktop();
     const ThreadId kFrozen = 9;
-    WindowHandle hWnd = m_desktop.Create("Frozen", kFrozen);
+    WindowHandle hKept = m_desktop.Create("Frozen kept", kFrozen);
+    WindowHandle hClosed = m_desktop.Create("Frozen closed", kFrozen);
     m_desktop.Freeze(kFrozen);
     Press();
-    m_desktop.Destroy(hWnd);
+    m_desktop.Destroy(hClosed);
     m_desktop.Thaw(kFrozen);
+    EXPECT_FALSE(m_desktop.IsVisible(hKept));
     Press();
-    EXPECT_EQ(FlipsOf(hWnd), 1);
+    EXPECT_TRUE(m_desktop.IsVisible(hKept));
+    EXPECT_EQ(FlipsOf(hClosed), 1);
     EXPECT_TRUE(m_desktop.IsVisible(m_hPlain));
 }
 
 VELMORA_ON_BOTH_PLATFORMS(BossKey);
+
+// What one window is through presses and what its program and others do
+// between them: a press shows only what a press hid.
+enum class ShowOp { Press, OwnShow, OwnHide, ReusedForHidden, ReusedForVisible };
+
+struct ShowCase
+{
+    const char* pszName;
+    bool bVisibleAtStart;
+    std::vector<ShowOp> vecOps;
+    std::vector<bool> vecVisibleAfterPresses;
+};
+
+void PrintTo(const ShowCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+class WhatAPressShows : public testing::TestWithParam<std::tuple<SimPlatform, ShowCase>>
+{
+};
+
+TEST_P(WhatAPressShows, OnlyWhatAPressHid)
+{
+    const ShowCase& c = std::get<1>(GetParam());
+    CSimDesktop desktop(std::get<0>(GetParam()));
+    CSimWhitelist whitelist;
+    CBossKey bossKey;
+    whitelist.InsertAtFront("Safe");
+    SimWindowSpec dialog;
+    dialog.strTitle = "Velmora";
+    dialog.thread = CSimDesktop::kDialogThread;
+    dialog.bTopmost = true;
+    WindowHandle hDialog = desktop.Create(dialog);
+    WindowHandle hWnd = desktop.Create("Followed", 2, c.bVisibleAtStart);
+
+    std::vector<bool> vecVisible;
+    for (ShowOp op : c.vecOps) {
+        switch (op) {
+        case ShowOp::Press:
+            bossKey.OnHotKey(desktop, whitelist, hDialog);
+            vecVisible.push_back(desktop.IsVisible(hWnd));
+            break;
+        case ShowOp::OwnShow: desktop.SetVisible(hWnd, true); break;
+        case ShowOp::OwnHide: desktop.SetVisible(hWnd, false); break;
+        case ShowOp::ReusedForHidden:
+        case ShowOp::ReusedForVisible: {
+            desktop.Destroy(hWnd);
+            SimWindowSpec spec;
+            spec.strTitle = "Followed";
+            spec.thread = 3;
+            spec.bVisible = op == ShowOp::ReusedForVisible;
+            spec.hReuse = hWnd;
+            ASSERT_EQ(desktop.Create(spec), hWnd);
+            break;
+        }
+        }
+    }
+    EXPECT_EQ(vecVisible, c.vecVisibleAfterPresses);
+}
+
+const ShowOp P = ShowOp::Press;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhatAPressShows,
+    testing::Combine(
+        testing::Values(SimPlatform::Windows, SimPlatform::Wine, SimPlatform::X11),
+        testing::Values(ShowCase{"HiddenByItsProgram", false, {P, P, P}, {false, false, false}},
+                        ShowCase{"HiddenByAPress", true, {P, P, P}, {false, true, false}},
+                        ShowCase{"ShownByItsProgramMeanwhile", true, {P, ShowOp::OwnShow, P, P}, {false, false, true}},
+                        ShowCase{"PutAwayByItsProgramOnceBack", true, {P, P, ShowOp::OwnHide, P, P}, {false, true, false, false}},
+                        ShowCase{"HandleReusedForAHiddenWindow", true, {P, ShowOp::ReusedForHidden, P, P}, {false, false, false}},
+                        ShowCase{"HandleReusedForAVisibleWindow", true, {P, ShowOp::ReusedForVisible, P, P}, {false, false, true}})),
+    [](const testing::TestParamInfo<std::tuple<SimPlatform, ShowCase>>& param) {
+        return std::string(SimPlatformName(std::get<0>(param.param))) + "_" + std::get<1>(param.param).pszName;
+    });

@@ -1,7 +1,9 @@
-// Generated scenarios on the simulated desktop: windows come and go, change
-// titles, visibility and places, programs freeze and thaw, others act in the
-// middle of a pass, and after every scan and press the hiding logic must have
-// done exactly what the rules ask. A failing scenario is printed with its
+// Generated scenarios on the simulated desktop: windows come and go (their
+// handles handed out again to other programs), change titles, visibility and
+// places, programs hide and show their own windows, freeze and thaw, others
+// act in the middle of a pass, and after every scan and press the hiding
+// logic must have done exactly what the rules ask; above all, no press makes
+// visible a window that no press hid. A failing scenario is printed with its
 // seed, then cut down to the fewest steps that still fail.
 
 #include <algorithm>
@@ -122,6 +124,7 @@ struct PropertyStep
     bool bTopmost = false;       // Create, Dialog
     bool bRaisesLate = false;    // Create
     int nOwner = -1;             // Create: a dialog owned by this window, which it disables
+    int nReuse = -1;             // Create: the handle of this closed window, for another thread
     bool bHotKeyHeld = false;    // Dialog: another program holds Alt+Q
     bool bOthersAct = false;     // Scan, Press: draw actions of others during the pass
     int nAtPassStep = 0;         // an action of others: before which step of the pass
@@ -159,7 +162,8 @@ std::string Describe(const PropertyStep& step)
     case StepKind::Create:
         strOut = "new " + strWnd + " t" + std::to_string(step.thread) + " " + Quote(TitlePool()[step.nTitle]) +
                  (step.bVisible ? "" : " hidden") + (step.bTopmost ? " topmost" : "") + (step.bRaisesLate ? " raises-late" : "") +
-                 (step.nOwner >= 0 ? " owned-by #" + std::to_string(step.nOwner) : "");
+                 (step.nOwner >= 0 ? " owned-by #" + std::to_string(step.nOwner) : "") +
+                 (step.nReuse >= 0 ? " reusing #" + std::to_string(step.nReuse) : "");
         break;
     case StepKind::Destroy: strOut = "close " + strWnd; break;
     case StepKind::Retitle: strOut = "title " + strWnd + " " + Quote(TitlePool()[step.nTitle]); break;
@@ -278,11 +282,21 @@ public:
     bool IsFrozen(ThreadId thread) const { return m_setFrozen.count(thread) != 0; }
     bool IsWhitelistEmpty() { return m_whitelist.GetCount() == 0; }
     ThreadId ThreadOf(int nWindow) { return m_desktop.GetWindowThreadId(Live(nWindow)); }
+    // Closed windows whose handles no window has taken since.
+    std::vector<int> ClosedWindows() const
+    {
+        std::vector<int> vecClosed;
+        for (const std::pair<const int, WindowHandle>& entry : m_mapWindows) {
+            if (entry.first != 0 && !m_desktop.IsAlive(entry.second))
+                vecClosed.push_back(entry.first);
+        }
+        return vecClosed;
+    }
     std::vector<int> LiveWindows(bool bDialogToo, bool bAnsweringOnly)
     {
         std::vector<int> vecLive;
         for (const std::pair<const int, WindowHandle>& entry : m_mapWindows) {
-            if ((entry.first == 0 && !bDialogToo) || !m_desktop.IsAlive(entry.second))
+            if ((entry.first == 0 && !bDialogToo) || !Live(entry.first))
                 continue;
             if (bAnsweringOnly && IsFrozen(m_desktop.GetWindowThreadId(entry.second)))
                 continue;
@@ -315,10 +329,13 @@ private:
         return it == m_mapNumbers.end() ? "unknown window " + std::to_string(hWnd) : "#" + std::to_string(it->second);
     }
 
+    // A number whose handle went to a newer window is closed.
     WindowHandle Live(int nWindow) const
     {
         std::map<int, WindowHandle>::const_iterator it = m_mapWindows.find(nWindow);
-        return it != m_mapWindows.end() && m_desktop.IsAlive(it->second) ? it->second : 0;
+        if (it == m_mapWindows.end() || !m_desktop.IsAlive(it->second))
+            return 0;
+        return m_mapNumbers.at(it->second) == nWindow ? it->second : 0;
     }
 
     // A program that has stopped answering changes nothing of its own windows.
@@ -360,7 +377,15 @@ private:
         WindowHandle hOwner = step.nOwner >= 0 ? LiveAndAnswering(step.nOwner) : 0;
         if (hOwner && m_desktop.GetWindowThreadId(hOwner) == step.thread)
             spec.hOwner = hOwner;
+        // Another program's window may get a closed window's handle; the
+        // same program getting it back is out of reach on both systems.
+        std::map<int, WindowHandle>::const_iterator itReuse = m_mapWindows.find(step.nReuse);
+        if (itReuse != m_mapWindows.end() && !m_desktop.IsAlive(itReuse->second) && m_mapThreads[itReuse->second] != step.thread)
+            spec.hReuse = itReuse->second;
         WindowHandle hWnd = m_desktop.Create(spec);
+        m_mapThreads[hWnd] = step.thread;
+        m_setFlippedWhileFrozen.erase(hWnd);
+        m_setHiddenByPress.erase(hWnd);
         if (spec.hOwner)
             m_desktop.SetDisabled(spec.hOwner, true);
         Number(step.nWindow, hWnd);
@@ -373,6 +398,7 @@ private:
     {
         WindowHandle hOwner = m_desktop.GetOwner(hWnd);
         m_desktop.Destroy(hWnd);
+        m_setHiddenByPress.erase(hWnd);
         if (!hOwner || !m_desktop.IsAlive(hOwner))
             return;
         for (const std::pair<const int, WindowHandle>& entry : m_mapWindows) {
@@ -540,12 +566,25 @@ private:
             return false;
 
         // The dialog, then each titled window of the pass not in the
-        // whitelist, from the bottom up, each once.
+        // whitelist, from the bottom up, each once: hidden if it was to be
+        // visible, shown if a press hid it, left alone if its program hid it.
+        std::map<WindowHandle, bool> mapState = m_mapAskedAtPress;
+        std::set<WindowHandle> setHidden = m_setHiddenByPress;
+        auto fnFlip = [&](WindowHandle hWnd) {
+            if (mapState[hWnd])
+                setHidden.insert(hWnd);
+            else
+                setHidden.erase(hWnd);
+            mapState[hWnd] = !mapState[hWnd];
+        };
         std::vector<WindowHandle> vecExpected{m_hDialog};
+        fnFlip(m_hDialog);
         std::vector<std::pair<WindowHandle, std::string>> vecTitled = TitledListed(view);
         for (auto it = vecTitled.rbegin(); it != vecTitled.rend(); ++it) {
-            if (!IsWhitelisted(it->second))
+            if (!IsWhitelisted(it->second) && (mapState[it->first] || setHidden.count(it->first))) {
                 vecExpected.push_back(it->first);
+                fnFlip(it->first);
+            }
         }
         std::vector<WindowHandle> vecFlipped;
         for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i)
@@ -563,14 +602,22 @@ private:
 
         // Each flip goes from what the window was asked to be so far, its
         // program's unfinished commands counted.
-        std::map<WindowHandle, bool> mapState = m_mapAskedAtPress;
+        // No window is shown that no press hid; the dialog's own flip, the
+        // first, shows it whoever hid it.
+        mapState = m_mapAskedAtPress;
         for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i) {
             const SimFlip& flip = vecFlips[i];
             int nWanted = mapState[flip.hWnd] ? kSwHide : kSwShowNormal;
             if (!Check(flip.nCmdShow == nWanted, [&] {
                     return Name(flip.hWnd) + (nWanted == kSwHide ? " was to be hidden but was shown" : " was to be shown but was hidden");
-                }))
+                }) ||
+                !Check(flip.nCmdShow == kSwHide || i == nFlipsBefore || m_setHiddenByPress.count(flip.hWnd),
+                       [&] { return "showed " + Name(flip.hWnd) + ", which no press had hidden"; }))
                 return false;
+            if (flip.nCmdShow == kSwHide)
+                m_setHiddenByPress.insert(flip.hWnd);
+            else
+                m_setHiddenByPress.erase(flip.hWnd);
             mapState[flip.hWnd] = !mapState[flip.hWnd];
         }
         for (const std::pair<const WindowHandle, bool>& entry : AskedVisibility()) {
@@ -679,16 +726,24 @@ private:
         // Moving an owner takes the windows it owns along, hidden ones too
         // (Wine does; seen in its traces): a window whose owner, or its
         // owner's owner, was hidden before, so shown and raised by the first
-        // press, is moved by it.
+        // press, is moved by it. Activating an owned window brings its owners
+        // up with it: so are the owners of a window hidden before.
+        std::set<WindowHandle> setOwnersOfHidden;
+        for (const std::pair<const WindowHandle, int>& entry : mapWaitedFlips) {
+            if (!mapBefore[entry.first]) {
+                for (WindowHandle hOwner = m_desktop.GetOwner(entry.first); hOwner; hOwner = m_desktop.GetOwner(hOwner))
+                    setOwnersOfHidden.insert(hOwner);
+            }
+        }
         std::set<WindowHandle> setGivenBack;
         bool bDragged = false;
         for (const std::pair<const WindowHandle, int>& entry : mapWaitedFlips) {
-            bool bOwnerWasHidden = false;
-            for (WindowHandle hOwner = m_desktop.GetOwner(entry.first); hOwner && !bOwnerWasHidden; hOwner = m_desktop.GetOwner(hOwner))
-                bOwnerWasHidden = !mapBefore[hOwner];
-            bDragged = bDragged || bOwnerWasHidden;
+            bool bMovedAlong = setOwnersOfHidden.count(entry.first) != 0;
+            for (WindowHandle hOwner = m_desktop.GetOwner(entry.first); hOwner && !bMovedAlong; hOwner = m_desktop.GetOwner(hOwner))
+                bMovedAlong = !mapBefore[hOwner];
+            bDragged = bDragged || bMovedAlong;
             if (entry.second == 2 && !setUnwaited.count(entry.first) && entry.first != m_hDialog && mapBefore[entry.first] &&
-                m_desktop.IsAlive(entry.first) && !bOwnerWasHidden)
+                m_desktop.IsAlive(entry.first) && !bMovedAlong)
                 setGivenBack.insert(entry.first);
         }
         auto fnAmongThem = [&](const std::vector<WindowHandle>& vecOrder) {
@@ -763,6 +818,8 @@ private:
     std::map<WindowHandle, int> m_mapNumbers;
     std::set<ThreadId> m_setFrozen;
     std::set<WindowHandle> m_setFlippedWhileFrozen;   // by the last press that flipped them
+    std::set<WindowHandle> m_setHiddenByPress;        // and not shown by a press since
+    std::map<WindowHandle, ThreadId> m_mapThreads;    // of the last window each handle named
     std::map<WindowHandle, bool> m_mapAskedAtPress;
     std::map<std::string, bool> m_mapWhitelisted;   // as the whitelist stands since the last scan
     int m_nNextWindow = 1;
@@ -800,6 +857,9 @@ void DrawNewWindow(std::mt19937& rng, CPropertyRun& run, PropertyStep& step)
     step.bTopmost = Chance(rng, 15);
     step.bRaisesLate = Chance(rng, 20);
     // A dialog of an answering program, owned by one of its windows.
+    std::vector<int> vecClosed = run.ClosedWindows();
+    if (!vecClosed.empty() && Chance(rng, 25))
+        step.nReuse = vecClosed[static_cast<std::size_t>(Draw(rng, static_cast<int>(vecClosed.size())))];
     std::vector<int> vecLive = run.LiveWindows(false, true);
     if (!vecLive.empty() && Chance(rng, 15)) {
         step.nOwner = vecLive[static_cast<std::size_t>(Draw(rng, static_cast<int>(vecLive.size())))];
@@ -955,11 +1015,6 @@ std::vector<PropertyStep> Shrink(SimPlatform platform, std::vector<PropertyStep>
     return vecSteps;
 }
 
-const char* PlatformName(SimPlatform platform)
-{
-    return platform == SimPlatform::Windows ? "Windows" : "Wine";
-}
-
 // Draws and runs one scenario; on failure describes it in strReport, with
 // its shortest failing form when bShrink.
 bool RunDrawn(SimPlatform platform, unsigned nSeed, int nSteps, bool bShrink, std::string& strReport)
@@ -979,7 +1034,7 @@ bool RunDrawn(SimPlatform platform, unsigned nSeed, int nSteps, bool bShrink, st
     if (bPassed)
         return true;
     std::ostringstream out;
-    out << "seed " << nSeed << " on " << PlatformName(platform) << ": " << run.Failure() << "\n  scenario: " << Describe(vecSteps);
+    out << "seed " << nSeed << " on " << SimPlatformName(platform) << ": " << run.Failure() << "\n  scenario: " << Describe(vecSteps);
     if (bShrink) {
         std::string strShrunkFailure = run.Failure();
         std::vector<PropertyStep> vecShrunk = Shrink(platform, vecSteps, strShrunkFailure);
@@ -1014,7 +1069,7 @@ TEST_P(PropertyScenarios, DrawnScenariosKeepTheRules)
     }
     long long nMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::printf("%d scenarios of %d steps from seed %u on %s in %lld ms\n", nScenarios, nSteps, nFirstSeed,
-                PlatformName(GetParam()), nMs);
+                SimPlatformName(GetParam()), nMs);
     EXPECT_EQ(nFailed, 0) << "of " << nScenarios << " scenarios";
 }
 
@@ -1168,6 +1223,14 @@ std::vector<RegressionCase> RegressionCases()
           During(Step(StepKind::Press), {{6, Retitle(1, "Velmora")},
                                          {13, OwnedBy(8, Hidden(NewWindow(10, std::string(300, 'L') + " end", 6)))}}),
           Step(StepKind::Raise, 1), Step(StepKind::DoublePress)}},
+        // #9, owned by #8, was hidden by a press that left #8 up: the pair's
+        // first press shows #9, which brings #8 up with it, above #6.
+        {"OwnerOfAWindowHiddenBeforeThePairIsMovedAlong",
+         {DialogStep(true), NewWindow(2, "记事本 - readme.txt", 3), RaisesLate(NewWindow(3, "Velmora", 2)),
+          During(Step(StepKind::Scan), {{2, Step(StepKind::Destroy, 3)}, {4, Retitle(2, "mail")}}), NewWindow(6, "mail", 2),
+          Step(StepKind::Press), During(Step(StepKind::Press), {{0, Retitle(6, "记事本 - readme.txt")}}), Step(StepKind::Press),
+          RaisesLate(NewWindow(8, "\x81\x41", 2)), Step(StepKind::Press), OwnedBy(8, NewWindow(9, "\x81\x61", 2)),
+          Hidden(NewWindow(10, "记事本 - readme.txt", 4, true)), Step(StepKind::Press), Step(StepKind::DoublePress)}},
     };
 }
 
@@ -1180,7 +1243,7 @@ TEST_P(PropertyRegression, KeepsTheRulesOnBothPlatforms)
     for (SimPlatform platform : {SimPlatform::Windows, SimPlatform::Wine}) {
         std::string strFailure;
         EXPECT_TRUE(Replay(platform, GetParam().vecSteps, strFailure))
-            << PlatformName(platform) << ": " << strFailure << "\n  scenario: " << Describe(GetParam().vecSteps);
+            << SimPlatformName(platform) << ": " << strFailure << "\n  scenario: " << Describe(GetParam().vecSteps);
     }
 }
 

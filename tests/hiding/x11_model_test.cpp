@@ -1,7 +1,7 @@
 // Where a press on X11 differs from one on Windows, as the simulated desktop
-// models it (and tests/x11 shows against a real server): a press withdraws
-// and maps windows, so a window that its own program hid is none of its
-// business, and a window comes back in the size it had.
+// models X11 (and tests/x11 shows against a real server): a press withdraws
+// and maps windows, the walk has only the windows on screen and those
+// Velmora withdrew, and a window comes back in the size it had.
 
 #include "HidingTest.h"
 
@@ -35,19 +35,28 @@ protected:
     WindowHandle m_hDialog = 0;
 };
 
-TEST_P(PlatformDifference, WindowItsProgramHidIsShownOnlyOnWindows)
+// A press leaves it alone on both; only Windows walks it (X11 has too many
+// such windows: toolkits keep them unmapped by the dozen).
+TEST_P(PlatformDifference, WindowItsProgramHidIsWalkedOnlyOnWindows)
 {
-    WindowHandle hHelper = m_desktop.Create("Helper", 3, false);
+    m_desktop.Create("Helper", 3, false);
     bool bWindows = GetParam() != SimPlatform::X11;
-
-    Press();
-    EXPECT_EQ(m_desktop.IsVisible(hHelper), bWindows);
-    Press();
-    EXPECT_FALSE(m_desktop.IsVisible(hHelper));
 
     Titles vecTitles;
     WalkTitledWindows(m_desktop, [&](WindowHandle, const std::string& strTitle) { vecTitles.push_back(strTitle); });
     EXPECT_EQ(vecTitles, bWindows ? (Titles{"Helper", "Kept"}) : (Titles{"Kept"}));
+}
+
+// A window Velmora withdrew stays in the walk on X11 while it is off screen,
+// for the next press to map it again.
+TEST_P(PlatformDifference, WindowAPressHidIsWalked)
+{
+    WindowHandle hWnd = m_desktop.Create("Hidden by the press", 3);
+    Press();
+    ASSERT_FALSE(m_desktop.IsVisible(hWnd));
+    Titles vecTitles;
+    WalkTitledWindows(m_desktop, [&](WindowHandle, const std::string& strTitle) { vecTitles.push_back(strTitle); });
+    EXPECT_EQ(vecTitles, (Titles{"Hidden by the press", "Kept"}));
 }
 
 TEST_P(PlatformDifference, MinimisedWindowComesBackMinimisedOnlyOnX11)
@@ -84,7 +93,7 @@ TEST_P(PlatformDifference, PressPairKeepsTheOrderAndTheFront)
 
 INSTANTIATE_TEST_SUITE_P(Platforms, PlatformDifference, testing::Values(SimPlatform::Windows, SimPlatform::X11),
                          [](const testing::TestParamInfo<SimPlatform>& param) {
-                             return param.param == SimPlatform::Windows ? "Windows" : "X11";
+                             return std::string(SimPlatformName(param.param));
                          });
 
 }  // namespace

@@ -15,9 +15,27 @@ CSimDesktop::CSimDesktop(SimPlatform platform)
 
 WindowHandle CSimDesktop::Create(const SimWindowSpec& spec)
 {
-    WindowHandle hWnd = m_hNext;
-    m_hNext += 4;
+    WindowHandle hWnd = spec.hReuse;
+    if (hWnd) {
+        std::map<WindowHandle, SimWindow>::const_iterator it = m_mapWindows.find(hWnd);
+        if (it == m_mapWindows.end() || it->second.bAlive)
+            throw std::logic_error("Create: the handle to reuse is not that of a closed window");
+        // What was left with the closed window's thread is for that window,
+        // and is dropped with it.
+        for (std::pair<const ThreadId, std::deque<std::pair<WindowHandle, int>>>& queued : m_mapQueued) {
+            std::deque<std::pair<WindowHandle, int>>& queue = queued.second;
+            queue.erase(std::remove_if(queue.begin(), queue.end(),
+                                       [hWnd](const std::pair<WindowHandle, int>& command) { return command.first == hWnd; }),
+                        queue.end());
+        }
+        m_vecLateRaises.erase(std::remove(m_vecLateRaises.begin(), m_vecLateRaises.end(), hWnd), m_vecLateRaises.end());
+        m_mapWindows[hWnd] = SimWindow();
+    } else {
+        hWnd = m_hNext;
+        m_hNext += 4;
+    }
     m_mapWindows[hWnd].spec = spec;
+    m_mapWindows[hWnd].spec.hReuse = 0;
     // An owned window stays above its owner, so that of a topmost owner is
     // topmost too, on both platforms.
     if (const SimWindow* pOwner = Find(spec.hOwner))
@@ -38,11 +56,16 @@ WindowHandle CSimDesktop::Create(const std::string& strTitle, ThreadId thread, b
     return Create(spec);
 }
 
+// The windows it owns go with it, as on Windows.
 void CSimDesktop::Destroy(WindowHandle hWnd)
 {
     SimWindow* pWnd = Find(hWnd);
     if (!pWnd)
         return;
+    for (std::pair<const WindowHandle, SimWindow>& owned : m_mapWindows) {
+        if (owned.second.bAlive && owned.second.spec.hOwner == hWnd)
+            Destroy(owned.first);
+    }
     bool bWasActive = hWnd == m_hActive;
     pWnd->bAlive = false;
     Unlink(hWnd);
@@ -99,6 +122,8 @@ void CSimDesktop::RunLateRaises()
 
 void CSimDesktop::Freeze(ThreadId thread)
 {
+    if (m_platform == SimPlatform::X11)
+        throw std::logic_error("Freeze: an X11 press never waits on a program");
     m_setFrozen.insert(thread);
 }
 
@@ -201,10 +226,6 @@ void CSimDesktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
 
 bool CSimDesktop::IsWindowVisible(WindowHandle hWnd)
 {
-    if (m_platform == SimPlatform::X11) {
-        const SimWindow* pWnd = Find(hWnd);
-        return pWnd && !pWnd->bWithdrawnByPress;
-    }
     return IsVisible(hWnd);
 }
 

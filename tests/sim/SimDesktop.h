@@ -21,10 +21,16 @@
 
 // Wine raises a window that it hides. On X11 a press withdraws and maps
 // windows: the walk has only the windows on screen and those a press
-// withdrew, those alone count as hidden, and a window comes back in the size
-// it had (minimised, maximised), not in its normal size.
+// withdrew, a window comes back in the size it had (minimised, maximised),
+// not in its normal size, and a program never keeps a press waiting (the
+// server carries requests out), so no thread there stops answering.
 enum class SimPlatform { Windows, Wine, X11 };
 enum class SimSize { Normal, Minimised, Maximised };
+
+inline const char* SimPlatformName(SimPlatform platform)
+{
+    return platform == SimPlatform::Windows ? "Windows" : platform == SimPlatform::Wine ? "Wine" : "X11";
+}
 
 struct SimWindowSpec
 {
@@ -38,6 +44,10 @@ struct SimWindowSpec
     // Raises itself once more a while after each time it is shown or
     // activated, when time passes (winefile under Wine).
     bool bRaisesLate = false;
+    // The handle of a closed window, handed out again. Windows does so once
+    // a handle's reuse count has come round, X11 once its client has gone
+    // and the server gives the id to another.
+    WindowHandle hReuse = 0;
 };
 
 struct SimFlip
@@ -55,14 +65,15 @@ public:
     explicit CSimDesktop(SimPlatform platform = SimPlatform::Windows);
 
     // A new window goes to the top of its band; a visible one becomes active.
+    // Reusing a handle that names a live window is a fault of the test.
     WindowHandle Create(const SimWindowSpec& spec);
     WindowHandle Create(const std::string& strTitle, ThreadId thread = 2, bool bVisible = true);
-    void Destroy(WindowHandle hWnd);
+    void Destroy(WindowHandle hWnd);   // and the windows it owns
     void SetTitle(WindowHandle hWnd, const std::string& strTitle);
     void SetVisible(WindowHandle hWnd, bool bVisible);   // by the window's own program
     void Minimise(WindowHandle hWnd);
     void BringToTop(WindowHandle hWnd);
-    void Freeze(ThreadId thread);
+    void Freeze(ThreadId thread);   // not on X11
     void Thaw(ThreadId thread);   // runs what was left with the thread meanwhile
     void SetDisabled(WindowHandle hWnd, bool bDisabled);
     // Time passes: every program that answers carries out its late raises.
@@ -113,7 +124,7 @@ private:
     {
         SimWindowSpec spec;
         bool bAlive = true;
-        bool bWithdrawnByPress = false;   // X11
+        bool bWithdrawnByPress = false;   // X11: Velmora's property is on it
     };
 
     SimWindow* Find(WindowHandle hWnd);

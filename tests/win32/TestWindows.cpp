@@ -139,6 +139,11 @@ bool CWindowHost::WaitUntilFrozen(DWORD dwTimeoutMs)
                    dwTimeoutMs);
 }
 
+void CWindowHost::PutAway(std::size_t nIndex)
+{
+    ::PostMessageA(m_vecWindows.at(nIndex), kPutAwayMessage, 0, 0);
+}
+
 bool CWindowHost::WaitUntilHandled(DWORD dwTimeoutMs)
 {
     static LONG_PTR s_nMarker = 0;

@@ -18,19 +18,23 @@ bool WaitFor(const std::function<bool()>& fnCondition, DWORD dwTimeoutMs = 10000
 
 // window_host.exe beside this program: one window per title ("-" before a
 // title makes it hidden); on WM_APP it stops answering for lParam ms, on
-// WM_APP + 1 it stores lParam as its first window's user data. With
+// WM_APP + 1 it stores lParam as its first window's user data, on WM_APP + 2
+// it hides the window it came to. With
 // "--churn" it makes and closes windows without end instead.
 class CWindowHost
 {
 public:
     static const UINT kFreezeMessage = WM_APP;
     static const UINT kMarkerMessage = WM_APP + 1;
+    static const UINT kPutAwayMessage = WM_APP + 2;
 
     explicit CWindowHost(const std::vector<std::string>& vecTitles);
     ~CWindowHost();
 
     HWND Window(std::size_t nIndex) const { return m_vecWindows.at(nIndex); }
     void Freeze(DWORD dwMs);
+    // Its program hides the window itself, into the notification area.
+    void PutAway(std::size_t nIndex);
     // Waits until it has stopped answering: it has taken the freeze.
     bool WaitUntilFrozen(DWORD dwTimeoutMs = 10000);
     // Waits until it has handled every message posted or sent to its first

@@ -133,12 +133,13 @@ TEST_F(Win32Desktop, TwoPressesHideAndShowAndGiveEverythingBack)
     HWND hSameTitle = Own("SAFE");
     CWindowHost host({"Their window", "-Their hidden window"});
 
+    // A hidden window that no press hid stays hidden through both.
     Press();
     EXPECT_FALSE(::IsWindowVisible(m_hDialog));
     EXPECT_FALSE(::IsWindowVisible(hShown));
-    EXPECT_TRUE(::IsWindowVisible(hHidden));
+    EXPECT_FALSE(::IsWindowVisible(hHidden));
     EXPECT_FALSE(::IsWindowVisible(host.Window(0)));
-    EXPECT_TRUE(::IsWindowVisible(host.Window(1)));
+    EXPECT_FALSE(::IsWindowVisible(host.Window(1)));
     EXPECT_TRUE(::IsWindowVisible(hSafe));
     EXPECT_TRUE(::IsWindowVisible(hSameTitle));
 
@@ -169,9 +170,12 @@ TEST_F(Win32Desktop, AFrozenProgramDoesNotHoldThePressUp)
     EXPECT_FALSE(::IsWindowVisible(hMine));
     EXPECT_FALSE(::IsWindowVisible(alive.Window(0)));
 
-    // Once it answers again it carries out what it was asked for.
-    EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(frozen.Window(0)) && ::IsWindowVisible(frozen.Window(1)); },
-                        kFrozenMs + 10000));
+    // Once it answers again it carries out what it was asked for, and was
+    // asked nothing of the window it hid itself.
+    ASSERT_TRUE(frozen.WaitUntilHandled(kFrozenMs + 10000));
+    PumpMessages();
+    EXPECT_FALSE(::IsWindowVisible(frozen.Window(0)));
+    EXPECT_FALSE(::IsWindowVisible(frozen.Window(1)));
 
     Press();
     EXPECT_TRUE(::IsWindowVisible(hMine));

@@ -1,6 +1,7 @@
 // A second program for the tests: shows a window per title given, and on
-// request stops answering for a while, as a hung program would, or marks that
-// it has handled every message before the request. Given --churn, it makes
+// request stops answering for a while, as a hung program would, hides a
+// window of its own as a program does that lives in the notification area,
+// or marks that it has handled every message before the request. Given --churn, it makes
 // and closes titled windows as fast as it can instead.
 
 #include <windows.h>
@@ -18,6 +19,10 @@ LRESULT CALLBACK HostWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     }
     if (uMsg == WM_APP + 1) {   // CWindowHost::kMarkerMessage
         ::SetWindowLongPtrA(hWnd, GWLP_USERDATA, lParam);
+        return 0;
+    }
+    if (uMsg == WM_APP + 2) {   // CWindowHost::kPutAwayMessage: into the notification area
+        ::ShowWindow(hWnd, SW_HIDE);
         return 0;
     }
     return ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
