@@ -23,6 +23,9 @@ public:
     virtual WindowHandle GetDesktopWindow() = 0;
     // The child of hParent at the top of the Z-order.
     virtual WindowHandle GetTopWindow(WindowHandle hParent) = 0;
+    // The same, for a later pass over the Z-order of one list: a desktop may
+    // answer it from what it read of the windows for the first.
+    virtual WindowHandle GetTopWindowAgain(WindowHandle hParent) { return GetTopWindow(hParent); }
     // The window directly below hWnd as the order stands now; 0 at the end or
     // when hWnd is gone.
     virtual WindowHandle GetWindowBelow(WindowHandle hWnd) = 0;

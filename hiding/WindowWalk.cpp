@@ -20,7 +20,7 @@ std::vector<WindowHandle> ListWindowsBelowTop(CDesktop& desktop)
     std::size_t nSteps = 0;
     for (int nPass = 0; nPass < kMaxZOrderPasses && nSteps < kMaxTopLevelWindows; ++nPass) {
         std::size_t nListed = vecWindows.size();
-        WindowHandle hWnd = nPass == 0 ? hTop : desktop.GetTopWindow(desktop.GetDesktopWindow());
+        WindowHandle hWnd = nPass == 0 ? hTop : desktop.GetTopWindowAgain(desktop.GetDesktopWindow());
         if (hWnd && setSeen.insert(hWnd).second)   // raised above the first top meanwhile
             vecWindows.push_back(hWnd);
         while (hWnd && nSteps < kMaxTopLevelWindows) {

@@ -14,6 +14,7 @@ extern const char kHiddenPropertyName[];
     X(kNetWmState, "_NET_WM_STATE")                                                                                                        \
     X(kNetWmDesktop, "_NET_WM_DESKTOP")                                                                                                    \
     X(kNetClientListStacking, "_NET_CLIENT_LIST_STACKING")                                                                                 \
+    X(kNetClientList, "_NET_CLIENT_LIST")                                                                                                  \
     X(kNetSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK")                                                                                   \
     X(kNetActiveWindow, "_NET_ACTIVE_WINDOW")                                                                                              \
     X(kNetRestackWindow, "_NET_RESTACK_WINDOW")                                                                                            \

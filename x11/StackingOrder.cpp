@@ -3,7 +3,29 @@
 #include <algorithm>
 #include <unordered_set>
 
-CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bManaged)
+namespace {
+
+// The clients whose frame is known take, among themselves, the order of
+// their frames; each of the others keeps its place in the list.
+void OrderByFrames(std::vector<const CSeenWindow*>& vecClients)
+{
+    std::vector<std::size_t> vecSlots;
+    std::vector<const CSeenWindow*> vecFramed;
+    for (std::size_t i = 0; i < vecClients.size(); ++i) {
+        if (vecClients[i]->nFramePlace != kNoFramePlace) {
+            vecSlots.push_back(i);
+            vecFramed.push_back(vecClients[i]);
+        }
+    }
+    std::stable_sort(vecFramed.begin(), vecFramed.end(),
+                     [](const CSeenWindow* pA, const CSeenWindow* pB) { return pA->nFramePlace < pB->nFramePlace; });
+    for (std::size_t i = 0; i < vecSlots.size(); ++i)
+        vecClients[vecSlots[i]] = vecFramed[i];
+}
+
+}   // namespace
+
+CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bClients)
 {
     CStackingOrder order;
     std::vector<const CSeenWindow*> vecListed, vecOurs, vecShown;
@@ -11,35 +33,42 @@ CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bManag
     for (const CSeenWindow& seen : vecSeen) {
         if (!setTaken.insert(seen.hWnd).second)
             continue;
-        if (!bManaged) {
+        if (!bClients) {
             if (!seen.bOverrideRedirect && !seen.bInputOnly && (seen.bMapped || seen.bWithdrawnByUs))
                 vecListed.push_back(&seen);   // the withdrawn ones keep their place
         } else if (seen.bWithdrawnByUs) {
             vecOurs.push_back(&seen);
-        } else if (seen.bJustShown) {
-            vecShown.push_back(&seen);
-        } else if (seen.seenIn == kSeenInClientList && !seen.bWmStateWithdrawn) {
+        } else if (seen.seenIn == kSeenAsClient && !seen.bWmStateWithdrawn) {
             vecListed.push_back(&seen);
             if (seen.bShownByUs)
                 order.vecTakenOn.push_back(seen.hWnd);
+        } else if (seen.bShownByUs) {
+            vecShown.push_back(&seen);
         }
     }
+    if (bClients)
+        OrderByFrames(vecListed);
     std::stable_sort(vecOurs.begin(), vecOurs.end(), [](const CSeenWindow* pA, const CSeenWindow* pB) { return pA->nRank < pB->nRank; });
     std::stable_sort(vecShown.begin(), vecShown.end(),
                      [](const CSeenWindow* pA, const CSeenWindow* pB) { return pA->nShownOrder > pB->nShownOrder; });
 
-    // The windows just shown above those withdrawn, each to the top of its band.
+    // The windows shown and not yet taken on above those withdrawn, each to
+    // the top of its band.
     std::vector<const CSeenWindow*> vecUnlisted = vecShown;
     vecUnlisted.insert(vecUnlisted.end(), vecOurs.begin(), vecOurs.end());
     std::stable_sort(vecUnlisted.begin(), vecUnlisted.end(),
                      [](const CSeenWindow* pA, const CSeenWindow* pB) { return pA->band < pB->band; });
+    std::vector<const CSeenWindow*> vecWalk;
     std::size_t nUnlisted = 0;
     for (const CSeenWindow* pListed : vecListed) {
         while (nUnlisted < vecUnlisted.size() && vecUnlisted[nUnlisted]->band <= pListed->band)
-            order.vecTopFirst.push_back(vecUnlisted[nUnlisted++]->hWnd);
-        order.vecTopFirst.push_back(pListed->hWnd);
+            vecWalk.push_back(vecUnlisted[nUnlisted++]);
+        vecWalk.push_back(pListed);
     }
-    for (; nUnlisted < vecUnlisted.size(); ++nUnlisted)
-        order.vecTopFirst.push_back(vecUnlisted[nUnlisted]->hWnd);
+    vecWalk.insert(vecWalk.end(), vecUnlisted.begin() + static_cast<std::ptrdiff_t>(nUnlisted), vecUnlisted.end());
+
+    std::stable_partition(vecWalk.begin(), vecWalk.end(), [](const CSeenWindow* pSeen) { return pSeen->bOwn; });
+    for (const CSeenWindow* pSeen : vecWalk)
+        order.vecTopFirst.push_back(pSeen->hWnd);
     return order;
 }

@@ -2,19 +2,28 @@
 // The walk's order on X11 as a function of what a pass read, with no X call,
 // so that its rules run in the native build too.
 //
-// Under a window manager the walk is its clients as _NET_CLIENT_LIST_STACKING
-// has them (less those in WM_STATE Withdrawn that it has yet to drop), never
-// its frames; a client with no WM_STATE at all is in (openbox sets none on a
+// Under a window manager the walk is its clients, mapped or not (minimised,
+// on another desktop), never its frames: those it lists (EWMH), or, for one
+// that lists nothing (twm), the windows in WM_STATE Normal or Iconic inside
+// its frames (ICCCM). A listed client in WM_STATE Withdrawn that it has yet
+// to drop is out; one with no WM_STATE at all is in (openbox sets none on a
 // window it takes on onto another desktop until that desktop is shown).
-// Without one it is the root's children, less the override-redirect ones
-// (menus, tooltips), the InputOnly ones and the unmapped ones.
+// Their order is their frames' in the window tree, the server's own: a
+// window manager's list may say otherwise (jwm has its stacking list top
+// first), and only where no frame is known does the list's order stand.
+// Without a window manager the walk is the root's children, less the
+// override-redirect ones (menus, tooltips), the InputOnly ones and the
+// unmapped ones.
 //
 // The windows Velmora withdrew are in the walk too. Without a window manager
 // they keep their place. Under one they are no clients any more: they go to
 // the top of the band (above, normal, below) they will come back to, in the
-// order they had among themselves when hidden. The windows Velmora has just
-// mapped, which the window manager may not list yet or lists anywhere at
-// first, go above those, to the top of their band, the last shown first.
+// order they had among themselves when hidden. The windows Velmora mapped
+// that the window manager has not taken on yet go above those, to the top of
+// their band, the last shown first, until it does or they are gone.
+//
+// Velmora's own windows come first, whatever covers them: the walk never
+// visits its top window, which is the dialog then.
 
 #include <cstdint>
 #include <vector>
@@ -31,22 +40,25 @@ enum EBand
 // Where a pass found the window: the lists are read in this order.
 enum ESeenIn
 {
-    kSeenInClientList,
+    kSeenAsClient,   // listed by the window manager, or in WM_STATE inside its frame
     kSeenInRootChildren,
-    kSeenAsJustShown
+    kSeenAsShown
 };
+
+const std::uint32_t kNoFramePlace = 0xFFFFFFFF;
 
 // What the order needs of one window that the pass found alive.
 struct CSeenWindow
 {
     WindowHandle hWnd = 0;
-    ESeenIn seenIn = kSeenInClientList;
+    ESeenIn seenIn = kSeenAsClient;
+    std::uint32_t nFramePlace = kNoFramePlace;   // a client's frame among the root's children, 0 at the top
     EBand band = kBandNormal;   // of its _NET_WM_STATE, or of the one kept when withdrawn
+    bool bOwn = false;   // one of Velmora's own windows
     bool bWithdrawnByUs = false;
     std::uint32_t nRank = 0;   // withdrawn: its place when hidden, 0 at the top
-    bool bShownByUs = false;   // Velmora mapped it and the window manager had not listed it since
-    bool bJustShown = false;   // ... and that was a moment ago (kManageWaitMs)
-    std::uint64_t nShownOrder = 0;   // just shown: the later, the greater
+    bool bShownByUs = false;   // Velmora mapped it and the window manager had not taken it on since
+    std::uint64_t nShownOrder = 0;   // shown by us: the later, the greater
     bool bWmStateWithdrawn = false;   // a client in WM_STATE Withdrawn
     bool bOverrideRedirect = false;
     bool bInputOnly = false;
@@ -56,12 +68,13 @@ struct CSeenWindow
 struct CStackingOrder
 {
     std::vector<WindowHandle> vecTopFirst;   // the walk, each window once
-    // Windows Velmora showed that the window manager lists again: their
-    // wait is over.
+    // Windows Velmora showed that the window manager has taken on: they are
+    // clients like the others from now on.
     std::vector<WindowHandle> vecTakenOn;
 };
 
 // The windows in the order the pass read them: each list top first, the
-// client list, then the root's children, then those Velmora just showed.
-// A window seen twice counts where it was seen first.
-CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bManaged);
+// clients, then the root's children, then those Velmora showed. A window
+// seen twice counts where it was seen first. bClients: a window manager's
+// clients make the walk.
+CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bClients);

@@ -28,7 +28,7 @@ enum
 };
 
 const std::uint32_t kNoWmState = 0xFFFFFFFF;
-const std::uint32_t kWithdrawnState = 0;   // ICCCM WM_STATE
+const std::uint32_t kWithdrawnState = 0;   // ICCCM WM_STATE, as kNormalState and kIconicState
 
 // What was read of one window.
 struct CWindowInfo

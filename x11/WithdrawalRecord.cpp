@@ -29,7 +29,6 @@ enum
     kHintsFields = 9
 };
 const std::uint32_t kStateHint = 1 << 1;
-const std::uint32_t kNormalState = 1, kIconicState = 3;
 
 }   // namespace
 

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <vector>
 
+// ICCCM's states of a window: WM_HINTS' initial state, WM_STATE.
+const std::uint32_t kNormalState = 1, kIconicState = 3;
+
 struct CWithdrawalRecord
 {
     std::uint32_t nRank = 0;   // its place among the windows of the pass that hid it, 0 at the top

@@ -6,16 +6,11 @@
 
 #include "x11/StackingOrder.h"
 #include "x11/WindowHandles.h"
+#include "x11/WindowTree.h"
 #include "x11/Withdrawal.h"
 #include "x11/XcbRequests.h"
 
 namespace {
-
-// How long a window just mapped keeps the place it will come out at, the top
-// of its band, whatever the window manager lists: it takes the window on when
-// it gets to it, not when we ask, and may list it anywhere at first. A
-// program that withdrew it again meanwhile drops out of the walk after that.
-const std::chrono::milliseconds kManageWait(2000);
 
 EBand BandOf(const std::vector<std::uint32_t>& vecState, const CAtoms& atoms)
 {
@@ -41,12 +36,15 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
     , m_pConnection(::XGetXCBConnection(pDisplay))
     , m_wndRoot(DefaultRootWindow(pDisplay))
     , m_nClientMask(xcb_get_setup(m_pConnection)->resource_id_mask)
+    , m_nOwnBase(xcb_get_setup(m_pConnection)->resource_id_base)
     , m_atoms(m_pConnection)
     , m_hotKeys(pDisplay, m_wndRoot)
     , m_bManaged(false)
-    , m_bInfoUsed(true)
+    , m_bClients(false)
+    , m_nShows(0)
 {
     m_bManaged = HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
+    m_bClients = m_bManaged;
 }
 
 WindowHandle CX11Desktop::GetDesktopWindow()
@@ -58,7 +56,15 @@ WindowHandle CX11Desktop::GetTopWindow(WindowHandle hParent)
 {
     if (hParent != FromXWindow(m_wndRoot))
         return 0;   // only the top-level windows are walked
-    ReadWindows();
+    ReadWindows(false);
+    return m_vecOrder.empty() ? 0 : m_vecOrder.front();
+}
+
+WindowHandle CX11Desktop::GetTopWindowAgain(WindowHandle hParent)
+{
+    if (hParent != FromXWindow(m_wndRoot))
+        return 0;
+    ReadWindows(true);
     return m_vecOrder.empty() ? 0 : m_vecOrder.front();
 }
 
@@ -158,95 +164,134 @@ void CX11Desktop::BringToFront(WindowHandle hWnd)
     batch.Finish(true);
 }
 
-// The walk's windows, top first, as x11/StackingOrder.h orders them: under a
-// window manager its clients from _NET_CLIENT_LIST_STACKING (bottom to top
-// there), without one the root's children (XQueryTree gives them bottom to
-// top), and the windows Velmora withdrew or has just shown.
-void CX11Desktop::ReadWindows()
+// The walk's windows, top first, as x11/StackingOrder.h orders them: under
+// an EWMH window manager the clients it lists, under one that lists none
+// (twm) the clients in its frames, without one the root's children; and the
+// windows Velmora withdrew or showed. The order is the frames' among the
+// root's children (XQueryTree gives them bottom to top).
+void CX11Desktop::ReadWindows(bool bContinued)
 {
     xcb_get_property_cookie_t stacking = AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientListStacking], XCB_ATOM_WINDOW);
+    xcb_get_property_cookie_t list = AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientList], XCB_ATOM_WINDOW);
     xcb_query_tree_cookie_t tree = xcb_query_tree(m_pConnection, m_wndRoot);
-    // A later pass of the same list (see below) has the same window manager.
-    bool bContinued = !m_bInfoUsed;
+    xcb_get_window_attributes_cookie_t rootAttributes = xcb_get_window_attributes(m_pConnection, m_wndRoot);
+    // A later pass of the same list has the same window manager.
     bool bManaged = bContinued ? m_bManaged : HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
-    std::vector<std::uint32_t> vecClients;
-    bool bListed = false;
-    ReadValues(m_pConnection, stacking, vecClients, &bListed);
+    // xfwm4 keeps no stacking list, only the plain one: the frames give the
+    // order either way.
+    std::vector<std::uint32_t> vecClients, vecListed;
+    bool bStacking = false, bListed = false;
+    ReadValues(m_pConnection, stacking, vecClients, &bStacking);
+    ReadValues(m_pConnection, list, vecListed, &bListed);
+    if (!bStacking)
+        vecClients.swap(vecListed);
+    bManaged = bManaged && (bStacking || bListed);
     CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, tree, nullptr));
-    bManaged = bManaged && bListed;
-    if (!bManaged)
-        vecClients.clear();
+    CReply<xcb_get_window_attributes_reply_t> pRoot(xcb_get_window_attributes_reply(m_pConnection, rootAttributes, nullptr));
+    // Someone redirects the maps of the root's children: a window manager,
+    // EWMH or not.
+    bool bRedirected = pRoot && (pRoot->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
     std::vector<xcb_window_t> vecChildren;
     if (pTree) {
         const xcb_window_t* pChildren = xcb_query_tree_children(pTree.get());
         vecChildren.assign(pChildren, pChildren + xcb_query_tree_children_length(pTree.get()));
     }
+    std::unordered_map<xcb_window_t, std::uint32_t> mapFramePlace;   // 0 at the top
+    for (std::size_t i = 0; i < vecChildren.size(); ++i)
+        mapFramePlace[vecChildren[i]] = static_cast<std::uint32_t>(vecChildren.size() - 1 - i);
 
-    // A pass that follows another with nothing read in between is a later
-    // pass of the same list: it reads the order again, and only the windows
-    // the first one did not see. Any other pass reads every window afresh.
+    // The clients top first, each with its frame.
+    std::vector<std::pair<xcb_window_t, xcb_window_t>> vecFramed;
+    if (bManaged) {
+        std::vector<xcb_window_t> vecTopFirst(vecClients.rbegin(), vecClients.rend());
+        std::vector<xcb_window_t> vecFrames = FramesOf(m_pConnection, m_wndRoot, vecTopFirst);
+        for (std::size_t i = 0; i < vecTopFirst.size(); ++i) {
+            if (vecFrames[i] != XCB_WINDOW_NONE)
+                vecFramed.push_back(std::make_pair(vecTopFirst[i], vecFrames[i]));
+        }
+    } else if (bRedirected) {
+        std::vector<CFramedClient> vecFound = ClientsInFrames(m_pConnection, m_atoms, vecChildren);
+        for (std::vector<CFramedClient>::reverse_iterator it = vecFound.rbegin(); it != vecFound.rend(); ++it)
+            vecFramed.push_back(std::make_pair(it->wnd, vecChildren[it->nFrame]));
+    }
+    bool bClients = bManaged || !vecFramed.empty();
+
     std::unordered_map<WindowHandle, CWindowInfo> mapRead;
     if (bContinued)
         mapRead.swap(m_mapInfo);
-    m_bInfoUsed = false;
 
     // A window just mapped may be in neither list: reparented into its frame
     // before the window manager lists it.
-    std::vector<std::pair<WindowHandle, ESeenIn>> vecAsked;
-    for (std::vector<std::uint32_t>::reverse_iterator it = vecClients.rbegin(); it != vecClients.rend(); ++it)
-        vecAsked.push_back(std::make_pair(FromXWindow(*it), kSeenInClientList));
+    struct CAskedWindow
+    {
+        WindowHandle hWnd;
+        ESeenIn seenIn;
+        std::uint32_t nFramePlace;
+    };
+    std::vector<CAskedWindow> vecAsked;
+    for (const std::pair<xcb_window_t, xcb_window_t>& framed : vecFramed) {
+        // The window manager's own windows inside its frames (twm's icon
+        // manager): made by the client that made the frame.
+        if (framed.first != framed.second && ((framed.first ^ framed.second) & ~m_nClientMask) == 0)
+            continue;
+        vecAsked.push_back(CAskedWindow{FromXWindow(framed.first), kSeenAsClient, mapFramePlace[framed.second]});
+    }
     for (std::vector<xcb_window_t>::reverse_iterator it = vecChildren.rbegin(); it != vecChildren.rend(); ++it)
-        vecAsked.push_back(std::make_pair(FromXWindow(*it), kSeenInRootChildren));
-    for (const std::pair<const WindowHandle, std::chrono::steady_clock::time_point>& shown : m_mapShown)
-        vecAsked.push_back(std::make_pair(shown.first, kSeenAsJustShown));
+        vecAsked.push_back(CAskedWindow{FromXWindow(*it), kSeenInRootChildren, kNoFramePlace});
+    for (const std::pair<const WindowHandle, std::uint64_t>& shown : m_mapShown)
+        vecAsked.push_back(CAskedWindow{shown.first, kSeenAsShown, kNoFramePlace});
 
     // What each window needs, in two rounds: the title's WM_NAME only where
     // there is no _NET_WM_NAME, and what showing a withdrawn window needs
     // only of those.
     const unsigned kAskClient = kAskHidden | kAskWmState | kAskNetName | kAskState | kAskDesktop;
-    const unsigned kAskChild = bManaged ? kAskHidden : kAskAttributes | kAskHidden | kAskNetName;
+    const unsigned kAskChild = bClients ? kAskHidden : kAskAttributes | kAskHidden | kAskNetName;
     CWindowReader reader(m_pDisplay, m_pConnection, m_atoms);
-    for (const std::pair<WindowHandle, ESeenIn>& asked : vecAsked)
-        reader.Ask(ToXWindow(asked.first), mapRead[asked.first], asked.second == kSeenInRootChildren ? kAskChild : kAskClient);
+    for (const CAskedWindow& asked : vecAsked)
+        reader.Ask(ToXWindow(asked.hWnd), mapRead[asked.hWnd], asked.seenIn == kSeenInRootChildren ? kAskChild : kAskClient);
     reader.Read();
-    for (const std::pair<WindowHandle, ESeenIn>& asked : vecAsked) {
-        CWindowInfo& info = mapRead[asked.first];
+    for (const CAskedWindow& asked : vecAsked) {
+        CWindowInfo& info = mapRead[asked.hWnd];
         unsigned nAsk = info.strNetName.empty() ? kAskName : 0;
         if (info.bHiddenByUs)
             nAsk |= kAskAttributes | kAskNetName | kAskName | (bManaged ? kAskHints : 0);
-        reader.Ask(ToXWindow(asked.first), info, nAsk);
+        reader.Ask(ToXWindow(asked.hWnd), info, nAsk);
     }
     reader.Read();
 
     std::vector<CSeenWindow> vecSeen;
-    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-    for (const std::pair<WindowHandle, ESeenIn>& asked : vecAsked) {
-        const CWindowInfo& info = mapRead[asked.first];
-        if (!info.bAlive)
+    for (const CAskedWindow& asked : vecAsked) {
+        const CWindowInfo& info = mapRead[asked.hWnd];
+        std::unordered_map<WindowHandle, std::uint64_t>::const_iterator itShown = m_mapShown.find(asked.hWnd);
+        if (!info.bAlive) {
+            if (itShown != m_mapShown.end())
+                m_mapShown.erase(itShown);   // closed before the window manager took it on
             continue;
+        }
         CSeenWindow seen;
-        seen.hWnd = asked.first;
-        seen.seenIn = asked.second;
+        seen.hWnd = asked.hWnd;
+        seen.seenIn = asked.seenIn;
+        seen.nFramePlace = asked.nFramePlace;
         seen.band = BandOf(info.bHiddenByUs ? info.withdrawal.vecState : info.vecState, m_atoms);
+        seen.bOwn = (ToXWindow(asked.hWnd) & ~m_nClientMask) == m_nOwnBase;
         seen.bWithdrawnByUs = info.bHiddenByUs;
         seen.nRank = info.withdrawal.nRank;
-        std::unordered_map<WindowHandle, std::chrono::steady_clock::time_point>::const_iterator itShown = m_mapShown.find(asked.first);
         seen.bShownByUs = itShown != m_mapShown.end();
-        seen.bJustShown = seen.bShownByUs && now - itShown->second < kManageWait;
-        seen.nShownOrder = seen.bShownByUs ? static_cast<std::uint64_t>(itShown->second.time_since_epoch().count()) : 0;
+        seen.nShownOrder = seen.bShownByUs ? itShown->second : 0;
         seen.bWmStateWithdrawn = info.nWmState == kWithdrawnState;
         seen.bOverrideRedirect = info.bOverrideRedirect;
         seen.bInputOnly = info.bInputOnly;
         seen.bMapped = info.bMapped;
         vecSeen.push_back(seen);
     }
-    CStackingOrder order = OrderWindows(vecSeen, bManaged);
+    CStackingOrder order = OrderWindows(vecSeen, bClients);
     for (WindowHandle hWnd : order.vecTakenOn)
         m_mapShown.erase(hWnd);
-    if (!bManaged)
-        m_mapShown.clear();
+    if (!bClients)
+        m_mapShown.clear();   // mapped at once: nobody takes it on
 
     m_bManaged = bManaged;
+    m_bClients = bClients;
     m_vecOrder = order.vecTopFirst;
     m_mapIndex.clear();
     for (std::size_t i = 0; i < m_vecOrder.size(); ++i)
@@ -258,7 +303,6 @@ void CX11Desktop::ReadWindows()
 // a window it did not see is read now.
 CWindowInfo& CX11Desktop::Info(WindowHandle hWnd, unsigned nAsk)
 {
-    m_bInfoUsed = true;
     CWindowInfo& info = m_mapInfo[hWnd];
     if (nAsk & kAskTitle) {
         if (!(info.nAsked & kAskNetName))
@@ -286,12 +330,13 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         if (info.bHiddenByUs && Info(hWnd, kAskAttributes).bMapped)
             info.bHiddenByUs = false;
         WithdrawWindow(context, ToXWindow(hWnd), info, it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second), batch);
+        m_mapShown.erase(hWnd);
         info.nAsked |= kAskAttributes;
         info.bMapped = false;
     } else {
         MapWindowBack(context, ToXWindow(hWnd), info, batch);
-        if (m_bManaged)
-            m_mapShown[hWnd] = std::chrono::steady_clock::now();
+        if (m_bClients)
+            m_mapShown[hWnd] = ++m_nShows;
     }
     batch.Finish(bWait);
 }

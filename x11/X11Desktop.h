@@ -16,7 +16,7 @@
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
-#include <chrono>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +36,7 @@ public:
 
     WindowHandle GetDesktopWindow() override;
     WindowHandle GetTopWindow(WindowHandle hParent) override;
+    WindowHandle GetTopWindowAgain(WindowHandle hParent) override;
     WindowHandle GetWindowBelow(WindowHandle hWnd) override;
     void GetTitle(WindowHandle hWnd, std::string& strTitle) override;
     bool IsWindowVisible(WindowHandle hWnd) override;
@@ -48,7 +49,9 @@ public:
     void BringToFront(WindowHandle hWnd) override;
 
 private:
-    void ReadWindows();
+    // bContinued: a later pass of the same list, which reads the order again
+    // and only the windows the last pass did not see.
+    void ReadWindows(bool bContinued);
     CWindowInfo& Info(WindowHandle hWnd, unsigned nAsk);
     void Apply(WindowHandle hWnd, int nCmdShow, bool bWait);
 
@@ -56,13 +59,16 @@ private:
     xcb_connection_t* m_pConnection;
     xcb_window_t m_wndRoot;
     std::uint32_t m_nClientMask;   // the id bits a client chooses; the rest names the client
+    std::uint32_t m_nOwnBase;   // the rest for the windows of this connection: the dialog's
     CAtoms m_atoms;
     CHotKeys m_hotKeys;
     std::vector<WindowHandle> m_vecOrder;   // top first, as the last pass found it
     std::unordered_map<WindowHandle, CWindowInfo> m_mapInfo;   // of the last pass, and reads since
     std::unordered_map<WindowHandle, std::size_t> m_mapIndex;   // place in m_vecOrder
-    bool m_bManaged;   // a window manager took part in the last pass
-    bool m_bInfoUsed;   // something was read of the last pass since it was made
-    // When Velmora mapped each window the window manager has not yet taken on.
-    std::unordered_map<WindowHandle, std::chrono::steady_clock::time_point> m_mapShown;
+    bool m_bManaged;   // an EWMH window manager took part in the last pass
+    bool m_bClients;   // the last pass walked a window manager's clients (EWMH or not)
+    // The windows Velmora mapped that the window manager has not yet taken
+    // on, each with the count of shows when it was: the later, the greater.
+    std::unordered_map<WindowHandle, std::uint64_t> m_mapShown;
+    std::uint64_t m_nShows;
 };

@@ -1,5 +1,6 @@
 // The walk's order on X11 from what a pass read, as a table: which windows
-// are in, and where the withdrawn and the just shown ones go.
+// are in, in their frames' order, and where the withdrawn ones, those shown
+// and not yet taken on, and Velmora's own go.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,20 @@ CSeenWindow Listed(WindowHandle hWnd, EBand band = kBandNormal)
     CSeenWindow seen;
     seen.hWnd = hWnd;
     seen.band = band;
+    return seen;
+}
+
+// A client whose frame is at this place among the root's children.
+CSeenWindow Framed(WindowHandle hWnd, std::uint32_t nFramePlace)
+{
+    CSeenWindow seen = Listed(hWnd);
+    seen.nFramePlace = nFramePlace;
+    return seen;
+}
+
+CSeenWindow Own(CSeenWindow seen)
+{
+    seen.bOwn = true;
     return seen;
 }
 
@@ -33,12 +48,11 @@ CSeenWindow Withdrawn(WindowHandle hWnd, std::uint32_t nRank, EBand band = kBand
     return seen;
 }
 
-CSeenWindow JustShown(WindowHandle hWnd, std::uint64_t nOrder, EBand band = kBandNormal, ESeenIn seenIn = kSeenAsJustShown)
+CSeenWindow Shown(WindowHandle hWnd, std::uint64_t nOrder, EBand band = kBandNormal, ESeenIn seenIn = kSeenAsShown)
 {
     CSeenWindow seen = Listed(hWnd, band);
     seen.seenIn = seenIn;
     seen.bShownByUs = true;
-    seen.bJustShown = true;
     seen.nShownOrder = nOrder;
     return seen;
 }
@@ -92,27 +106,38 @@ INSTANTIATE_TEST_SUITE_P(
                               {9, 1, 6, 7, 2, 8, 3},
                               {}},
                     OrderCase{"WithdrawnWithNoBandListedGoLast", true, {Listed(1, kBandAbove), Withdrawn(5, 0, kBandBelow)}, {1, 5}, {}},
-                    OrderCase{"JustShownAboveWithdrawnLastShownFirst",
+                    OrderCase{"ShownAboveWithdrawnLastShownFirst", true, {Listed(2), Withdrawn(5, 0), Shown(3, 10), Shown(4, 20)}, {4, 3, 5, 2}, {}},
+                    OrderCase{"ShownStaysInTheWalkAsARootChildUntilListed",
                               true,
-                              {Listed(2), Withdrawn(5, 0), JustShown(3, 10), JustShown(4, 20)},
-                              {4, 3, 5, 2},
+                              {Listed(2), With(Shown(3, 10, kBandNormal, kSeenInRootChildren), [](CSeenWindow& s) { s.bMapped = false; })},
+                              {3, 2},
                               {}},
-                    OrderCase{"JustShownKeepsItsPlaceWhileListedAnywhere",
+                    OrderCase{"ShownAndListedIsTakenOnWhereItsFrameIs",
                               true,
-                              {Listed(2), Listed(1), JustShown(3, 10, kBandNormal, kSeenInClientList)},
-                              {3, 2, 1},
-                              {}},
-                    OrderCase{
-                        "ShownWindowListedAfterTheWaitIsTakenOn",
-                        true,
-                        {Listed(2), With(JustShown(3, 10, kBandNormal, kSeenInClientList), [](CSeenWindow& s) { s.bJustShown = false; })},
-                        {2, 3},
-                        {3}},
-                    OrderCase{"ShownWindowUnlistedAfterTheWaitDropsOut",
+                              {Framed(2, 0), With(Shown(3, 10, kBandNormal, kSeenAsClient), [](CSeenWindow& s) { s.nFramePlace = 3; }),
+                               Framed(1, 2)},
+                              {2, 1, 3},
+                              {3}},
+                    OrderCase{"ShownAndInWmStateWithdrawnIsNotTakenOn",
                               true,
-                              {Listed(2), With(JustShown(3, 10), [](CSeenWindow& s) { s.bJustShown = false; })},
-                              {2},
+                              {Listed(2), With(Shown(3, 10, kBandNormal, kSeenAsClient), [](CSeenWindow& s) { s.bWmStateWithdrawn = true; })},
+                              {3, 2},
                               {}},
+                    // jwm lists its stacking top first: the frames say otherwise.
+                    OrderCase{"ListReversedAgainstTheFramesFollowsTheFrames", true, {Framed(1, 4), Framed(2, 3), Framed(3, 0)}, {3, 2, 1}, {}},
+                    OrderCase{"ClientWithNoFrameKnownKeepsItsPlaceInTheList",
+                              true,
+                              {Framed(1, 4), Listed(2), Framed(3, 0), Framed(4, 1)},
+                              {3, 2, 4, 1},
+                              {}},
+                    OrderCase{"ClientsOfOneFrameInListOrder", true, {Framed(1, 2), Framed(2, 2), Framed(3, 0)}, {3, 1, 2}, {}},
+                    OrderCase{"OwnFirstOverAWindowRaisedAboveIt", true, {Framed(1, 0), Own(Framed(9, 1)), Framed(2, 2)}, {9, 1, 2}, {}},
+                    OrderCase{"OwnWithdrawnFirstOverShownAndAbove",
+                              true,
+                              {Listed(1, kBandAbove), Shown(3, 10, kBandAbove), Own(Withdrawn(9, 0, kBandAbove)), Withdrawn(8, 1)},
+                              {9, 3, 1, 8},
+                              {}},
+                    OrderCase{"UnmanagedOwnFirstOverAWindowMappedAfterIt", false, {Child(3), Own(Child(9)), Child(2)}, {9, 3, 2}, {}},
                     OrderCase{"UnmanagedRootChildrenInTheirOrder", false, {Child(3), Child(2), Child(1)}, {3, 2, 1}, {}},
                     OrderCase{"UnmanagedLeavesOutMenusInputOnlyAndUnmapped",
                               false,
@@ -122,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {6, 2},
                               {}},
                     OrderCase{"UnmanagedWithdrawnKeepTheirPlace", false, {Child(3), Withdrawn(9, 4), Child(2)}, {3, 9, 2}, {}},
-                    OrderCase{"UnmanagedJustShownIsAWindowLikeAnother", false, {Child(3), JustShown(3, 10), Child(2)}, {3, 2}, {}}),
+                    OrderCase{"UnmanagedShownIsAWindowLikeAnother", false, {Child(3), Shown(3, 10), Child(2)}, {3, 2}, {}}),
     [](const testing::TestParamInfo<OrderCase>& param) { return std::string(param.param.pszName); });
 
 }   // namespace

@@ -1,0 +1,92 @@
+#include "WindowTree.h"
+
+#include <cstdlib>
+
+#include "x11/WindowReader.h"
+#include "x11/XcbRequests.h"
+
+namespace {
+
+// Deeper than any window manager nests its frames (icewm: frame, container).
+const int kMaxFrameDepth = 8;
+
+CReply<xcb_query_tree_reply_t> ReadTree(xcb_connection_t* pConnection, xcb_query_tree_cookie_t cookie)
+{
+    xcb_generic_error_t* pError = nullptr;
+    CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(pConnection, cookie, &pError));
+    std::free(pError);
+    return pTree;
+}
+
+bool IsClientState(xcb_connection_t* pConnection, xcb_get_property_cookie_t cookie)
+{
+    std::vector<std::uint32_t> vecState;
+    ReadValues(pConnection, cookie, vecState);
+    return !vecState.empty() && (vecState[0] == kNormalState || vecState[0] == kIconicState);
+}
+
+}   // namespace
+
+std::vector<xcb_window_t> FramesOf(xcb_connection_t* pConnection, xcb_window_t wndRoot, const std::vector<xcb_window_t>& vecWindows)
+{
+    std::vector<xcb_window_t> vecFrames(vecWindows.size(), XCB_WINDOW_NONE);
+    std::vector<xcb_window_t> vecAt = vecWindows;   // the ancestor reached so far
+    std::vector<std::size_t> vecOpen;
+    for (std::size_t i = 0; i < vecWindows.size(); ++i)
+        vecOpen.push_back(i);
+    for (int nDepth = 0; nDepth < kMaxFrameDepth && !vecOpen.empty(); ++nDepth) {
+        std::vector<xcb_query_tree_cookie_t> vecCookies;
+        for (std::size_t i : vecOpen)
+            vecCookies.push_back(xcb_query_tree(pConnection, vecAt[i]));
+        std::vector<std::size_t> vecStillOpen;
+        for (std::size_t n = 0; n < vecOpen.size(); ++n) {
+            std::size_t i = vecOpen[n];
+            CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, vecCookies[n]);
+            if (!pTree)
+                continue;   // gone
+            if (pTree->parent == wndRoot) {
+                vecFrames[i] = vecAt[i];
+            } else {
+                vecAt[i] = pTree->parent;
+                vecStillOpen.push_back(i);
+            }
+        }
+        vecOpen.swap(vecStillOpen);
+    }
+    return vecFrames;
+}
+
+std::vector<CFramedClient> ClientsInFrames(xcb_connection_t* pConnection, const CAtoms& atoms, const std::vector<xcb_window_t>& vecChildren)
+{
+    std::vector<xcb_get_property_cookie_t> vecStates;
+    std::vector<xcb_query_tree_cookie_t> vecTrees;
+    for (xcb_window_t wnd : vecChildren) {
+        vecStates.push_back(AskProperty(pConnection, wnd, atoms[kWmState], XCB_ATOM_ANY, 1));
+        vecTrees.push_back(xcb_query_tree(pConnection, wnd));
+    }
+    // A root's child that is no client may be a frame: its children are asked.
+    std::vector<std::vector<CFramedClient>> vecPerFrame(vecChildren.size());
+    std::vector<CFramedClient> vecInner;
+    std::vector<xcb_get_property_cookie_t> vecInnerStates;
+    for (std::size_t i = 0; i < vecChildren.size(); ++i) {
+        bool bClient = IsClientState(pConnection, vecStates[i]);
+        CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, vecTrees[i]);
+        if (bClient) {
+            vecPerFrame[i].push_back(CFramedClient{vecChildren[i], i});
+        } else if (pTree) {
+            const xcb_window_t* pChildren = xcb_query_tree_children(pTree.get());
+            for (int n = 0; n < xcb_query_tree_children_length(pTree.get()); ++n) {
+                vecInner.push_back(CFramedClient{pChildren[n], i});
+                vecInnerStates.push_back(AskProperty(pConnection, pChildren[n], atoms[kWmState], XCB_ATOM_ANY, 1));
+            }
+        }
+    }
+    for (std::size_t n = 0; n < vecInner.size(); ++n) {
+        if (IsClientState(pConnection, vecInnerStates[n]))
+            vecPerFrame[vecInner[n].nFrame].push_back(vecInner[n]);
+    }
+    std::vector<CFramedClient> vecClients;
+    for (const std::vector<CFramedClient>& vecFrame : vecPerFrame)
+        vecClients.insert(vecClients.end(), vecFrame.begin(), vecFrame.end());
+    return vecClients;
+}
