@@ -38,7 +38,7 @@ CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bClien
                 vecListed.push_back(&seen);   // the withdrawn ones keep their place
         } else if (seen.bWithdrawnByUs) {
             vecOurs.push_back(&seen);
-        } else if (seen.seenIn == kSeenAsClient && !seen.bWmStateWithdrawn) {
+        } else if (seen.seenIn == kSeenAsClient && !seen.bWmStateWithdrawn && !seen.bInputOnly) {
             vecListed.push_back(&seen);
             if (seen.bShownByUs)
                 order.vecTakenOn.push_back(seen.hWnd);

@@ -6,7 +6,8 @@
 // on another desktop), never its frames: those it lists (EWMH), or, for one
 // that lists nothing (twm), the windows in WM_STATE Normal or Iconic inside
 // its frames (ICCCM). A listed client in WM_STATE Withdrawn that it has yet
-// to drop is out; one with no WM_STATE at all is in (openbox sets none on a
+// to drop is out, and so is an InputOnly one (twm frames even those); one
+// with no WM_STATE at all is in (openbox sets none on a
 // window it takes on onto another desktop until that desktop is shown).
 // Their order is their frames' in the window tree, the server's own: a
 // window manager's list may say otherwise (jwm has its stacking list top

@@ -3,6 +3,7 @@
 #include <X11/Xlib-xcb.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "x11/StackingOrder.h"
 #include "x11/WindowHandles.h"
@@ -177,14 +178,27 @@ void CX11Desktop::ReadWindows(bool bContinued)
     xcb_get_window_attributes_cookie_t rootAttributes = xcb_get_window_attributes(m_pConnection, m_wndRoot);
     // A later pass of the same list has the same window manager.
     bool bManaged = bContinued ? m_bManaged : HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
-    // xfwm4 keeps no stacking list, only the plain one: the frames give the
+    // The clients are those of either list: xfwm4 keeps no stacking list,
+    // fluxbox adds a window to its plain list first, and empties both for a
+    // moment as it rewrites them. So the clients of the last pass that still
+    // have a WM_STATE of a client stay clients too. The frames give the
     // order either way.
     std::vector<std::uint32_t> vecClients, vecListed;
     bool bStacking = false, bListed = false;
     ReadValues(m_pConnection, stacking, vecClients, &bStacking);
     ReadValues(m_pConnection, list, vecListed, &bListed);
-    if (!bStacking)
-        vecClients.swap(vecListed);
+    std::unordered_set<std::uint32_t> setListed(vecClients.begin(), vecClients.end());
+    for (std::uint32_t wnd : vecListed) {
+        if (setListed.insert(wnd).second)
+            vecClients.push_back(wnd);   // on top until the frames say where
+    }
+    std::unordered_set<WindowHandle> setCarried;
+    for (WindowHandle hWnd : m_vecClients) {
+        if (setListed.insert(ToXWindow(hWnd)).second) {
+            vecClients.insert(vecClients.begin(), ToXWindow(hWnd));
+            setCarried.insert(hWnd);
+        }
+    }
     bManaged = bManaged && (bStacking || bListed);
     CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, tree, nullptr));
     CReply<xcb_get_window_attributes_reply_t> pRoot(xcb_get_window_attributes_reply(m_pConnection, rootAttributes, nullptr));
@@ -209,7 +223,8 @@ void CX11Desktop::ReadWindows(bool bContinued)
             if (vecFrames[i] != XCB_WINDOW_NONE)
                 vecFramed.push_back(std::make_pair(vecTopFirst[i], vecFrames[i]));
         }
-    } else if (bRedirected) {
+    }
+    if (vecFramed.empty() && bRedirected) {
         std::vector<CFramedClient> vecFound = ClientsInFrames(m_pConnection, m_atoms, vecChildren);
         for (std::vector<CFramedClient>::reverse_iterator it = vecFound.rbegin(); it != vecFound.rend(); ++it)
             vecFramed.push_back(std::make_pair(it->wnd, vecChildren[it->nFrame]));
@@ -244,7 +259,8 @@ void CX11Desktop::ReadWindows(bool bContinued)
     // What each window needs, in two rounds: the title's WM_NAME only where
     // there is no _NET_WM_NAME, and what showing a withdrawn window needs
     // only of those.
-    const unsigned kAskClient = kAskHidden | kAskWmState | kAskNetName | kAskState | kAskDesktop;
+    // Of a client in a frame nobody listed, whether it is InputOnly too.
+    const unsigned kAskClient = kAskHidden | kAskWmState | kAskNetName | kAskState | kAskDesktop | (bManaged ? 0 : kAskAttributes);
     const unsigned kAskChild = bClients ? kAskHidden : kAskAttributes | kAskHidden | kAskNetName;
     CWindowReader reader(m_pDisplay, m_pConnection, m_atoms);
     for (const CAskedWindow& asked : vecAsked)
@@ -263,6 +279,8 @@ void CX11Desktop::ReadWindows(bool bContinued)
     for (const CAskedWindow& asked : vecAsked) {
         const CWindowInfo& info = mapRead[asked.hWnd];
         std::unordered_map<WindowHandle, std::uint64_t>::const_iterator itShown = m_mapShown.find(asked.hWnd);
+        if (asked.seenIn == kSeenAsClient && setCarried.count(asked.hWnd) && info.nWmState != kNormalState && info.nWmState != kIconicState)
+            continue;   // withdrawn since, by its program or by us
         if (!info.bAlive) {
             if (itShown != m_mapShown.end())
                 m_mapShown.erase(itShown);   // closed before the window manager took it on
@@ -293,6 +311,11 @@ void CX11Desktop::ReadWindows(bool bContinued)
     m_bManaged = bManaged;
     m_bClients = bClients;
     m_vecOrder = order.vecTopFirst;
+    m_vecClients.clear();
+    for (const CSeenWindow& seen : vecSeen) {
+        if (seen.seenIn == kSeenAsClient && !seen.bWithdrawnByUs && !seen.bWmStateWithdrawn)
+            m_vecClients.push_back(seen.hWnd);
+    }
     m_mapIndex.clear();
     for (std::size_t i = 0; i < m_vecOrder.size(); ++i)
         m_mapIndex[m_vecOrder[i]] = i;

@@ -63,6 +63,7 @@ private:
     CAtoms m_atoms;
     CHotKeys m_hotKeys;
     std::vector<WindowHandle> m_vecOrder;   // top first, as the last pass found it
+    std::vector<WindowHandle> m_vecClients;   // the window manager's clients in the last pass
     std::unordered_map<WindowHandle, CWindowInfo> m_mapInfo;   // of the last pass, and reads since
     std::unordered_map<WindowHandle, std::size_t> m_mapIndex;   // place in m_vecOrder
     bool m_bManaged;   // an EWMH window manager took part in the last pass

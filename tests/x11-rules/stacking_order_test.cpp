@@ -98,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {Listed(3), With(Listed(2), [](CSeenWindow& s) { s.bWmStateWithdrawn = true; }), Listed(1)},
                               {3, 1},
                               {}},
+                    OrderCase{"ManagedLeavesOutInputOnly", true, {Listed(3), With(Listed(2), [](CSeenWindow& s) { s.bInputOnly = true; })}, {3}, {}},
                     OrderCase{"ManagedSeenTwiceCountsFirst", true, {Listed(3), Child(3), Listed(2)}, {3, 2}, {}},
                     OrderCase{"WithdrawnGoToTheTopOfTheirBandByRank",
                               true,

@@ -266,23 +266,46 @@ long CXSession::Desktop(Window window)
     return vecDesktop.empty() ? -1 : static_cast<long>(static_cast<std::uint32_t>(vecDesktop.front()));
 }
 
+// The server's own order, whatever a window manager lists (xfwm4 lists no
+// stacking, jwm lists it top first).
 std::vector<Window> CXSession::Stacking()
 {
     std::vector<Window> vecWindows;
-    if (HasWindowManager()) {
-        for (unsigned long window : CardinalsProperty(m_root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
-            vecWindows.push_back(window);
-        return vecWindows;
+    std::vector<unsigned long> vecListed = CardinalsProperty(m_root, "_NET_CLIENT_LIST", XA_WINDOW);
+    std::set<Window> setListed(vecListed.begin(), vecListed.end());
+    for (Window child : Children(m_root)) {
+        std::vector<Window> vecClients;
+        AddClientsInside(child, setListed, vecClients);
+        if (vecClients.empty())
+            vecWindows.push_back(child);
+        else
+            vecWindows.insert(vecWindows.end(), vecClients.begin(), vecClients.end());
     }
+    return vecWindows;
+}
+
+std::vector<Window> CXSession::Children(Window window)
+{
+    std::vector<Window> vecChildren;
     Window root = 0, parent = 0;
     Window* pChildren = nullptr;
     unsigned nChildren = 0;
-    if (::XQueryTree(m_pDisplay, m_root, &root, &parent, &pChildren, &nChildren)) {
-        vecWindows.assign(pChildren, pChildren + nChildren);
+    if (::XQueryTree(m_pDisplay, window, &root, &parent, &pChildren, &nChildren)) {
+        vecChildren.assign(pChildren, pChildren + nChildren);
         if (pChildren)
             ::XFree(pChildren);
     }
-    return vecWindows;
+    return vecChildren;
+}
+
+void CXSession::AddClientsInside(Window window, const std::set<Window>& setListed, std::vector<Window>& vecClients)
+{
+    if (WmState(window) != -1 || setListed.count(window)) {
+        vecClients.push_back(window);
+        return;
+    }
+    for (Window child : Children(window))
+        AddClientsInside(child, setListed, vecClients);
 }
 
 std::vector<Window> CXSession::StackedTopFirst(const std::vector<Window>& vecWindows)

@@ -54,8 +54,8 @@ public:
     std::set<std::string> NetWmState(Window window);   // atom names
     long Desktop(Window window);   // _NET_WM_DESKTOP (0xFFFFFFFF: all of them), -1 when unset
     long CurrentDesktop();   // -1 without a window manager
-    // The clients in stacking order, bottom first: _NET_CLIENT_LIST_STACKING
-    // under a window manager, else the root's children.
+    // The clients in the server's stacking order, bottom first: the root's
+    // children, a window manager's frames replaced by the clients inside.
     std::vector<Window> Stacking();
     // Those of the given windows that are shown, in their stacking order, top first.
     std::vector<Window> StackedTopFirst(const std::vector<Window>& vecWindows);
@@ -88,6 +88,10 @@ private:
     bool GetProperty(Window window, const char* pszProperty, Atom type, std::vector<unsigned char>& vecData, Atom* pActualType = nullptr,
                      int* pFormat = nullptr);
     void Drain();
+    std::vector<Window> Children(Window window);
+    // The window when it is in WM_STATE or listed as a client (openbox sets
+    // no WM_STATE on a window on a desktop not shown), else those inside it.
+    void AddClientsInside(Window window, const std::set<Window>& setListed, std::vector<Window>& vecClients);
     // A WM_PROTOCOLS message to the window's program.
     void SendProtocol(Window window, const char* pszProtocol, long l1, long l2 = 0);
 
