@@ -9,6 +9,9 @@ namespace {
 
 // Deeper than any window manager nests its frames (icewm: frame, container).
 const int kMaxFrameDepth = 8;
+// How deep the clients are looked for below the root's children: twm's are
+// their children, fluxbox's their grandchildren.
+const int kMaxClientDepth = 3;
 
 CReply<xcb_query_tree_reply_t> ReadTree(xcb_connection_t* pConnection, xcb_query_tree_cookie_t cookie)
 {
@@ -58,32 +61,32 @@ std::vector<xcb_window_t> FramesOf(xcb_connection_t* pConnection, xcb_window_t w
 
 std::vector<CFramedClient> ClientsInFrames(xcb_connection_t* pConnection, const CAtoms& atoms, const std::vector<xcb_window_t>& vecChildren)
 {
-    std::vector<xcb_get_property_cookie_t> vecStates;
-    std::vector<xcb_query_tree_cookie_t> vecTrees;
-    for (xcb_window_t wnd : vecChildren) {
-        vecStates.push_back(AskProperty(pConnection, wnd, atoms[kWmState], XCB_ATOM_ANY, 1));
-        vecTrees.push_back(xcb_query_tree(pConnection, wnd));
-    }
-    // A root's child that is no client may be a frame: its children are asked.
+    // Level by level from the root's children down: a window that is no
+    // client may be a frame, and its children are asked next.
     std::vector<std::vector<CFramedClient>> vecPerFrame(vecChildren.size());
-    std::vector<CFramedClient> vecInner;
-    std::vector<xcb_get_property_cookie_t> vecInnerStates;
-    for (std::size_t i = 0; i < vecChildren.size(); ++i) {
-        bool bClient = IsClientState(pConnection, vecStates[i]);
-        CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, vecTrees[i]);
-        if (bClient) {
-            vecPerFrame[i].push_back(CFramedClient{vecChildren[i], i});
-        } else if (pTree) {
-            const xcb_window_t* pChildren = xcb_query_tree_children(pTree.get());
-            for (int n = 0; n < xcb_query_tree_children_length(pTree.get()); ++n) {
-                vecInner.push_back(CFramedClient{pChildren[n], i});
-                vecInnerStates.push_back(AskProperty(pConnection, pChildren[n], atoms[kWmState], XCB_ATOM_ANY, 1));
+    std::vector<CFramedClient> vecLevel;
+    for (std::size_t i = 0; i < vecChildren.size(); ++i)
+        vecLevel.push_back(CFramedClient{vecChildren[i], i});
+    for (int nDepth = 0; nDepth < kMaxClientDepth && !vecLevel.empty(); ++nDepth) {
+        std::vector<xcb_get_property_cookie_t> vecStates;
+        std::vector<xcb_query_tree_cookie_t> vecTrees;
+        for (const CFramedClient& at : vecLevel) {
+            vecStates.push_back(AskProperty(pConnection, at.wnd, atoms[kWmState], XCB_ATOM_ANY, 1));
+            vecTrees.push_back(xcb_query_tree(pConnection, at.wnd));
+        }
+        std::vector<CFramedClient> vecNext;
+        for (std::size_t n = 0; n < vecLevel.size(); ++n) {
+            bool bClient = IsClientState(pConnection, vecStates[n]);
+            CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, vecTrees[n]);
+            if (bClient) {
+                vecPerFrame[vecLevel[n].nFrame].push_back(vecLevel[n]);
+            } else if (pTree) {
+                const xcb_window_t* pChildren = xcb_query_tree_children(pTree.get());
+                for (int i = 0; i < xcb_query_tree_children_length(pTree.get()); ++i)
+                    vecNext.push_back(CFramedClient{pChildren[i], vecLevel[n].nFrame});
             }
         }
-    }
-    for (std::size_t n = 0; n < vecInner.size(); ++n) {
-        if (IsClientState(pConnection, vecInnerStates[n]))
-            vecPerFrame[vecInner[n].nFrame].push_back(vecInner[n]);
+        vecLevel.swap(vecNext);
     }
     std::vector<CFramedClient> vecClients;
     for (const std::vector<CFramedClient>& vecFrame : vecPerFrame)

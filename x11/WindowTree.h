@@ -22,5 +22,5 @@ struct CFramedClient
 };
 
 // The windows in WM_STATE Normal or Iconic among the root's children and
-// their children, in the order of vecChildren.
+// the windows inside them, in the order of vecChildren.
 std::vector<CFramedClient> ClientsInFrames(xcb_connection_t* pConnection, const CAtoms& atoms, const std::vector<xcb_window_t>& vecChildren);

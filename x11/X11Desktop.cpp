@@ -178,11 +178,11 @@ void CX11Desktop::ReadWindows(bool bContinued)
     xcb_get_window_attributes_cookie_t rootAttributes = xcb_get_window_attributes(m_pConnection, m_wndRoot);
     // A later pass of the same list has the same window manager.
     bool bManaged = bContinued ? m_bManaged : HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
-    // The clients are those of either list: xfwm4 keeps no stacking list,
-    // fluxbox adds a window to its plain list first, and empties both for a
-    // moment as it rewrites them. So the clients of the last pass that still
-    // have a WM_STATE of a client stay clients too. The frames give the
-    // order either way.
+    // The clients are those of either list (xfwm4 keeps no stacking list,
+    // fluxbox adds a window to its plain list first), and those in WM_STATE
+    // in the frames that no listed client is in: fluxbox leaves windows out
+    // of its lists for a moment as it rewrites them, and twm lists nothing.
+    // The frames give the order.
     std::vector<std::uint32_t> vecClients, vecListed;
     bool bStacking = false, bListed = false;
     ReadValues(m_pConnection, stacking, vecClients, &bStacking);
@@ -190,14 +190,7 @@ void CX11Desktop::ReadWindows(bool bContinued)
     std::unordered_set<std::uint32_t> setListed(vecClients.begin(), vecClients.end());
     for (std::uint32_t wnd : vecListed) {
         if (setListed.insert(wnd).second)
-            vecClients.push_back(wnd);   // on top until the frames say where
-    }
-    std::unordered_set<WindowHandle> setCarried;
-    for (WindowHandle hWnd : m_vecClients) {
-        if (setListed.insert(ToXWindow(hWnd)).second) {
-            vecClients.insert(vecClients.begin(), ToXWindow(hWnd));
-            setCarried.insert(hWnd);
-        }
+            vecClients.push_back(wnd);
     }
     bManaged = bManaged && (bStacking || bListed);
     CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, tree, nullptr));
@@ -216,18 +209,26 @@ void CX11Desktop::ReadWindows(bool bContinued)
 
     // The clients top first, each with its frame.
     std::vector<std::pair<xcb_window_t, xcb_window_t>> vecFramed;
+    std::unordered_set<xcb_window_t> setFrames;
     if (bManaged) {
         std::vector<xcb_window_t> vecTopFirst(vecClients.rbegin(), vecClients.rend());
         std::vector<xcb_window_t> vecFrames = FramesOf(m_pConnection, m_wndRoot, vecTopFirst);
         for (std::size_t i = 0; i < vecTopFirst.size(); ++i) {
-            if (vecFrames[i] != XCB_WINDOW_NONE)
+            if (vecFrames[i] != XCB_WINDOW_NONE) {
                 vecFramed.push_back(std::make_pair(vecTopFirst[i], vecFrames[i]));
+                setFrames.insert(vecFrames[i]);
+            }
         }
     }
-    if (vecFramed.empty() && bRedirected) {
-        std::vector<CFramedClient> vecFound = ClientsInFrames(m_pConnection, m_atoms, vecChildren);
+    if (bRedirected) {
+        std::vector<xcb_window_t> vecOthers;
+        for (xcb_window_t wnd : vecChildren) {
+            if (!setFrames.count(wnd))
+                vecOthers.push_back(wnd);
+        }
+        std::vector<CFramedClient> vecFound = ClientsInFrames(m_pConnection, m_atoms, vecOthers);
         for (std::vector<CFramedClient>::reverse_iterator it = vecFound.rbegin(); it != vecFound.rend(); ++it)
-            vecFramed.push_back(std::make_pair(it->wnd, vecChildren[it->nFrame]));
+            vecFramed.push_back(std::make_pair(it->wnd, vecOthers[it->nFrame]));
     }
     bool bClients = bManaged || !vecFramed.empty();
 
@@ -275,12 +276,29 @@ void CX11Desktop::ReadWindows(bool bContinued)
     }
     reader.Read();
 
+    // A window hidden before the window manager took on its show may be
+    // mapped by it afterwards, the show's request coming first: it is
+    // withdrawn again, and stays hidden by us.
+    CWithdrawalContext context = {m_atoms, m_wndRoot, bManaged};
+    CRequestBatch batch(m_pConnection);
+    for (std::unordered_set<WindowHandle>::iterator it = m_setHiddenEarly.begin(); it != m_setHiddenEarly.end();) {
+        std::unordered_map<WindowHandle, CWindowInfo>::iterator itInfo = mapRead.find(*it);
+        if (itInfo == mapRead.end() || !itInfo->second.bAlive || !itInfo->second.bHiddenByUs) {
+            it = m_setHiddenEarly.erase(it);
+            continue;
+        }
+        if (itInfo->second.bMapped) {
+            WithdrawWindow(context, ToXWindow(*it), itInfo->second, itInfo->second.withdrawal.nRank, batch);
+            itInfo->second.bMapped = false;
+        }
+        ++it;
+    }
+    batch.Finish(false);
+
     std::vector<CSeenWindow> vecSeen;
     for (const CAskedWindow& asked : vecAsked) {
         const CWindowInfo& info = mapRead[asked.hWnd];
         std::unordered_map<WindowHandle, std::uint64_t>::const_iterator itShown = m_mapShown.find(asked.hWnd);
-        if (asked.seenIn == kSeenAsClient && setCarried.count(asked.hWnd) && info.nWmState != kNormalState && info.nWmState != kIconicState)
-            continue;   // withdrawn since, by its program or by us
         if (!info.bAlive) {
             if (itShown != m_mapShown.end())
                 m_mapShown.erase(itShown);   // closed before the window manager took it on
@@ -304,18 +322,14 @@ void CX11Desktop::ReadWindows(bool bContinued)
     }
     CStackingOrder order = OrderWindows(vecSeen, bClients);
     for (WindowHandle hWnd : order.vecTakenOn)
-        m_mapShown.erase(hWnd);
+        if (m_mapShown.erase(hWnd))
+            m_setHiddenEarly.insert(hWnd);
     if (!bClients)
         m_mapShown.clear();   // mapped at once: nobody takes it on
 
     m_bManaged = bManaged;
     m_bClients = bClients;
     m_vecOrder = order.vecTopFirst;
-    m_vecClients.clear();
-    for (const CSeenWindow& seen : vecSeen) {
-        if (seen.seenIn == kSeenAsClient && !seen.bWithdrawnByUs && !seen.bWmStateWithdrawn)
-            m_vecClients.push_back(seen.hWnd);
-    }
     m_mapIndex.clear();
     for (std::size_t i = 0; i < m_vecOrder.size(); ++i)
         m_mapIndex[m_vecOrder[i]] = i;
@@ -353,11 +367,13 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         if (info.bHiddenByUs && Info(hWnd, kAskAttributes).bMapped)
             info.bHiddenByUs = false;
         WithdrawWindow(context, ToXWindow(hWnd), info, it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second), batch);
-        m_mapShown.erase(hWnd);
+        if (m_mapShown.erase(hWnd))
+            m_setHiddenEarly.insert(hWnd);
         info.nAsked |= kAskAttributes;
         info.bMapped = false;
     } else {
         MapWindowBack(context, ToXWindow(hWnd), info, batch);
+        m_setHiddenEarly.erase(hWnd);
         if (m_bClients)
             m_mapShown[hWnd] = ++m_nShows;
     }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "hiding/Desktop.h"
@@ -63,7 +64,6 @@ private:
     CAtoms m_atoms;
     CHotKeys m_hotKeys;
     std::vector<WindowHandle> m_vecOrder;   // top first, as the last pass found it
-    std::vector<WindowHandle> m_vecClients;   // the window manager's clients in the last pass
     std::unordered_map<WindowHandle, CWindowInfo> m_mapInfo;   // of the last pass, and reads since
     std::unordered_map<WindowHandle, std::size_t> m_mapIndex;   // place in m_vecOrder
     bool m_bManaged;   // an EWMH window manager took part in the last pass
@@ -72,4 +72,6 @@ private:
     // on, each with the count of shows when it was: the later, the greater.
     std::unordered_map<WindowHandle, std::uint64_t> m_mapShown;
     std::uint64_t m_nShows;
+    // The windows hidden while still in m_mapShown, until shown again or gone.
+    std::unordered_set<WindowHandle> m_setHiddenEarly;
 };

@@ -1,6 +1,7 @@
 #include "XSession.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 
@@ -282,6 +283,26 @@ std::vector<Window> CXSession::Stacking()
             vecWindows.insert(vecWindows.end(), vecClients.begin(), vecClients.end());
     }
     return vecWindows;
+}
+
+unsigned long CXSession::GetIdMask() const
+{
+    return xcb_get_setup(::XGetXCBConnection(m_pDisplay))->resource_id_mask;
+}
+
+Window CXSession::TopLevelOf(Window window)
+{
+    Window root = 0, parent = 0;
+    Window* pChildren = nullptr;
+    unsigned nChildren = 0;
+    while (::XQueryTree(m_pDisplay, window, &root, &parent, &pChildren, &nChildren)) {
+        if (pChildren)
+            ::XFree(pChildren);
+        if (parent == root || !parent)
+            break;
+        window = parent;
+    }
+    return window;
 }
 
 std::vector<Window> CXSession::Children(Window window)

@@ -26,6 +26,10 @@ public:
 
     Display* GetDisplay() const { return m_pDisplay; }
     Window Root() const { return m_root; }
+    // The id bits a client chooses; the others name the client.
+    unsigned long GetIdMask() const;
+    // The root's child that the window is or sits in (a window manager's frame).
+    Window TopLevelOf(Window window);
     Atom GetAtom(const char* pszName) const;
     // EWMH: the root names a window that names itself.
     bool HasWindowManager();

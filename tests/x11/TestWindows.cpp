@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "XSession.h"
@@ -96,13 +97,32 @@ std::vector<Window> CFocusRecorder::Focused()
 
 Window CTestWindows::Create(const std::string& strTitle)
 {
+    Window wnd = CreateTitled(strTitle);
+    Map(wnd);
+    return wnd;
+}
+
+std::vector<Window> CTestWindows::Create(const std::vector<std::string>& vecTitles)
+{
+    std::vector<Window> vecWindows;
+    for (const std::string& strTitle : vecTitles) {
+        vecWindows.push_back(CreateTitled(strTitle));
+        ::XMapWindow(*m_connection, vecWindows.back());
+    }
+    ::XSync(*m_connection, False);
+    Require(Session().WaitFor([&] { return std::all_of(vecWindows.begin(), vecWindows.end(), IsOnScreen); }, std::chrono::seconds(60)),
+            "test windows did not all come on screen");
+    return vecWindows;
+}
+
+Window CTestWindows::CreateTitled(const std::string& strTitle)
+{
     Display* pDisplay = *m_connection;
     Window wnd = CreateUnmapped();
     ::XChangeProperty(pDisplay, wnd, m_connection.Intern("_NET_WM_NAME"), m_connection.Intern("UTF8_STRING"), 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(strTitle.data()), static_cast<int>(strTitle.size()));
     ::XChangeProperty(pDisplay, wnd, XA_WM_NAME, m_connection.Intern("UTF8_STRING"), 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(strTitle.data()), static_cast<int>(strTitle.size()));
-    Map(wnd);
     return wnd;
 }
 

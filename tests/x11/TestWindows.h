@@ -50,6 +50,8 @@ public:
     // A mapped top-level window with this UTF-8 title as _NET_WM_NAME and
     // WM_NAME, ready once the window manager (if any) has taken it on.
     Window Create(const std::string& strTitle);
+    // Many of them, mapped together, ready once all are.
+    std::vector<Window> Create(const std::vector<std::string>& vecTitles);
     // An unmapped one, for the caller to give its properties first.
     Window CreateUnmapped(long nOverrideRedirect = 0, bool bInputOnly = false);
     void Map(Window wnd);   // and wait until it is on screen
@@ -61,6 +63,8 @@ public:
     void Minimise(Window wnd);
 
 private:
+    Window CreateTitled(const std::string& strTitle);   // unmapped
+
     CConnection m_connection;
 };
 

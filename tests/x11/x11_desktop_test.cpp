@@ -1,6 +1,6 @@
-// The X11 desktop against a real X server, run once under openbox and once
-// without a window manager (x11-run.sh --wm / --no-wm): the walk, titles,
-// a press pair giving windows back as they were, the boss key's grab.
+// The X11 desktop against a real X server, under each window manager of the
+// test modes and without one (x11-run.sh --wm / --no-wm): the walk, whose
+// windows it takes and in what order, titles.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,11 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
+#include "WmSupport.h"
 #include "X11DesktopTest.h"
 #include "hiding/WindowWalk.h"
 
@@ -26,6 +28,8 @@ TEST_F(X11DesktopTest, WalkIsTheStackingOrderTopFirst)
     EXPECT_EQ(Only(Walk(), vecMine), std::vector<Window>({wndC, wndB, wndA}));
 
     // A program raises its window: the next walk has it on top.
+    if (!WmSupport().bHonoursProgramRaise)
+        return;
     ::XRaiseWindow(m_program.GetDisplay(), wndA);
     ::XSync(m_program.GetDisplay(), False);
     ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecMine) == std::vector<Window>({wndA, wndC, wndB}); }));
@@ -65,8 +69,15 @@ TEST_F(X11DesktopTest, WalkHasClientWindowsOnScreenOnly)
     for (Window wnd : {wndUnmapped, wndMenu, wndInputOnly})
         EXPECT_EQ(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << m_session.WmName(wnd);
 
-    // Under a window manager the walk is of its clients, never their frames.
+    // Under a window manager the walk is of its clients, never their frames
+    // nor the window manager's own windows inside them (twm's icon manager):
+    // those are made by the client that made the frame.
+    const unsigned long nClientBits = ~static_cast<unsigned long>(m_session.GetIdMask());
     for (Window wnd : vecWalk) {
+        Window wndFrame = m_session.TopLevelOf(wnd);
+        if (wndFrame != wnd) {
+            EXPECT_NE(wnd & nClientBits, wndFrame & nClientBits) << std::hex << wnd << " in " << wndFrame;
+        }
         if (m_bManaged)
             EXPECT_TRUE(m_session.IsManaged(wnd)) << std::hex << wnd;
         else
@@ -83,6 +94,86 @@ TEST_F(X11DesktopTest, WalkHasClientWindowsOnScreenOnly)
         EXPECT_EQ(std::find(vecWalk.begin(), vecWalk.end(), wndParent), vecWalk.end());
     }
 }
+
+// A minimised window and one on another desktop are the user's windows too:
+// the window manager unmapped them, and a press hides them with the rest.
+TEST_F(X11DesktopTest, WalkHasMinimisedWindowsAndThoseOnOtherDesktops)
+{
+    if (!WmSupport().bHasDesktopsAndMinimising)
+        GTEST_SKIP() << "no desktops nor minimising under " << WmSupport().pszName;
+    Window wndMinimised = m_program.Create("Minimised");
+    Window wndOther = m_program.Create("Other desktop");
+    m_program.Minimise(wndMinimised);
+    m_program.MoveToDesktop(wndOther, 1);
+    ASSERT_TRUE(m_session.WaitFor([&] { return !m_session.IsMappedNow(wndMinimised) && !m_session.IsMappedNow(wndOther); }));
+    std::vector<Window> vecWalk = Walk();
+    for (Window wnd : {wndMinimised, wndOther}) {
+        EXPECT_NE(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << m_session.WmName(wnd);
+        EXPECT_TRUE(m_desktop.IsWindowVisible(wnd)) << m_session.WmName(wnd);
+    }
+}
+
+// The walk never visits its top window, which on X11 is always the dialog:
+// whatever was mapped or raised above it, while it is hidden, and straight
+// after a show, before the window manager has taken the windows back on.
+TEST_F(X11DesktopTest, TopOfTheWalkIsAlwaysTheDialog)
+{
+    CreateDialogWindow();
+    Window wndOver = m_program.Create("Mapped after the dialog");
+    ::XRaiseWindow(m_program.GetDisplay(), wndOver);
+    ::XSync(m_program.GetDisplay(), False);
+    ASSERT_EQ(Walk().front(), m_wndDialog);
+    ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist), 1);   // without raising the dialog first
+    EXPECT_EQ(m_whitelist.Items(), std::vector<std::string>{"Mapped after the dialog"});
+
+    std::vector<Window> vecFlipped;
+    for (int i = 0; i < 5; ++i)
+        vecFlipped.push_back(m_program.Create("Flipped " + std::to_string(i)));
+    for (int nPress = 0; nPress < 4; ++nPress) {
+        m_bossKey.OnHotKey(m_desktop, m_whitelist, m_wndDialog);
+        EXPECT_EQ(Walk().front(), m_wndDialog) << "after press " << nPress + 1;
+        bool bHidden = nPress % 2 == 0;
+        for (Window wnd : vecFlipped)
+            EXPECT_EQ(m_session.HasProperty(wnd, kHiddenPropertyName), bHidden) << m_session.WmName(wnd) << " after press " << nPress + 1;
+        EXPECT_EQ(m_session.HasProperty(m_wndDialog, kHiddenPropertyName), bHidden) << "after press " << nPress + 1;
+    }
+}
+
+// Every window is hidden by one press, however long the window manager takes
+// to take the windows of the show before it back on: a press straight after
+// a show finds each, listed yet or not, and one that the window manager maps
+// only after that press hid it stays hidden.
+class X11ManyWindowsTest : public X11DesktopTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(X11ManyWindowsTest, OnePressHidesEveryWindow)
+{
+    CreateDialogWindow();
+    m_program.Create("Kept");
+    ASSERT_EQ(Scan(), 1);
+    std::vector<std::string> vecTitles;
+    for (int i = 0; i < GetParam(); ++i)
+        vecTitles.push_back("Window " + std::to_string(i));
+    std::vector<Window> vecWindows = m_program.Create(vecTitles);
+    auto fnCountHidden = [&] {
+        return std::count_if(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return m_session.HasProperty(wnd, kHiddenPropertyName); });
+    };
+    for (int nPress = 0; nPress < 4; ++nPress) {
+        Press();
+        EXPECT_EQ(fnCountHidden(), nPress % 2 == 0 ? GetParam() : 0) << "after press " << nPress + 1;
+    }
+}
+
+// 500 with VELMORA_LONG_TESTS: fluxbox takes about a minute to take so many
+// windows on, before the first press.
+bool LongTests()
+{
+    const char* psz = std::getenv("VELMORA_LONG_TESTS");
+    return psz && *psz && std::string(psz) != "0";
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, X11ManyWindowsTest, LongTests() ? testing::Values(100, 500) : testing::Values(100));
 
 // Debian's X programs, each found in the walk under its own title.
 TEST_F(X11DesktopTest, WalkFindsRealProgramsWithTheirTitles)
