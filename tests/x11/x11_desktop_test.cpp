@@ -173,7 +173,7 @@ bool LongTests()
     return psz && *psz && std::string(psz) != "0";
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, X11ManyWindowsTest, LongTests() ? testing::Values(100, 500) : testing::Values(100));
+INSTANTIATE_TEST_SUITE_P(Counts, X11ManyWindowsTest, testing::ValuesIn(LongTests() ? std::vector<int>{100, 500} : std::vector<int>{100}));
 
 // Debian's X programs, each found in the walk under its own title.
 TEST_F(X11DesktopTest, WalkFindsRealProgramsWithTheirTitles)
