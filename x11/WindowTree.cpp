@@ -68,15 +68,18 @@ std::vector<CFramedClient> ClientsInFrames(xcb_connection_t* pConnection, const 
     for (std::size_t i = 0; i < vecChildren.size(); ++i)
         vecLevel.push_back(CFramedClient{vecChildren[i], i});
     for (int nDepth = 0; nDepth < kMaxClientDepth && !vecLevel.empty(); ++nDepth) {
-        std::vector<xcb_get_property_cookie_t> vecStates;
+        std::vector<xcb_get_property_cookie_t> vecStates, vecHidden;
         std::vector<xcb_query_tree_cookie_t> vecTrees;
         for (const CFramedClient& at : vecLevel) {
             vecStates.push_back(AskProperty(pConnection, at.wnd, atoms[kWmState], XCB_ATOM_ANY, 1));
+            vecHidden.push_back(AskProperty(pConnection, at.wnd, atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, 1));
             vecTrees.push_back(xcb_query_tree(pConnection, at.wnd));
         }
         std::vector<CFramedClient> vecNext;
         for (std::size_t n = 0; n < vecLevel.size(); ++n) {
-            bool bClient = IsClientState(pConnection, vecStates[n]);
+            std::vector<std::uint32_t> vecRecord;
+            ReadValues(pConnection, vecHidden[n], vecRecord);
+            bool bClient = IsClientState(pConnection, vecStates[n]) || !vecRecord.empty();
             CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, vecTrees[n]);
             if (bClient) {
                 vecPerFrame[vecLevel[n].nFrame].push_back(vecLevel[n]);
@@ -92,4 +95,12 @@ std::vector<CFramedClient> ClientsInFrames(xcb_connection_t* pConnection, const 
     for (const std::vector<CFramedClient>& vecFrame : vecPerFrame)
         vecClients.insert(vecClients.end(), vecFrame.begin(), vecFrame.end());
     return vecClients;
+}
+
+bool IsWithdrawalDone(xcb_connection_t* pConnection, const CAtoms& atoms, xcb_window_t wndRoot, xcb_window_t wnd)
+{
+    xcb_get_property_cookie_t state = AskProperty(pConnection, wnd, atoms[kWmState], XCB_ATOM_ANY, 1);
+    CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, xcb_query_tree(pConnection, wnd));
+    bool bClient = IsClientState(pConnection, state);
+    return !pTree || (pTree->parent == wndRoot && !bClient);   // a window that is gone is done with
 }

@@ -3,6 +3,8 @@
 #include <X11/Xlib-xcb.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <unordered_set>
 
 #include "x11/StackingOrder.h"
@@ -12,6 +14,11 @@
 #include "x11/XcbRequests.h"
 
 namespace {
+
+// How long a show waits at most for the window manager to be done with the
+// window's withdrawal; one that takes longer (busy, or stopped) is mapped
+// all the same.
+const std::chrono::milliseconds kWithdrawalWait(1000);
 
 EBand BandOf(const std::vector<std::uint32_t>& vecState, const CAtoms& atoms)
 {
@@ -372,6 +379,12 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         info.nAsked |= kAskAttributes;
         info.bMapped = false;
     } else {
+        // Hidden a moment ago: the window manager may not have let go of it yet.
+        if (m_bClients && info.bHiddenByUs) {
+            std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kWithdrawalWait;
+            while (!IsWithdrawalDone(m_pConnection, m_atoms, m_wndRoot, ToXWindow(hWnd)) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         MapWindowBack(context, ToXWindow(hWnd), info, batch);
         m_setHiddenEarly.erase(hWnd);
         if (m_bClients)
