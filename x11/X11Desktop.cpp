@@ -263,6 +263,17 @@ void CX11Desktop::ReadWindows(bool bContinued)
         vecAsked.push_back(CAskedWindow{FromXWindow(*it), kSeenInRootChildren, kNoFramePlace});
     for (const std::pair<const WindowHandle, std::uint64_t>& shown : m_mapShown)
         vecAsked.push_back(CAskedWindow{shown.first, kSeenAsShown, kNoFramePlace});
+    // A window the window manager moves from its frame back to the root
+    // between the reads above is in neither: the last pass's windows are
+    // asked again, so that one Velmora has just withdrawn (the dialog at the
+    // start of a press) is not lost.
+    std::unordered_set<WindowHandle> setAsked;
+    for (const CAskedWindow& asked : vecAsked)
+        setAsked.insert(asked.hWnd);
+    for (WindowHandle hWnd : m_vecOrder) {
+        if (!setAsked.count(hWnd))
+            vecAsked.push_back(CAskedWindow{hWnd, kSeenInRootChildren, kNoFramePlace});
+    }
 
     // What each window needs, in two rounds: the title's WM_NAME only where
     // there is no _NET_WM_NAME, and what showing a withdrawn window needs
