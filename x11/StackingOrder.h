@@ -21,7 +21,10 @@
 // the top of the band (above, normal, below) they will come back to, in the
 // order they had among themselves when hidden. The windows Velmora mapped
 // that the window manager has not taken on yet go above those, to the top of
-// their band, the last shown first, until it does or they are gone.
+// their band, the last shown first, until it does or they are gone. Taken on
+// is a client no longer in WM_STATE Normal unmapped: twm sets the state
+// before it maps the window, and a window hidden before that map is mapped
+// after its hide.
 //
 // Velmora's own windows come first, whatever covers them: the walk never
 // visits its top window, which is the dialog then.
@@ -61,6 +64,7 @@ struct CSeenWindow
     bool bShownByUs = false;   // Velmora mapped it and the window manager had not taken it on since
     std::uint64_t nShownOrder = 0;   // shown by us: the later, the greater
     bool bWmStateWithdrawn = false;   // a client in WM_STATE Withdrawn
+    bool bWmStateNormal = false;
     bool bOverrideRedirect = false;
     bool bInputOnly = false;
     bool bMapped = true;

@@ -282,8 +282,10 @@ void CX11Desktop::ReadWindows(bool bContinued)
     const unsigned kAskClient = kAskHidden | kAskWmState | kAskNetName | kAskState | kAskDesktop | (bManaged ? 0 : kAskAttributes);
     const unsigned kAskChild = bClients ? kAskHidden : kAskAttributes | kAskHidden | kAskNetName;
     CWindowReader reader(m_pDisplay, m_pConnection, m_atoms);
+    // Of a window shown and not yet taken on, whether it is mapped yet.
     for (const CAskedWindow& asked : vecAsked)
-        reader.Ask(ToXWindow(asked.hWnd), mapRead[asked.hWnd], asked.seenIn == kSeenInRootChildren ? kAskChild : kAskClient);
+        reader.Ask(ToXWindow(asked.hWnd), mapRead[asked.hWnd],
+                   asked.seenIn == kSeenInRootChildren ? kAskChild : kAskClient | (asked.seenIn == kSeenAsShown ? kAskAttributes : 0));
     reader.Read();
     for (const CAskedWindow& asked : vecAsked) {
         CWindowInfo& info = mapRead[asked.hWnd];
@@ -333,6 +335,7 @@ void CX11Desktop::ReadWindows(bool bContinued)
         seen.bShownByUs = itShown != m_mapShown.end();
         seen.nShownOrder = seen.bShownByUs ? itShown->second : 0;
         seen.bWmStateWithdrawn = info.nWmState == kWithdrawnState;
+        seen.bWmStateNormal = info.nWmState == kNormalState;
         seen.bOverrideRedirect = info.bOverrideRedirect;
         seen.bInputOnly = info.bInputOnly;
         seen.bMapped = info.bMapped;

@@ -119,6 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
                                Framed(1, 2)},
                               {2, 1, 3},
                               {3}},
+                    OrderCase{"ShownInWmStateNormalNotMappedYetIsNotTakenOn",
+                              true,
+                              {Framed(2, 0), With(Shown(3, 10, kBandNormal, kSeenAsClient), [](CSeenWindow& s) {
+                                   s.nFramePlace = 1;
+                                   s.bWmStateNormal = true;
+                                   s.bMapped = false;
+                               })},
+                              {2, 3},
+                              {}},
                     OrderCase{"ShownAndInWmStateWithdrawnIsNotTakenOn",
                               true,
                               {Listed(2), With(Shown(3, 10, kBandNormal, kSeenAsClient), [](CSeenWindow& s) { s.bWmStateWithdrawn = true; })},
