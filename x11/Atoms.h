@@ -14,6 +14,8 @@ extern const char kHiddenPropertyName[];
     X(kNetWmState, "_NET_WM_STATE")                                                                                                        \
     X(kNetWmDesktop, "_NET_WM_DESKTOP")                                                                                                    \
     X(kNetClientListStacking, "_NET_CLIENT_LIST_STACKING")                                                                                 \
+    X(kNetSupported, "_NET_SUPPORTED")                                                                                                     \
+    X(kNetCurrentDesktop, "_NET_CURRENT_DESKTOP")                                                                                          \
     X(kNetSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK")                                                                                   \
     X(kNetActiveWindow, "_NET_ACTIVE_WINDOW")                                                                                              \
     X(kNetRestackWindow, "_NET_RESTACK_WINDOW")                                                                                            \

@@ -24,6 +24,7 @@
 #include "x11/Atoms.h"
 #include "x11/HotKeys.h"
 #include "x11/WindowReader.h"
+#include "x11/Withdrawal.h"
 
 class CX11Desktop : public CDesktop
 {
@@ -33,6 +34,10 @@ public:
     // The id given to RegisterHotKey whose grab this KeyPress matches,
     // whatever the CapsLock and NumLock state; -1 for any other event.
     int GetHotKeyId(const XEvent& event) const { return m_hotKeys.GetHotKeyId(event); }
+    // The time of the key press that a press answers: the window brought to
+    // the front is activated with it (the focus rules of window managers and
+    // the server weigh it), CurrentTime until one is given.
+    void SetUserTime(xcb_timestamp_t nTime) { m_nUserTime = nTime; }
 
     WindowHandle GetDesktopWindow() override;
     WindowHandle GetTopWindow(WindowHandle hParent) override;
@@ -63,6 +68,8 @@ private:
     std::unordered_map<WindowHandle, std::size_t> m_mapIndex;   // place in m_vecOrder
     bool m_bManaged;   // a window manager took part in the last pass
     bool m_bInfoUsed;   // something was read of the last pass since it was made
+    xcb_timestamp_t m_nUserTime;
+    std::vector<CTakingOn> m_vecTakingOn;   // shown, for the window manager to take on
     // When Velmora mapped each window the window manager has not yet taken on.
     std::unordered_map<WindowHandle, std::chrono::steady_clock::time_point> m_mapShown;
 };
