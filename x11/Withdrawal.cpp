@@ -192,6 +192,13 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
                 batch.Add(xcb_configure_window_checked(
                     pConnection, wnd, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values));
             }
+            taking.bHasPlace = record.bHasPlace && !HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedVert]) &&
+                !HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedHorz]) &&
+                !HasAtom(record.vecState, context.atoms[kNetWmStateFullscreen]);
+            taking.nX = record.nClientX;
+            taking.nY = record.nClientY;
+            taking.nWidth = record.nWidth;
+            taking.nHeight = record.nHeight;
             info.vecState = record.vecState;
         } else {
             vecSaved.erase(vecSaved.begin(), vecSaved.begin() + 2);   // left as they are
@@ -215,7 +222,8 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
 // frame or set its WM_STATE; one that maps it (not minimised, on the desktop
 // shown) has done with it once it is viewable: metacity and marco mark it as
 // demanding attention only then, openbox at once.
-void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, std::vector<CTakingOn>& vecTakingOn)
+void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
+                    std::vector<CTakingOn>& vecTakingOn)
 {
     if (vecTakingOn.empty())
         return;
@@ -260,8 +268,25 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
         std::this_thread::sleep_for(kTakeOnPoll);
     }
 
+    // metacity and marco place a window by its frame's visible edges, not
+    // its outer ones, whatever USPosition says: the client is put back where
+    // it was by its own place (StaticGravity).
+    bool bMoveResize = HasAtom(vecSupported, context.atoms[kNetMoveresizeWindow]);
+    std::vector<xcb_translate_coordinates_cookie_t> vecPlaces;
+    for (const CTakingOn& taking : vecTakingOn)
+        vecPlaces.push_back(xcb_translate_coordinates(pConnection, taking.wnd, context.wndRoot, 0, 0));
     CRequestBatch batch(pConnection);
-    for (const CTakingOn& taking : vecTakingOn) {
+    for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
+        const CTakingOn& taking = vecTakingOn[i];
+        xcb_generic_error_t* pError = nullptr;
+        xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecPlaces[i], &pError);
+        CReply<xcb_translate_coordinates_reply_t> pPlace = Checked(pReply, pError);
+        if (bMoveResize && taking.bHasPlace && pPlace && (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY)) {
+            const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;
+            const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),
+                                           static_cast<std::uint32_t>(taking.nY), taking.nWidth, taking.nHeight};
+            batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetMoveresizeWindow], data);
+        }
         for (const CSavedProperty& saved : taking.vecSaved)
             GiveBack(saved, batch);
         if (!taking.bAttention) {

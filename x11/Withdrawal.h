@@ -42,6 +42,11 @@ struct CTakingOn
     std::uint32_t nDesktop = 0xFFFFFFFF;   // the desktop it comes back to; all of them when it has none
     bool bAttention = false;   // it was marked demanding attention when hidden
     std::vector<CSavedProperty> vecSaved;
+    // Where the client was, when the window manager had it free to place
+    // (neither maximised nor full screen).
+    bool bHasPlace = false;
+    std::int32_t nX = 0, nY = 0;
+    std::uint32_t nWidth = 0, nHeight = 0;
 };
 
 // Under a window manager the info must hold kAskState and kAskDesktop;
@@ -53,6 +58,8 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
                    std::vector<CTakingOn>& vecTakingOn);
 // Waits, up to a deadline, until the window manager has taken each window
 // on, then gives back what the shows changed and takes off the attention
-// mark a window manager adds to a window mapped without the focus; empties
-// the list.
-void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, std::vector<CTakingOn>& vecTakingOn);
+// mark a window manager adds to a window mapped without the focus; a window
+// it placed elsewhere all the same is moved back with _NET_MOVERESIZE_WINDOW
+// where vecSupported (the root's _NET_SUPPORTED) has it. Empties the list.
+void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
+                    std::vector<CTakingOn>& vecTakingOn);

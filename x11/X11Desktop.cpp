@@ -135,15 +135,14 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
     // The press's pass has just said whether a window manager is there.
     CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
-    FinishTakingOn(context, m_pConnection, m_vecTakingOn);
+    std::vector<std::uint32_t> vecSupported, vecStacking;
+    if (m_bManaged)
+        ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetSupported], XCB_ATOM_ATOM), vecSupported);
+    FinishTakingOn(context, m_pConnection, vecSupported, m_vecTakingOn);
     std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, ToXWindows(vecTopFirst));
     CRequestBatch batch(m_pConnection);
     if (m_bManaged) {
-        xcb_get_property_cookie_t supported = AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetSupported], XCB_ATOM_ATOM);
-        xcb_get_property_cookie_t stacking = AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientListStacking], XCB_ATOM_WINDOW);
-        std::vector<std::uint32_t> vecSupported, vecStacking;
-        ReadValues(m_pConnection, supported, vecSupported);
-        ReadValues(m_pConnection, stacking, vecStacking);
+        ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientListStacking], XCB_ATOM_WINDOW), vecStacking);
         // Bottom first there: each window is to be listed before the one above it.
         bool bHolds = true;
         std::size_t nAbove = vecStacking.size();
