@@ -127,10 +127,9 @@ bool CX11Desktop::RegisterHotKey(WindowHandle, int nId, unsigned fsModifiers, un
 
 // The windows a press showed are restacked once the window manager has
 // taken them on, and only where they are not stacked as asked already: not
-// every window manager restacks right (see BringToFront). One that lists
-// _NET_RESTACK_WINDOW is asked with it; any other gets the ICCCM 4.1.5
-// configure request on each client (fluxbox, icewm ignore the message for
-// a minimised window but stack it by the request).
+// every window manager restacks right. One that lists _NET_RESTACK_WINDOW
+// is asked with it; any other (xfwm4, marco, i3) gets the ICCCM 4.1.5
+// configure request on each client.
 void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
     // The press's pass has just said whether a window manager is there.
@@ -159,7 +158,7 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
                 const std::uint32_t data[5] = {kSourcePager, vecLive[i - 1], XCB_STACK_MODE_BELOW, 0, 0};
                 batch.SendToRoot(m_wndRoot, vecLive[i], m_atoms[kNetRestackWindow], data);
             } else {
-                batch.SendStackBelow(m_wndRoot, vecLive[i], vecLive[i - 1]);
+                batch.SendStack(m_wndRoot, vecLive[i], vecLive[i - 1], XCB_STACK_MODE_BELOW);
             }
         }
     } else {

@@ -113,11 +113,11 @@ void CRequestBatch::SendUnmapNotify(xcb_window_t wndRoot, xcb_window_t wnd)
     SendEventToRoot(wndRoot, &event, sizeof event);
 }
 
-void CRequestBatch::SendStackBelow(xcb_window_t wndRoot, xcb_window_t wnd, xcb_window_t wndSibling)
+void CRequestBatch::SendStack(xcb_window_t wndRoot, xcb_window_t wnd, xcb_window_t wndSibling, std::uint8_t nStackMode)
 {
     xcb_configure_request_event_t event = {};
     event.response_type = XCB_CONFIGURE_REQUEST;
-    event.stack_mode = XCB_STACK_MODE_BELOW;
+    event.stack_mode = nStackMode;
     event.parent = wndRoot;
     event.window = wnd;
     event.sibling = wndSibling;
