@@ -11,26 +11,40 @@ namespace {
 
 const long kAllDesktops = 0xFFFFFFFF;
 
-// What a window is on screen, as the server tells another client.
+// What a window is on screen, as the server tells another client, and the
+// program's own properties that a show writes for the window manager.
 struct CLook
 {
     std::set<std::string> setState;
     long nDesktop;
     long nWmState;
     int nX, nY;
+    unsigned nWidth, nHeight;
+    std::vector<unsigned long> vecHints, vecNormalHints, vecUserTime;
 
     bool operator==(const CLook& other) const
     {
-        return setState == other.setState && nDesktop == other.nDesktop && nWmState == other.nWmState && nX == other.nX && nY == other.nY;
+        return setState == other.setState && nDesktop == other.nDesktop && nWmState == other.nWmState && nX == other.nX &&
+            nY == other.nY && nWidth == other.nWidth && nHeight == other.nHeight && vecHints == other.vecHints &&
+            vecNormalHints == other.vecNormalHints && vecUserTime == other.vecUserTime;
     }
 };
+
+std::ostream& operator<<(std::ostream& out, const std::vector<unsigned long>& vecValues)
+{
+    for (unsigned long nValue : vecValues)
+        out << " " << nValue;
+    return out;
+}
 
 std::ostream& operator<<(std::ostream& out, const CLook& look)
 {
     out << "{state";
     for (const std::string& strAtom : look.setState)
         out << " " << strAtom;
-    return out << ", desktop " << look.nDesktop << ", WM_STATE " << look.nWmState << ", at " << look.nX << "," << look.nY << "}";
+    return out << ", desktop " << look.nDesktop << ", WM_STATE " << look.nWmState << ", at " << look.nX << "," << look.nY << " "
+               << look.nWidth << "x" << look.nHeight << ", WM_HINTS" << look.vecHints << ", WM_NORMAL_HINTS" << look.vecNormalHints
+               << ", user time" << look.vecUserTime << "}";
 }
 
 class X11PressTest : public X11DesktopTest
@@ -51,6 +65,18 @@ protected:
         look.nX = look.nY = 0;
         if (!look.setState.count("_NET_WM_STATE_HIDDEN"))
             ::XTranslateCoordinates(*m_app, wnd, Root(), 0, 0, &look.nX, &look.nY, &wndChild);
+        Window wndRoot = 0;
+        int nX = 0, nY = 0;
+        unsigned nBorder = 0, nDepth = 0;
+        look.nWidth = look.nHeight = 0;
+        ::XGetGeometry(*m_app, wnd, &wndRoot, &nX, &nY, &look.nWidth, &look.nHeight, &nBorder, &nDepth);
+        look.vecHints = m_session.CardinalsProperty(wnd, "WM_HINTS", XA_WM_HINTS);
+        look.vecNormalHints = m_session.CardinalsProperty(wnd, "WM_NORMAL_HINTS", XA_WM_SIZE_HINTS);
+        // Its obsolete place and size fields are left out: xterm writes its
+        // size there whenever it is resized.
+        if (look.vecNormalHints.size() > 4)
+            look.vecNormalHints.erase(look.vecNormalHints.begin() + 1, look.vecNormalHints.begin() + 5);
+        look.vecUserTime = m_session.CardinalsProperty(wnd, "_NET_WM_USER_TIME", XA_CARDINAL);
         return look;
     }
 
@@ -134,21 +160,35 @@ protected:
         EXPECT_EQ(Only(Walk(), vecFlipped).size(), vecFlipped.size());
     }
 
+    // Whether the window manager says it does this state.
+    bool Supports(const char* pszAtom)
+    {
+        std::vector<unsigned long> vecSupported = m_session.CardinalsProperty(Root(), "_NET_SUPPORTED", XA_ATOM);
+        return std::find(vecSupported.begin(), vecSupported.end(), m_session.GetAtom(pszAtom)) != vecSupported.end();
+    }
+
     Window m_wndKept = 0;
 };
 
-// Under openbox: maximised, sticky and above, on another desktop, minimised.
-// Without a window manager those are only words on the windows: what comes
-// back there is the mapping, the stacking and the focus.
+// Under a window manager: maximised, sticky and above, on another desktop,
+// minimised, out of the taskbar, a transient. Without one
+// those are only words on the windows: what comes back there is the
+// mapping, the place, the stacking and the focus.
 TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
 {
     ScanWithKeptWindow();
-    Window wndPlain = m_program.Create("Plain");
+    Window wndPlain = m_program.Create("Plain, not in the taskbar");
     Window wndMaximised = m_program.Create("Maximised");
     Window wndOther = m_program.Create("Other desktop");
     Window wndMinimised = m_program.Create("Minimised");
     Window wndSticky = m_program.Create("Sticky and above");
+    Window wndTransient = m_program.CreateUnmapped();
+    ::XSetTransientForHint(m_program.GetDisplay(), wndTransient, wndMaximised);
+    ::Xutf8SetWMProperties(m_program.GetDisplay(), wndTransient, "Transient", nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+    m_program.Map(wndTransient);
     if (m_bManaged) {
+        if (Supports("_NET_WM_STATE_SKIP_TASKBAR"))
+            m_program.SetState(wndPlain, true, "_NET_WM_STATE_SKIP_TASKBAR");
         m_program.SetState(wndMaximised, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
         m_program.MoveToDesktop(wndOther, 2);
         m_program.Minimise(wndMinimised);
@@ -159,7 +199,7 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
     ::XSync(m_program.GetDisplay(), False);
     ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
     ASSERT_TRUE(m_session.Activate(wndSticky));
-    CheckPressPair({wndPlain, wndMaximised, wndOther, wndMinimised, wndSticky});
+    CheckPressPair({wndPlain, wndMaximised, wndOther, wndMinimised, wndSticky, wndTransient});
 }
 
 TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
@@ -169,13 +209,14 @@ TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
     CXProgram xclock("xclock", "velmora-xclock", {"-geometry", "100x100+300+40", "-title", "Clock"});
     CXProgram xeyes("xeyes", "velmora-xeyes", {"-geometry", "100x100+450+40", "-title", "Eyes"});
     CXProgram xmessage("xmessage", "velmora-xmessage", {"-geometry", "+600+40", "-title", "Message", "hello"});
+    CXProgram xcalc("xcalc", "velmora-xcalc", {"-title", "Calculator"});   // placed by the window manager
     if (m_bManaged) {
         m_program.SetState(xterm.GetWindow(), true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
         m_program.MoveToDesktop(xclock.GetWindow(), 1);
         m_program.Minimise(xeyes.GetWindow());
     }
     ASSERT_TRUE(m_session.Activate(xmessage.GetWindow()));
-    CheckPressPair({xterm.GetWindow(), xclock.GetWindow(), xeyes.GetWindow(), xmessage.GetWindow()});
+    CheckPressPair({xterm.GetWindow(), xclock.GetWindow(), xeyes.GetWindow(), xmessage.GetWindow(), xcalc.GetWindow()});
 }
 
 // A stopped program cannot answer, and need not: the server withdraws and
