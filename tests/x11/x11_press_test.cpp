@@ -215,6 +215,7 @@ TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
         m_program.MoveToDesktop(xclock.GetWindow(), 1);
         m_program.Minimise(xeyes.GetWindow());
     }
+    m_session.Raise(xmessage.GetWindow());   // icewm does not always list the window it activates on top
     ASSERT_TRUE(m_session.Activate(xmessage.GetWindow()));
     CheckPressPair({xterm.GetWindow(), xclock.GetWindow(), xeyes.GetWindow(), xmessage.GetWindow(), xcalc.GetWindow()});
 }
