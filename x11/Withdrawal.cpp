@@ -45,8 +45,9 @@ CReply<xcb_query_tree_reply_t> ReadTree(xcb_connection_t* pConnection, xcb_query
 
 // Where the window manager has the window: its frame is the root's child
 // that holds it (the window itself where nothing reparented it), the client
-// is inside. False when the window is gone.
-bool ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t wnd, CWithdrawalRecord& record)
+// is inside. Nothing is kept when the window is gone, nor when bInFrameOnly
+// and no frame holds it.
+void ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t wnd, bool bInFrameOnly, CWithdrawalRecord& record)
 {
     xcb_get_geometry_cookie_t client = xcb_get_geometry(pConnection, wnd);
     xcb_translate_coordinates_cookie_t translate = xcb_translate_coordinates(pConnection, wnd, wndRoot, 0, 0);
@@ -56,8 +57,8 @@ bool ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t
     xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, translate, &pError);
     CReply<xcb_translate_coordinates_reply_t> pTranslate = Checked(pReply, pError);
     CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, tree);
-    if (!pClient || !pTranslate || !pTree)
-        return false;
+    if (!pClient || !pTranslate || !pTree || (bInFrameOnly && pTree->parent == wndRoot))
+        return;
     xcb_window_t wndFrame = wnd;
     for (int nDepth = 0; nDepth < kMaxFrameDepth && pTree && pTree->parent != wndRoot && pTree->parent != XCB_WINDOW_NONE; ++nDepth) {
         wndFrame = pTree->parent;
@@ -74,7 +75,6 @@ bool ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t
     record.nClientY = pTranslate->dst_y;
     record.nWidth = pClient->width;
     record.nHeight = pClient->height;
-    return true;
 }
 
 // The program's own value of each property a show writes for the window
@@ -128,8 +128,9 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
             record.bHasDesktop = !info.vecDesktop.empty();
             record.nDesktop = info.vecDesktop.empty() ? 0 : info.vecDesktop[0];
             record.vecState = info.vecState;
-            ReadPlace(batch.Connection(), context.wndRoot, wnd, record);
         }
+        // A window manager that is not EWMH (twm) shows itself by the frame.
+        ReadPlace(batch.Connection(), context.wndRoot, wnd, !context.bManaged, record);
         batch.ChangeProperty(wnd, context.atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, EncodeWithdrawal(record));
         info.withdrawal = record;
         info.bHiddenByUs = true;
@@ -157,21 +158,25 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
 {
     xcb_connection_t* pConnection = batch.Connection();
     const CWithdrawalRecord& record = info.withdrawal;
-    if (context.bManaged) {
+    // A window manager that is not EWMH (twm) reads only the place.
+    bool bKept = context.bManaged && info.bHiddenByUs && record.bKeptState;
+    bool bPlaced = info.bHiddenByUs && record.bHasPlace;
+    if (context.bManaged || bPlaced) {
         CTakingOn taking;
         taking.wnd = wnd;
-        bool bKept = info.bHiddenByUs && record.bKeptState;
         const std::vector<std::uint32_t>& vecState = bKept ? record.vecState : info.vecState;
         taking.bAttention = HasAtom(vecState, context.atoms[kNetWmStateDemandsAttention]);
         taking.bIconic = bKept && record.bIconic;
         taking.nDesktop = bKept && record.bHasDesktop ? record.nDesktop : kAllDesktops;
 
-        xcb_window_t wndTime = ReadWindowProperty(pConnection, wnd, context.atoms[kNetWmUserTimeWindow]);
         std::vector<CSavedProperty> vecSaved = {Saved(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS),
-                                                Saved(wnd, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS),
-                                                Saved(wnd, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL)};
-        if (wndTime != XCB_WINDOW_NONE && wndTime != wnd)
-            vecSaved.push_back(Saved(wndTime, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL));
+                                                Saved(wnd, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS)};
+        if (context.bManaged) {
+            vecSaved.push_back(Saved(wnd, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL));
+            xcb_window_t wndTime = ReadWindowProperty(pConnection, wnd, context.atoms[kNetWmUserTimeWindow]);
+            if (wndTime != XCB_WINDOW_NONE && wndTime != wnd)
+                vecSaved.push_back(Saved(wndTime, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL));
+        }
         SaveProperties(pConnection, vecSaved);
         const std::vector<std::uint32_t>& vecHints = vecSaved[0].vecValues;
         const std::vector<std::uint32_t>& vecNormalHints = vecSaved[1].vecValues;
@@ -181,28 +186,29 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
             if (record.bHasDesktop)
                 batch.ChangeProperty(wnd, context.atoms[kNetWmDesktop], XCB_ATOM_CARDINAL, {record.nDesktop});
             batch.ChangeProperty(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, HintsWithInitialState(vecHints, record.bIconic));
-            if (record.bHasPlace) {
-                CClientPlace place = ClientPlaceForFrame(record, vecNormalHints);
-                batch.ChangeProperty(wnd, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
-                                     NormalHintsWithUserPlace(vecNormalHints, record, place));
-                // The window is the root's child again, unmapped: the window
-                // manager passes the configure on, and places the frame by it.
-                const std::uint32_t values[4] = {static_cast<std::uint32_t>(place.nX), static_cast<std::uint32_t>(place.nY), record.nWidth,
-                                                 record.nHeight};
-                batch.Add(xcb_configure_window_checked(
-                    pConnection, wnd, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values));
-            }
-            taking.bHasPlace = record.bHasPlace && !HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedVert]) &&
-                !HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedHorz]) &&
-                !HasAtom(record.vecState, context.atoms[kNetWmStateFullscreen]);
+            info.vecState = record.vecState;
+        }
+        if (bPlaced) {
+            CClientPlace place = ClientPlaceForFrame(record, vecNormalHints);
+            batch.ChangeProperty(wnd, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, NormalHintsWithUserPlace(vecNormalHints, record, place));
+            // The window is the root's child again, unmapped: the window
+            // manager passes the configure on, and places the frame by it.
+            const std::uint32_t values[4] = {static_cast<std::uint32_t>(place.nX), static_cast<std::uint32_t>(place.nY), record.nWidth,
+                                             record.nHeight};
+            batch.Add(xcb_configure_window_checked(
+                pConnection, wnd, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values));
+            taking.bHasPlace = !HasAtom(vecState, context.atoms[kNetWmStateMaximizedVert]) &&
+                !HasAtom(vecState, context.atoms[kNetWmStateMaximizedHorz]) && !HasAtom(vecState, context.atoms[kNetWmStateFullscreen]);
             taking.nX = record.nClientX;
             taking.nY = record.nClientY;
             taking.nWidth = record.nWidth;
             taking.nHeight = record.nHeight;
-            info.vecState = record.vecState;
-        } else {
-            vecSaved.erase(vecSaved.begin(), vecSaved.begin() + 2);   // left as they are
         }
+        // What the show leaves as it is needs no giving back.
+        if (!bPlaced)
+            vecSaved.erase(vecSaved.begin() + 1);
+        if (!bKept)
+            vecSaved.erase(vecSaved.begin());
         for (const CSavedProperty& saved : vecSaved) {
             if (saved.property == context.atoms[kNetWmUserTime])
                 batch.ChangeProperty(saved.wnd, saved.property, XCB_ATOM_CARDINAL, {0});

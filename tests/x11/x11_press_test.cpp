@@ -5,11 +5,20 @@
 #include "X11DesktopTest.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 
 namespace {
 
 const long kAllDesktops = 0xFFFFFFFF;
+
+// What the window managers tested cannot do, said once: a tiling one lays
+// its windows out itself, wherever they were.
+bool KeepsNoPlace()
+{
+    const char* pszWm = std::getenv("VELMORA_X11_WM");
+    return pszWm && std::string(pszWm) == "i3";
+}
 
 // What a window is on screen, as the server tells another client, and the
 // program's own properties that a show writes for the window manager.
@@ -60,10 +69,11 @@ protected:
         // not shown; its desktop says where it is.
         long nCurrent = m_session.CurrentDesktop();
         look.nWmState = look.nDesktop == nCurrent || look.nDesktop == kAllDesktops || look.nDesktop < 0 ? m_session.WmState(wnd) : -1;
-        // Where it is on screen; a minimised window is nowhere on it.
+        // Where it is on screen; a minimised window is nowhere on it, a
+        // tiling window manager's are where its layout has them.
         Window wndChild = 0;
         look.nX = look.nY = 0;
-        if (!look.setState.count("_NET_WM_STATE_HIDDEN"))
+        if (!look.setState.count("_NET_WM_STATE_HIDDEN") && !KeepsNoPlace())
             ::XTranslateCoordinates(*m_app, wnd, Root(), 0, 0, &look.nX, &look.nY, &wndChild);
         Window wndRoot = 0;
         int nX = 0, nY = 0;
@@ -218,6 +228,50 @@ TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
     m_session.Raise(xmessage.GetWindow());   // icewm does not always list the window it activates on top
     ASSERT_TRUE(m_session.Activate(xmessage.GetWindow()));
     CheckPressPair({xterm.GetWindow(), xclock.GetWindow(), xeyes.GetWindow(), xmessage.GetWindow(), xcalc.GetWindow()});
+}
+
+// Windows the user placed and sized, each hidden and shown on its own,
+// without a walk (which differs from one window manager to the next): each
+// frame comes back where the window manager had put it, with its size.
+TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
+{
+    const struct
+    {
+        int nX, nY;
+        unsigned nWidth, nHeight;
+    } kPlaces[] = {{40, 60, 200, 100}, {420, 250, 320, 150}, {700, 90, 150, 220}};
+    std::vector<Window> vecWindows;
+    for (const auto& place : kPlaces) {
+        Window wnd = m_program.Create("Placed " + std::to_string(place.nX));
+        // As a program that leaves its place to the window manager has it,
+        // and then the user moved it: mapped again, it would be placed anew.
+        XSizeHints hints = {};
+        ::XSetWMNormalHints(m_program.GetDisplay(), wnd, &hints);
+        if (!KeepsNoPlace()) {
+            ::XMoveResizeWindow(m_program.GetDisplay(), wnd, place.nX, place.nY, place.nWidth, place.nHeight);
+            ::XSync(m_program.GetDisplay(), False);
+            ASSERT_TRUE(m_session.WaitFor([&] {
+                CLook look = Look(wnd);
+                return look.nWidth == place.nWidth && look.nHeight == place.nHeight;
+            })) << Look(wnd);
+        }
+        vecWindows.push_back(wnd);
+    }
+    std::map<Window, CLook> mapBefore;
+    for (Window wnd : vecWindows)
+        mapBefore[wnd] = Look(wnd);
+
+    for (Window wnd : vecWindows)
+        m_desktop.ShowWindow(wnd, kSwHide);
+    EXPECT_TRUE(m_session.WaitFor([&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return IsHidden(wnd); }); }));
+    for (Window wnd : vecWindows)
+        m_desktop.ShowWindow(wnd, kSwShowNormal);
+    m_desktop.StackWindows(std::vector<WindowHandle>(vecWindows.rbegin(), vecWindows.rend()));
+    EXPECT_TRUE(m_session.WaitFor([&] {
+        return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return Look(wnd) == mapBefore[wnd]; });
+    }));
+    for (Window wnd : vecWindows)
+        EXPECT_EQ(Look(wnd), mapBefore[wnd]) << m_session.WmName(wnd);
 }
 
 // A stopped program cannot answer, and need not: the server withdraws and
