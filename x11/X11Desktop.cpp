@@ -313,6 +313,10 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
     CRequestBatch batch(m_pConnection);
     if (nCmdShow == kSwHide) {
         std::unordered_map<WindowHandle, std::size_t>::const_iterator it = m_mapIndex.find(hWnd);
+        // What the last show left for the window manager to take on (a
+        // press that showed only the dialog restacks nothing) is given back
+        // before any of it is hidden again and read as the program's own.
+        FinishTakingOn(context, m_pConnection, {}, m_vecTakingOn);
         // A window that its program mapped again since is recorded afresh.
         if (info.bHiddenByUs && Info(hWnd, kAskAttributes).bMapped)
             info.bHiddenByUs = false;
