@@ -134,6 +134,7 @@ GdkFilterReturn CVelmoraDlg::FilterRootEvent(GdkXEvent* pXEvent, GdkEvent*, gpoi
     }
     if (!pDlg->m_listWhitelist)   // a press before the dialog is complete: it has no whitelist yet
         return GDK_FILTER_REMOVE;
+    pDlg->m_pDesktop->SetUserTime(static_cast<xcb_timestamp_t>(event.xkey.time));
     pDlg->OnHotKey(static_cast<unsigned>(nId), event.xkey.state, event.xkey.keycode);
     return GDK_FILTER_REMOVE;
 }

@@ -15,9 +15,15 @@ extern const char kHiddenPropertyName[];
     X(kNetWmDesktop, "_NET_WM_DESKTOP")                                                                                                    \
     X(kNetClientListStacking, "_NET_CLIENT_LIST_STACKING")                                                                                 \
     X(kNetClientList, "_NET_CLIENT_LIST")                                                                                                  \
+    X(kNetSupported, "_NET_SUPPORTED")                                                                                                     \
+    X(kNetCurrentDesktop, "_NET_CURRENT_DESKTOP")                                                                                          \
     X(kNetSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK")                                                                                   \
     X(kNetActiveWindow, "_NET_ACTIVE_WINDOW")                                                                                              \
     X(kNetRestackWindow, "_NET_RESTACK_WINDOW")                                                                                            \
+    X(kNetMoveresizeWindow, "_NET_MOVERESIZE_WINDOW")                                                                                      \
+    X(kNetWmStateMaximizedVert, "_NET_WM_STATE_MAXIMIZED_VERT")                                                                            \
+    X(kNetWmStateMaximizedHorz, "_NET_WM_STATE_MAXIMIZED_HORZ")                                                                            \
+    X(kNetWmStateFullscreen, "_NET_WM_STATE_FULLSCREEN")                                                                                   \
     X(kNetWmStateAbove, "_NET_WM_STATE_ABOVE")                                                                                             \
     X(kNetWmStateBelow, "_NET_WM_STATE_BELOW")                                                                                             \
     X(kNetWmStateHidden, "_NET_WM_STATE_HIDDEN")                                                                                           \

@@ -1,43 +1,117 @@
 #include "Withdrawal.h"
 
 #include <algorithm>
-#include <vector>
+#include <chrono>
+#include <thread>
 
 namespace {
 
 const std::uint32_t kStateRemove = 0;   // _NET_WM_STATE's action
+const std::uint32_t kAllDesktops = 0xFFFFFFFF;
+// How long a show press waits for the window manager to take its windows
+// on: a window manager that has not by then gets the program's own
+// properties back all the same.
+const std::chrono::milliseconds kTakeOnWait(2000);
+const std::chrono::milliseconds kTakeOnPoll(2);
+// Frames nest a few deep at most (a window manager's frame, a toolkit's
+// decoration); this bounds the walk up from a client.
+const int kMaxFrameDepth = 8;
 
 bool HasAtom(const std::vector<std::uint32_t>& vecAtoms, xcb_atom_t atom)
 {
     return std::find(vecAtoms.begin(), vecAtoms.end(), atom) != vecAtoms.end();
 }
 
-// A window manager gives the focus to each window it takes on (openbox does,
-// and sends GTK programs WM_TAKE_FOCUS, which they answer when they next run:
-// after the press has brought its own window to the front, taking the focus
-// back whenever their answer's time is not older than the press's). A press
-// shows windows back, it opens none: a user time of 0 tells the window
-// manager not to focus the window it takes on, and the press alone says
-// which one comes to the front. The time is read from the window that
-// _NET_WM_USER_TIME_WINDOW names when there is one (GTK's), so it goes there
-// too. The program sets its time again at its next user input.
-void AskNotToBeFocused(const CWithdrawalContext& context, xcb_window_t wnd, CRequestBatch& batch)
+template <typename T> CReply<T> Checked(T* pReply, xcb_generic_error_t* pError)
 {
-    const std::vector<std::uint32_t> vecTime = {0};
-    batch.ChangeProperty(wnd, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL, vecTime);
-    xcb_window_t wndTime = ReadWindowProperty(batch.Connection(), wnd, context.atoms[kNetWmUserTimeWindow]);
-    if (wndTime != XCB_WINDOW_NONE)
-        batch.ChangeProperty(wndTime, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL, vecTime);
+    std::free(pError);
+    return CReply<T>(pReply);
+}
+
+CReply<xcb_get_geometry_reply_t> ReadGeometry(xcb_connection_t* pConnection, xcb_get_geometry_cookie_t cookie)
+{
+    xcb_generic_error_t* pError = nullptr;
+    xcb_get_geometry_reply_t* pReply = xcb_get_geometry_reply(pConnection, cookie, &pError);
+    return Checked(pReply, pError);
+}
+
+CReply<xcb_query_tree_reply_t> ReadTree(xcb_connection_t* pConnection, xcb_query_tree_cookie_t cookie)
+{
+    xcb_generic_error_t* pError = nullptr;
+    xcb_query_tree_reply_t* pReply = xcb_query_tree_reply(pConnection, cookie, &pError);
+    return Checked(pReply, pError);
+}
+
+// Where the window manager has the window: its frame is the root's child
+// that holds it (the window itself where nothing reparented it), the client
+// is inside. Nothing is kept when the window is gone, nor when bInFrameOnly
+// and no frame holds it.
+void ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t wnd, bool bInFrameOnly, CWithdrawalRecord& record)
+{
+    xcb_get_geometry_cookie_t client = xcb_get_geometry(pConnection, wnd);
+    xcb_translate_coordinates_cookie_t translate = xcb_translate_coordinates(pConnection, wnd, wndRoot, 0, 0);
+    xcb_query_tree_cookie_t tree = xcb_query_tree(pConnection, wnd);
+    CReply<xcb_get_geometry_reply_t> pClient = ReadGeometry(pConnection, client);
+    xcb_generic_error_t* pError = nullptr;
+    xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, translate, &pError);
+    CReply<xcb_translate_coordinates_reply_t> pTranslate = Checked(pReply, pError);
+    CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, tree);
+    if (!pClient || !pTranslate || !pTree || (bInFrameOnly && pTree->parent == wndRoot))
+        return;
+    xcb_window_t wndFrame = wnd;
+    for (int nDepth = 0; nDepth < kMaxFrameDepth && pTree && pTree->parent != wndRoot && pTree->parent != XCB_WINDOW_NONE; ++nDepth) {
+        wndFrame = pTree->parent;
+        pTree = ReadTree(pConnection, xcb_query_tree(pConnection, wndFrame));
+    }
+    CReply<xcb_get_geometry_reply_t> pFrame = wndFrame == wnd ? nullptr : ReadGeometry(pConnection, xcb_get_geometry(pConnection, wndFrame));
+    const xcb_get_geometry_reply_t& frame = pFrame ? *pFrame : *pClient;
+    record.bHasPlace = true;
+    record.nFrameX = frame.x;
+    record.nFrameY = frame.y;
+    record.nFrameWidth = frame.width + 2u * frame.border_width;
+    record.nFrameHeight = frame.height + 2u * frame.border_width;
+    record.nClientX = pTranslate->dst_x;
+    record.nClientY = pTranslate->dst_y;
+    record.nWidth = pClient->width;
+    record.nHeight = pClient->height;
+}
+
+// The program's own value of each property a show writes for the window
+// manager, read together: one round trip.
+void SaveProperties(xcb_connection_t* pConnection, std::vector<CSavedProperty>& vecSaved)
+{
+    std::vector<xcb_get_property_cookie_t> vecCookies;
+    for (const CSavedProperty& saved : vecSaved)
+        vecCookies.push_back(AskProperty(pConnection, saved.wnd, saved.property, saved.type));
+    for (std::size_t i = 0; i < vecSaved.size(); ++i)
+        ReadValues(pConnection, vecCookies[i], vecSaved[i].vecValues, &vecSaved[i].bSet);
+}
+
+CSavedProperty Saved(xcb_window_t wnd, xcb_atom_t property, xcb_atom_t type)
+{
+    CSavedProperty saved;
+    saved.wnd = wnd;
+    saved.property = property;
+    saved.type = type;
+    return saved;
+}
+
+void GiveBack(const CSavedProperty& saved, CRequestBatch& batch)
+{
+    if (saved.bSet)
+        batch.ChangeProperty(saved.wnd, saved.property, saved.type, saved.vecValues);
+    else
+        batch.DeleteProperty(saved.wnd, saved.property);
 }
 
 }   // namespace
 
 // A window manager forgets what it knew of a window once it is withdrawn: its
 // state (maximised, sticky, above ...), its desktop, whether it was
-// minimised. Velmora keeps them on the window itself until it shows it again.
-// The withdrawal is XWithdrawWindow's, on our own requests: the unmap and,
-// for a window already unmapped because minimised, the synthetic UnmapNotify
-// to the root that ICCCM asks for.
+// minimised, where it had put it. Velmora keeps them on the window itself
+// until it shows it again. The withdrawal is XWithdrawWindow's, on our own
+// requests: the unmap and, for a window already unmapped because minimised,
+// the synthetic UnmapNotify to the root that ICCCM asks for.
 void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, std::uint32_t nRank, CRequestBatch& batch)
 {
     if (!info.bHiddenByUs) {
@@ -45,8 +119,8 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
         record.nRank = nRank;
         // Minimised is _NET_WM_STATE_HIDDEN: openbox puts the windows of the
         // other desktops in WM_STATE Iconic too. Without a window manager
-        // nobody forgets anything: only the place is kept, and the window's
-        // own properties stay as they are.
+        // nobody forgets anything: only the place in the stacking is kept,
+        // and the window's own properties stay as they are.
         if (context.bManaged) {
             record.bKeptState = true;
             record.bIconic = HasAtom(info.vecState, context.atoms[kNetWmStateHidden]);
@@ -54,6 +128,8 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
             record.nDesktop = info.vecDesktop.empty() ? 0 : info.vecDesktop[0];
             record.vecState = info.vecState;
         }
+        // A window manager that is not EWMH (twm) shows itself by the frame.
+        ReadPlace(batch.Connection(), context.wndRoot, wnd, !context.bManaged, record);
         batch.ChangeProperty(wnd, context.atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, EncodeWithdrawal(record));
         info.withdrawal = record;
         info.bHiddenByUs = true;
@@ -62,36 +138,167 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
     batch.SendUnmapNotify(context.wndRoot, wnd);
 }
 
-// What the window was is written back before it is mapped: a window manager
-// reads _NET_WM_STATE, _NET_WM_DESKTOP and WM_HINTS' initial state when it
-// takes a window on. On X11 the window comes back as it was, maximised or
-// minimised included, not in its normal size as SW_SHOWNORMAL gives on
-// Windows.
-void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, CRequestBatch& batch)
+// What the window was is written on it before it is mapped: a window manager
+// reads _NET_WM_STATE, _NET_WM_DESKTOP, WM_HINTS' initial state and
+// WM_NORMAL_HINTS' position when it takes a window on. On X11 the window
+// comes back as it was, maximised or minimised included, not in its normal
+// size as SW_SHOWNORMAL gives on Windows.
+//
+// A press shows windows back, it opens none. A window manager gives the
+// focus to each window it takes on (openbox does, and sends GTK programs
+// WM_TAKE_FOCUS, which they answer when they next run: after the press has
+// brought its own window to the front, taking the focus back whenever their
+// answer's time is not older than the press's). A user time of 0 tells it not
+// to, and the press alone says which one comes to the front. The time is
+// read from the window that _NET_WM_USER_TIME_WINDOW names when there is one
+// (GTK's), so it goes there too.
+void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, CRequestBatch& batch,
+                   std::vector<CTakingOn>& vecTakingOn)
 {
+    xcb_connection_t* pConnection = batch.Connection();
     const CWithdrawalRecord& record = info.withdrawal;
-    if (info.bHiddenByUs && record.bKeptState && context.bManaged) {
-        batch.ChangeProperty(wnd, context.atoms[kNetWmState], XCB_ATOM_ATOM, record.vecState);
-        if (record.bHasDesktop)
-            batch.ChangeProperty(wnd, context.atoms[kNetWmDesktop], XCB_ATOM_CARDINAL, {record.nDesktop});
-        info.vecHints = HintsWithInitialState(info.vecHints, record.bIconic);
-        batch.ChangeProperty(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, info.vecHints);
-        info.vecState = record.vecState;
+    // A window manager that is not EWMH (twm) reads only the place.
+    bool bKept = context.bManaged && info.bHiddenByUs && record.bKeptState;
+    bool bPlaced = info.bHiddenByUs && record.bHasPlace;
+    if (context.bManaged || bPlaced) {
+        CTakingOn taking;
+        taking.wnd = wnd;
+        const std::vector<std::uint32_t>& vecState = bKept ? record.vecState : info.vecState;
+        taking.bAttention = HasAtom(vecState, context.atoms[kNetWmStateDemandsAttention]);
+        taking.bIconic = bKept && record.bIconic;
+        taking.nDesktop = bKept && record.bHasDesktop ? record.nDesktop : kAllDesktops;
+
+        std::vector<CSavedProperty> vecSaved = {Saved(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS),
+                                                Saved(wnd, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS)};
+        if (context.bManaged) {
+            vecSaved.push_back(Saved(wnd, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL));
+            xcb_window_t wndTime = ReadWindowProperty(pConnection, wnd, context.atoms[kNetWmUserTimeWindow]);
+            if (wndTime != XCB_WINDOW_NONE && wndTime != wnd)
+                vecSaved.push_back(Saved(wndTime, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL));
+        }
+        SaveProperties(pConnection, vecSaved);
+        const std::vector<std::uint32_t>& vecHints = vecSaved[0].vecValues;
+        const std::vector<std::uint32_t>& vecNormalHints = vecSaved[1].vecValues;
+
+        if (bKept) {
+            batch.ChangeProperty(wnd, context.atoms[kNetWmState], XCB_ATOM_ATOM, record.vecState);
+            if (record.bHasDesktop)
+                batch.ChangeProperty(wnd, context.atoms[kNetWmDesktop], XCB_ATOM_CARDINAL, {record.nDesktop});
+            batch.ChangeProperty(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, HintsWithInitialState(vecHints, record.bIconic));
+            info.vecState = record.vecState;
+        }
+        if (bPlaced) {
+            CClientPlace place = ClientPlaceForFrame(record, vecNormalHints);
+            batch.ChangeProperty(wnd, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, NormalHintsWithUserPlace(vecNormalHints, record, place));
+            // The window is the root's child again, unmapped: the window
+            // manager passes the configure on, and places the frame by it.
+            const std::uint32_t values[4] = {static_cast<std::uint32_t>(place.nX), static_cast<std::uint32_t>(place.nY), record.nWidth,
+                                             record.nHeight};
+            batch.Add(xcb_configure_window_checked(
+                pConnection, wnd, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values));
+            taking.bHasPlace = !HasAtom(vecState, context.atoms[kNetWmStateMaximizedVert]) &&
+                !HasAtom(vecState, context.atoms[kNetWmStateMaximizedHorz]) && !HasAtom(vecState, context.atoms[kNetWmStateFullscreen]);
+            taking.nX = record.nClientX;
+            taking.nY = record.nClientY;
+            taking.nWidth = record.nWidth;
+            taking.nHeight = record.nHeight;
+        }
+        // What the show leaves as it is needs no giving back.
+        if (!bPlaced)
+            vecSaved.erase(vecSaved.begin() + 1);
+        if (!bKept)
+            vecSaved.erase(vecSaved.begin());
+        for (const CSavedProperty& saved : vecSaved) {
+            if (saved.property == context.atoms[kNetWmUserTime])
+                batch.ChangeProperty(saved.wnd, saved.property, XCB_ATOM_CARDINAL, {0});
+        }
+        taking.vecSaved.swap(vecSaved);
+        vecTakingOn.push_back(taking);
     }
     if (info.bHiddenByUs) {
         batch.DeleteProperty(wnd, context.atoms[kVelmoraHidden]);
         info.bHiddenByUs = false;
         info.withdrawal = CWithdrawalRecord();
     }
-    bool bAttention = HasAtom(info.vecState, context.atoms[kNetWmStateDemandsAttention]);
-    if (context.bManaged)
-        AskNotToBeFocused(context, wnd, batch);
-    batch.Add(xcb_map_window_checked(batch.Connection(), wnd));
-    // openbox marks a window that it takes on onto a desktop not shown as
-    // demanding attention, as if it had just opened: it did not. The window
-    // manager handles this after the map, which came first.
-    if (context.bManaged && !bAttention) {
-        const std::uint32_t data[5] = {kStateRemove, context.atoms[kNetWmStateDemandsAttention], 0, kSourcePager, 0};
-        batch.SendToRoot(context.wndRoot, wnd, context.atoms[kNetWmState], data);
+    batch.Add(xcb_map_window_checked(pConnection, wnd));
+}
+
+// A window manager has taken a window on once it has reparented it into its
+// frame or set its WM_STATE; one that maps it (not minimised, on the desktop
+// shown) has done with it once it is viewable: metacity and marco mark it as
+// demanding attention only then, openbox at once.
+void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
+                    std::vector<CTakingOn>& vecTakingOn)
+{
+    if (vecTakingOn.empty())
+        return;
+    std::vector<std::uint32_t> vecCurrent;
+    ReadValues(pConnection, AskProperty(pConnection, context.wndRoot, context.atoms[kNetCurrentDesktop], XCB_ATOM_CARDINAL, 1), vecCurrent);
+    std::vector<const CTakingOn*> vecPending;
+    for (const CTakingOn& taking : vecTakingOn)
+        vecPending.push_back(&taking);
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kTakeOnWait;
+    while (!vecPending.empty()) {
+        struct CAsked
+        {
+            xcb_query_tree_cookie_t tree;
+            xcb_get_window_attributes_cookie_t attributes;
+            xcb_get_property_cookie_t wmState;
+        };
+        std::vector<CAsked> vecAsked;
+        for (const CTakingOn* pTaking : vecPending)
+            vecAsked.push_back(CAsked{xcb_query_tree(pConnection, pTaking->wnd), xcb_get_window_attributes(pConnection, pTaking->wnd),
+                                      AskProperty(pConnection, pTaking->wnd, context.atoms[kWmState], XCB_ATOM_ANY, 1)});
+        std::vector<const CTakingOn*> vecStill;
+        for (std::size_t i = 0; i < vecPending.size(); ++i) {
+            CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, vecAsked[i].tree);
+            xcb_generic_error_t* pError = nullptr;
+            xcb_get_window_attributes_reply_t* pReply = xcb_get_window_attributes_reply(pConnection, vecAsked[i].attributes, &pError);
+            CReply<xcb_get_window_attributes_reply_t> pAttributes = Checked(pReply, pError);
+            std::vector<std::uint32_t> vecWmState;
+            ReadValues(pConnection, vecAsked[i].wmState, vecWmState);
+            if (!pTree || !pAttributes)
+                continue;   // gone
+            bool bTakenOn = pTree->parent != context.wndRoot ||
+                (!vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState));
+            const CTakingOn& taking = *vecPending[i];
+            bool bOnScreen = !taking.bIconic && (taking.nDesktop == kAllDesktops || vecCurrent.empty() || taking.nDesktop == vecCurrent[0]);
+            bool bDone = bTakenOn && (!bOnScreen || pAttributes->map_state == XCB_MAP_STATE_VIEWABLE);
+            if (!bDone)
+                vecStill.push_back(vecPending[i]);
+        }
+        vecPending.swap(vecStill);
+        if (vecPending.empty() || std::chrono::steady_clock::now() > deadline)
+            break;
+        std::this_thread::sleep_for(kTakeOnPoll);
     }
+
+    // metacity and marco place a window by its frame's visible edges, not
+    // its outer ones, whatever USPosition says: the client is put back where
+    // it was by its own place (StaticGravity).
+    bool bMoveResize = HasAtom(vecSupported, context.atoms[kNetMoveresizeWindow]);
+    std::vector<xcb_translate_coordinates_cookie_t> vecPlaces;
+    for (const CTakingOn& taking : vecTakingOn)
+        vecPlaces.push_back(xcb_translate_coordinates(pConnection, taking.wnd, context.wndRoot, 0, 0));
+    CRequestBatch batch(pConnection);
+    for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
+        const CTakingOn& taking = vecTakingOn[i];
+        xcb_generic_error_t* pError = nullptr;
+        xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecPlaces[i], &pError);
+        CReply<xcb_translate_coordinates_reply_t> pPlace = Checked(pReply, pError);
+        if (bMoveResize && taking.bHasPlace && pPlace && (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY)) {
+            const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;
+            const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),
+                                           static_cast<std::uint32_t>(taking.nY), taking.nWidth, taking.nHeight};
+            batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetMoveresizeWindow], data);
+        }
+        for (const CSavedProperty& saved : taking.vecSaved)
+            GiveBack(saved, batch);
+        if (!taking.bAttention) {
+            const std::uint32_t data[5] = {kStateRemove, context.atoms[kNetWmStateDemandsAttention], 0, kSourcePager, 0};
+            batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetWmState], data);
+        }
+    }
+    batch.Finish(true);
+    vecTakingOn.clear();
 }

@@ -2,10 +2,17 @@
 // Withdrawing a window and mapping it back as it was, its withdrawal record
 // (x11/WithdrawalRecord.h) kept on the window in between. The requests go
 // into the caller's batch.
+//
+// Under a window manager a window mapped back is a new window to it (ICCCM
+// 4.1.4): it reads its place, state and desktop from the window's
+// properties when it takes it on. A show writes them for that moment and
+// keeps the program's own (CTakingOn); once the window manager has taken the
+// windows on, FinishTakingOn gives the program its own back.
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "x11/Atoms.h"
 #include "x11/WindowReader.h"
@@ -18,8 +25,41 @@ struct CWithdrawalContext
     bool bManaged;   // a window manager took part in the last pass
 };
 
+// A property as the program had it, to be put back.
+struct CSavedProperty
+{
+    xcb_window_t wnd = XCB_WINDOW_NONE;
+    xcb_atom_t property = XCB_ATOM_NONE, type = XCB_ATOM_NONE;
+    bool bSet = false;
+    std::vector<std::uint32_t> vecValues;
+};
+
+// A window shown that the window manager is to take on.
+struct CTakingOn
+{
+    xcb_window_t wnd = XCB_WINDOW_NONE;
+    bool bIconic = false;   // to come back minimised
+    std::uint32_t nDesktop = 0xFFFFFFFF;   // the desktop it comes back to; all of them when it has none
+    bool bAttention = false;   // it was marked demanding attention when hidden
+    std::vector<CSavedProperty> vecSaved;
+    // Where the client was, when the window manager had it free to place
+    // (neither maximised nor full screen).
+    bool bHasPlace = false;
+    std::int32_t nX = 0, nY = 0;
+    std::uint32_t nWidth = 0, nHeight = 0;
+};
+
 // Under a window manager the info must hold kAskState and kAskDesktop;
 // nRank is the window's place in the last pass.
 void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, std::uint32_t nRank, CRequestBatch& batch);
-// Under a window manager the info must hold kAskHints.
-void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, CRequestBatch& batch);
+// Under a window manager the info must hold kAskHints; what the window
+// manager is to take on goes into vecTakingOn.
+void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, CRequestBatch& batch,
+                   std::vector<CTakingOn>& vecTakingOn);
+// Waits, up to a deadline, until the window manager has taken each window
+// on, then gives back what the shows changed and takes off the attention
+// mark a window manager adds to a window mapped without the focus; a window
+// it placed elsewhere all the same is moved back with _NET_MOVERESIZE_WINDOW
+// where vecSupported (the root's _NET_SUPPORTED) has it. Empties the list.
+void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
+                    std::vector<CTakingOn>& vecTakingOn);

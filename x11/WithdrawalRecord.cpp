@@ -3,7 +3,7 @@
 namespace {
 
 // "VM" and the record's version.
-const std::uint32_t kRecordVersion1 = 0x564D0001;
+const std::uint32_t kRecordVersion2 = 0x564D0002;
 
 enum
 {
@@ -11,13 +11,40 @@ enum
     kRank,
     kFlags,
     kDesktop,
+    kFrameX,
+    kFrameY,
+    kFrameWidth,
+    kFrameHeight,
+    kClientX,
+    kClientY,
+    kWidth,
+    kHeight,
     kStateStart
 };
 enum
 {
     kFlagIconic = 1,
     kFlagHasDesktop = 2,
-    kFlagKeptState = 4
+    kFlagKeptState = 4,
+    kFlagHasPlace = 8
+};
+
+// ICCCM WM_NORMAL_HINTS: the fields, the flags, the gravities.
+enum
+{
+    kSizeFlags = 0,
+    kSizeX = 1,
+    kSizeY = 2,
+    kSizeWidth = 3,
+    kSizeHeight = 4,
+    kSizeGravity = 17,
+    kSizeFields = 18
+};
+const std::uint32_t kUSPosition = 1 << 0, kUSSize = 1 << 1, kPWinGravity = 1 << 9;
+enum
+{
+    kGravityNorthWest = 1,
+    kGravityStatic = 10
 };
 
 // ICCCM WM_HINTS: the fields, the flag saying the initial state is set, the
@@ -35,17 +62,27 @@ const std::uint32_t kStateHint = 1 << 1;
 bool CWithdrawalRecord::operator==(const CWithdrawalRecord& other) const
 {
     return nRank == other.nRank && bKeptState == other.bKeptState && bIconic == other.bIconic && bHasDesktop == other.bHasDesktop &&
-        nDesktop == other.nDesktop && vecState == other.vecState;
+        nDesktop == other.nDesktop && vecState == other.vecState && bHasPlace == other.bHasPlace && nFrameX == other.nFrameX &&
+        nFrameY == other.nFrameY && nFrameWidth == other.nFrameWidth && nFrameHeight == other.nFrameHeight && nClientX == other.nClientX &&
+        nClientY == other.nClientY && nWidth == other.nWidth && nHeight == other.nHeight;
 }
 
 std::vector<std::uint32_t> EncodeWithdrawal(const CWithdrawalRecord& record)
 {
     std::vector<std::uint32_t> vecValues(kStateStart);
-    vecValues[kVersion] = kRecordVersion1;
+    vecValues[kVersion] = kRecordVersion2;
     vecValues[kRank] = record.nRank;
-    vecValues[kFlags] =
-        (record.bIconic ? kFlagIconic : 0) | (record.bHasDesktop ? kFlagHasDesktop : 0) | (record.bKeptState ? kFlagKeptState : 0);
+    vecValues[kFlags] = (record.bIconic ? kFlagIconic : 0) | (record.bHasDesktop ? kFlagHasDesktop : 0) |
+        (record.bKeptState ? kFlagKeptState : 0) | (record.bHasPlace ? kFlagHasPlace : 0);
     vecValues[kDesktop] = record.nDesktop;
+    vecValues[kFrameX] = static_cast<std::uint32_t>(record.nFrameX);
+    vecValues[kFrameY] = static_cast<std::uint32_t>(record.nFrameY);
+    vecValues[kFrameWidth] = record.nFrameWidth;
+    vecValues[kFrameHeight] = record.nFrameHeight;
+    vecValues[kClientX] = static_cast<std::uint32_t>(record.nClientX);
+    vecValues[kClientY] = static_cast<std::uint32_t>(record.nClientY);
+    vecValues[kWidth] = record.nWidth;
+    vecValues[kHeight] = record.nHeight;
     vecValues.insert(vecValues.end(), record.vecState.begin(), record.vecState.end());
     return vecValues;
 }
@@ -55,13 +92,22 @@ bool DecodeWithdrawal(const std::vector<std::uint32_t>& vecValues, CWithdrawalRe
     record = CWithdrawalRecord();
     if (vecValues.empty())
         return false;
-    if (vecValues[kVersion] != kRecordVersion1 || vecValues.size() < kStateStart)
+    if (vecValues[kVersion] != kRecordVersion2 || vecValues.size() < kStateStart)
         return true;
     record.nRank = vecValues[kRank];
     record.bIconic = (vecValues[kFlags] & kFlagIconic) != 0;
     record.bHasDesktop = (vecValues[kFlags] & kFlagHasDesktop) != 0;
     record.bKeptState = (vecValues[kFlags] & kFlagKeptState) != 0;
+    record.bHasPlace = (vecValues[kFlags] & kFlagHasPlace) != 0;
     record.nDesktop = vecValues[kDesktop];
+    record.nFrameX = static_cast<std::int32_t>(vecValues[kFrameX]);
+    record.nFrameY = static_cast<std::int32_t>(vecValues[kFrameY]);
+    record.nFrameWidth = vecValues[kFrameWidth];
+    record.nFrameHeight = vecValues[kFrameHeight];
+    record.nClientX = static_cast<std::int32_t>(vecValues[kClientX]);
+    record.nClientY = static_cast<std::int32_t>(vecValues[kClientY]);
+    record.nWidth = vecValues[kWidth];
+    record.nHeight = vecValues[kHeight];
     record.vecState.assign(vecValues.begin() + kStateStart, vecValues.end());
     return true;
 }
@@ -72,5 +118,45 @@ std::vector<std::uint32_t> HintsWithInitialState(const std::vector<std::uint32_t
     vecWith.resize(kHintsFields, 0);
     vecWith[kHintsFlags] |= kStateHint;
     vecWith[kHintsInitialState] = bIconic ? kIconicState : kNormalState;
+    return vecWith;
+}
+
+namespace {
+
+// The client's edge on one axis for a frame edge, by the gravity's column
+// (or row): 0 the near edge, 1 the centre, 2 the far edge.
+std::int32_t ClientEdge(std::int32_t nFrame, std::uint32_t nFrameSize, std::uint32_t nSize, int nColumn)
+{
+    std::int32_t nSpare = static_cast<std::int32_t>(nFrameSize) - static_cast<std::int32_t>(nSize);
+    return nFrame + (nColumn == 0 ? 0 : nColumn == 1 ? nSpare / 2 : nSpare);
+}
+
+}   // namespace
+
+CClientPlace ClientPlaceForFrame(const CWithdrawalRecord& record, const std::vector<std::uint32_t>& vecNormalHints)
+{
+    std::uint32_t nGravity = kGravityNorthWest;
+    if (vecNormalHints.size() >= kSizeFields && (vecNormalHints[kSizeFlags] & kPWinGravity) && vecNormalHints[kSizeGravity] != 0 &&
+        vecNormalHints[kSizeGravity] <= kGravityStatic)
+        nGravity = vecNormalHints[kSizeGravity];
+    // StaticGravity keeps the client where it was, its frame around it.
+    if (nGravity == kGravityStatic)
+        return CClientPlace{record.nClientX, record.nClientY};
+    int nColumn = static_cast<int>((nGravity - 1) % 3), nRow = static_cast<int>((nGravity - 1) / 3);
+    return CClientPlace{ClientEdge(record.nFrameX, record.nFrameWidth, record.nWidth, nColumn),
+                        ClientEdge(record.nFrameY, record.nFrameHeight, record.nHeight, nRow)};
+}
+
+std::vector<std::uint32_t> NormalHintsWithUserPlace(const std::vector<std::uint32_t>& vecNormalHints, const CWithdrawalRecord& record,
+                                                    const CClientPlace& place)
+{
+    std::vector<std::uint32_t> vecWith = vecNormalHints;
+    vecWith.resize(kSizeFields, 0);
+    vecWith[kSizeFlags] |= kUSPosition | kUSSize;
+    // Obsolete fields, but some window managers still read them.
+    vecWith[kSizeX] = static_cast<std::uint32_t>(place.nX);
+    vecWith[kSizeY] = static_cast<std::uint32_t>(place.nY);
+    vecWith[kSizeWidth] = record.nWidth;
+    vecWith[kSizeHeight] = record.nHeight;
     return vecWith;
 }

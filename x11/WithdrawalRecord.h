@@ -23,6 +23,13 @@ struct CWithdrawalRecord
     bool bHasDesktop = false;
     std::uint32_t nDesktop = 0;
     std::vector<std::uint32_t> vecState;   // the atoms of its _NET_WM_STATE
+    // Where the window manager had put it: its frame's outer edges on the
+    // root, and the client's own place and size inside.
+    bool bHasPlace = false;
+    std::int32_t nFrameX = 0, nFrameY = 0;
+    std::uint32_t nFrameWidth = 0, nFrameHeight = 0;
+    std::int32_t nClientX = 0, nClientY = 0;
+    std::uint32_t nWidth = 0, nHeight = 0;
 
     bool operator==(const CWithdrawalRecord& other) const;
 };
@@ -36,3 +43,17 @@ bool DecodeWithdrawal(const std::vector<std::uint32_t>& vecValues, CWithdrawalRe
 // reads when it takes the window on: as the window had them, with the
 // initial state saying normal or minimised.
 std::vector<std::uint32_t> HintsWithInitialState(const std::vector<std::uint32_t>& vecHints, bool bIconic);
+
+// Where the client goes before it is mapped, so that a window manager that
+// places it by WM_NORMAL_HINTS' win_gravity (ICCCM 4.1.2.3) puts its frame
+// where the record has it; the record must have a place.
+struct CClientPlace
+{
+    std::int32_t nX, nY;
+};
+CClientPlace ClientPlaceForFrame(const CWithdrawalRecord& record, const std::vector<std::uint32_t>& vecNormalHints);
+// WM_NORMAL_HINTS as the program had them, saying the position and size
+// were the user's (USPosition, USSize): a window manager places such a
+// window where it is rather than by its own policy.
+std::vector<std::uint32_t> NormalHintsWithUserPlace(const std::vector<std::uint32_t>& vecNormalHints, const CWithdrawalRecord& record,
+                                                    const CClientPlace& place);

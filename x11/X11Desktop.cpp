@@ -50,6 +50,7 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
     , m_bManaged(false)
     , m_bClients(false)
     , m_nShows(0)
+    , m_nUserTime(XCB_CURRENT_TIME)
 {
     m_bManaged = HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
     m_bClients = m_bManaged;
@@ -138,17 +139,44 @@ bool CX11Desktop::RegisterHotKey(WindowHandle, int nId, unsigned fsModifiers, un
     return m_hotKeys.Register(nId, fsModifiers, nVirtKey);
 }
 
+// The windows a press showed are restacked once the window manager has
+// taken them on, and only where they are not stacked as asked already: not
+// every window manager restacks right. One that lists _NET_RESTACK_WINDOW
+// is asked with it; any other (xfwm4, marco, i3) gets the ICCCM 4.1.5
+// configure request on each client.
 void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
     // The press's pass has just said whether a window manager is there.
+    CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
+    std::vector<std::uint32_t> vecSupported, vecStacking;
+    if (m_bManaged)
+        ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetSupported], XCB_ATOM_ATOM), vecSupported);
+    FinishTakingOn(context, m_pConnection, vecSupported, m_vecTakingOn);
     std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, ToXWindows(vecTopFirst));
     CRequestBatch batch(m_pConnection);
-    for (std::size_t i = 1; i < vecLive.size(); ++i) {
-        if (m_bManaged) {
-            // The frames are the window manager's: it restacks them.
-            const std::uint32_t data[5] = {kSourcePager, vecLive[i - 1], XCB_STACK_MODE_BELOW, 0, 0};
-            batch.SendToRoot(m_wndRoot, vecLive[i], m_atoms[kNetRestackWindow], data);
-        } else {
+    if (m_bManaged) {
+        ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientListStacking], XCB_ATOM_WINDOW), vecStacking);
+        // Bottom first there: each window is to be listed before the one above it.
+        bool bHolds = true;
+        std::size_t nAbove = vecStacking.size();
+        for (xcb_window_t wnd : vecLive) {
+            std::size_t nAt = std::find(vecStacking.begin(), vecStacking.end(), wnd) - vecStacking.begin();
+            bHolds = bHolds && nAt < nAbove;
+            nAbove = nAt;
+        }
+        if (bHolds)
+            return;
+        bool bRestack = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetRestackWindow]) != vecSupported.end();
+        for (std::size_t i = 1; i < vecLive.size(); ++i) {
+            if (bRestack) {
+                const std::uint32_t data[5] = {kSourcePager, vecLive[i - 1], XCB_STACK_MODE_BELOW, 0, 0};
+                batch.SendToRoot(m_wndRoot, vecLive[i], m_atoms[kNetRestackWindow], data);
+            } else {
+                batch.SendStack(m_wndRoot, vecLive[i], vecLive[i - 1], XCB_STACK_MODE_BELOW);
+            }
+        }
+    } else {
+        for (std::size_t i = 1; i < vecLive.size(); ++i) {
             const std::uint32_t values[2] = {vecLive[i - 1], XCB_STACK_MODE_BELOW};
             batch.Add(
                 xcb_configure_window_checked(m_pConnection, vecLive[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
@@ -157,17 +185,20 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
     batch.Finish(true);
 }
 
+// With the key press's time where the dialog gave it: a window manager that
+// weighs the time against the focused window's (metacity, marco) and the
+// server's SetInputFocus take a later time over an earlier one.
 void CX11Desktop::BringToFront(WindowHandle hWnd)
 {
     xcb_window_t wnd = ToXWindow(hWnd);
     CRequestBatch batch(m_pConnection);
     if (m_bManaged) {
-        const std::uint32_t data[5] = {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0};
+        const std::uint32_t data[5] = {kSourcePager, m_nUserTime, 0, 0, 0};
         batch.SendToRoot(m_wndRoot, wnd, m_atoms[kNetActiveWindow], data);
     } else {
         const std::uint32_t values[1] = {XCB_STACK_MODE_ABOVE};
         batch.Add(xcb_configure_window_checked(m_pConnection, wnd, XCB_CONFIG_WINDOW_STACK_MODE, values));
-        batch.Add(xcb_set_input_focus_checked(m_pConnection, XCB_INPUT_FOCUS_PARENT, wnd, XCB_CURRENT_TIME));
+        batch.Add(xcb_set_input_focus_checked(m_pConnection, XCB_INPUT_FOCUS_PARENT, wnd, m_nUserTime));
     }
     batch.Finish(true);
 }
@@ -384,6 +415,10 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
     CRequestBatch batch(m_pConnection);
     if (nCmdShow == kSwHide) {
         std::unordered_map<WindowHandle, std::size_t>::const_iterator it = m_mapIndex.find(hWnd);
+        // What the last show left for the window manager to take on (a
+        // press that showed only the dialog restacks nothing) is given back
+        // before any of it is hidden again and read as the program's own.
+        FinishTakingOn(context, m_pConnection, {}, m_vecTakingOn);
         // A window that its program mapped again since is recorded afresh.
         if (info.bHiddenByUs && Info(hWnd, kAskAttributes).bMapped)
             info.bHiddenByUs = false;
@@ -399,7 +434,7 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
             while (!IsWithdrawalDone(m_pConnection, m_atoms, m_wndRoot, ToXWindow(hWnd)) && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        MapWindowBack(context, ToXWindow(hWnd), info, batch);
+        MapWindowBack(context, ToXWindow(hWnd), info, batch, m_vecTakingOn);
         m_setHiddenEarly.erase(hWnd);
         if (m_bClients)
             m_mapShown[hWnd] = ++m_nShows;

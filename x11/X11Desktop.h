@@ -25,6 +25,7 @@
 #include "x11/Atoms.h"
 #include "x11/HotKeys.h"
 #include "x11/WindowReader.h"
+#include "x11/Withdrawal.h"
 
 class CX11Desktop : public CDesktop
 {
@@ -34,6 +35,10 @@ public:
     // The id given to RegisterHotKey whose grab this KeyPress matches,
     // whatever the CapsLock and NumLock state; -1 for any other event.
     int GetHotKeyId(const XEvent& event) const { return m_hotKeys.GetHotKeyId(event); }
+    // The time of the key press that a press answers: the window brought to
+    // the front is activated with it (the focus rules of window managers and
+    // the server weigh it), CurrentTime until one is given.
+    void SetUserTime(xcb_timestamp_t nTime) { m_nUserTime = nTime; }
 
     WindowHandle GetDesktopWindow() override;
     WindowHandle GetTopWindow(WindowHandle hParent) override;
@@ -74,4 +79,6 @@ private:
     std::uint64_t m_nShows;
     // The windows hidden while still in m_mapShown, until shown again or gone.
     std::unordered_set<WindowHandle> m_setHiddenEarly;
+    xcb_timestamp_t m_nUserTime;
+    std::vector<CTakingOn> m_vecTakingOn;   // shown, for the window manager to take on
 };

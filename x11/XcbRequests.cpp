@@ -113,6 +113,18 @@ void CRequestBatch::SendUnmapNotify(xcb_window_t wndRoot, xcb_window_t wnd)
     SendEventToRoot(wndRoot, &event, sizeof event);
 }
 
+void CRequestBatch::SendStack(xcb_window_t wndRoot, xcb_window_t wnd, xcb_window_t wndSibling, std::uint8_t nStackMode)
+{
+    xcb_configure_request_event_t event = {};
+    event.response_type = XCB_CONFIGURE_REQUEST;
+    event.stack_mode = nStackMode;
+    event.parent = wndRoot;
+    event.window = wnd;
+    event.sibling = wndSibling;
+    event.value_mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
+    SendEventToRoot(wndRoot, &event, sizeof event);
+}
+
 // An event goes out as 32 bytes, whatever its structure's size.
 void CRequestBatch::SendEventToRoot(xcb_window_t wndRoot, const void* pEvent, std::size_t nSize)
 {

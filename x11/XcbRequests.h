@@ -62,6 +62,9 @@ public:
     void SendToRoot(xcb_window_t wndRoot, xcb_window_t wnd, xcb_atom_t message, const std::uint32_t (&data)[5]);
     // The synthetic UnmapNotify that ICCCM asks for on a withdrawal.
     void SendUnmapNotify(xcb_window_t wndRoot, xcb_window_t wnd);
+    // The synthetic ConfigureRequest that ICCCM 4.1.5 asks for to stack a
+    // reparented client directly above or below another (XReconfigureWMWindow's).
+    void SendStack(xcb_window_t wndRoot, xcb_window_t wnd, xcb_window_t wndSibling, std::uint8_t nStackMode);
 
     void Finish(bool bWait);
 

@@ -1,6 +1,7 @@
 // Velmora's record on a withdrawn window: what is written is read back, a
-// record of another version still says "withdrawn", and the hints a window
-// manager reads give the initial state.
+// record of another version still says "withdrawn", the hints a window
+// manager reads give the initial state, and the client's place before the
+// map puts the frame back by the window's gravity.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,31 @@ CWithdrawalRecord Record(std::uint32_t nRank, bool bKept, bool bIconic, bool bHa
     return record;
 }
 
+// A frame at 100,50 of 220x140 outer, around a client of 200x100 at 110,80.
+CWithdrawalRecord Placed()
+{
+    CWithdrawalRecord record = Record(0, true, false, false, 0, {});
+    record.bHasPlace = true;
+    record.nFrameX = 100;
+    record.nFrameY = 50;
+    record.nFrameWidth = 220;
+    record.nFrameHeight = 140;
+    record.nClientX = 110;
+    record.nClientY = 80;
+    record.nWidth = 200;
+    record.nHeight = 100;
+    return record;
+}
+
+// WM_NORMAL_HINTS with only a win_gravity.
+std::vector<std::uint32_t> WithGravity(std::uint32_t nGravity)
+{
+    std::vector<std::uint32_t> vecHints(18, 0);
+    vecHints[0] = 1 << 9;
+    vecHints[17] = nGravity;
+    return vecHints;
+}
+
 TEST(WithdrawalRecord, ReadsBackWhatWasWritten)
 {
     const CWithdrawalRecord kRecords[] = {
@@ -28,6 +54,7 @@ TEST(WithdrawalRecord, ReadsBackWhatWasWritten)
         Record(7, true, false, true, 2, {301, 302}),   // maximised, on desktop 2
         Record(3, true, true, false, 0, {305}),   // minimised, no desktop
         Record(65535, true, false, true, 0xFFFFFFFF, {310, 311}),   // sticky
+        Placed(),
     };
     for (const CWithdrawalRecord& record : kRecords) {
         SCOPED_TRACE(record.nRank);
@@ -45,7 +72,8 @@ TEST(WithdrawalRecord, NoValuesAreNoRecordAndOtherVersionsKeepNothing)
 
     const std::vector<std::uint32_t> kUnreadable[] = {
         {0, 0, 0},   // the unversioned record of an older Velmora
-        {0x564D0002, 4, 7, 1, 301},   // a later version
+        {0x564D0001, 4, 7, 1, 301},   // the first version, which kept no place
+        {0x564D0003, 4, 7, 1, 301},   // a later version
         std::vector<std::uint32_t>{EncodeWithdrawal(Record(4, true, true, true, 1, {})).front()},   // cut short
     };
     for (const std::vector<std::uint32_t>& vecValues : kUnreadable) {
@@ -70,6 +98,50 @@ TEST(WithdrawalRecord, HintsGiveTheInitialStateAndKeepTheRest)
     };
     for (const auto& c : kCases)
         EXPECT_EQ(HintsWithInitialState(c.vecHints, c.bIconic), c.vecExpected);
+}
+
+// A frame 20 wider and 40 taller than its client: the client's corner of
+// the frame by gravity, its own place by StaticGravity.
+TEST(WithdrawalRecord, ClientPlaceFollowsTheGravity)
+{
+    struct
+    {
+        std::vector<std::uint32_t> vecHints;
+        std::int32_t nX, nY;
+    } kCases[] = {
+        {{}, 100, 50},   // no hints: NorthWest
+        {WithGravity(0), 100, 50},   // ForgetGravity: NorthWest too
+        {WithGravity(1), 100, 50},
+        {WithGravity(2), 110, 50},
+        {WithGravity(3), 120, 50},
+        {WithGravity(5), 110, 70},
+        {WithGravity(9), 120, 90},
+        {WithGravity(7), 100, 90},
+        {WithGravity(10), 110, 80},   // StaticGravity
+        {WithGravity(11), 100, 50},   // no gravity at all: NorthWest
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, 100, 50},   // a gravity without its flag
+    };
+    for (const auto& c : kCases) {
+        CClientPlace place = ClientPlaceForFrame(Placed(), c.vecHints);
+        EXPECT_EQ(place.nX, c.nX) << c.vecHints.size() << " " << (c.vecHints.empty() ? 0 : c.vecHints.back());
+        EXPECT_EQ(place.nY, c.nY) << c.vecHints.size() << " " << (c.vecHints.empty() ? 0 : c.vecHints.back());
+    }
+}
+
+TEST(WithdrawalRecord, NormalHintsSayTheUserPlacedItAndKeepTheRest)
+{
+    struct
+    {
+        std::vector<std::uint32_t> vecHints;
+        std::vector<std::uint32_t> vecExpected;
+    } kCases[] = {
+        {{}, {1 | 2, 30, 40, 200, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // PPosition, PMinSize and a gravity kept, the old place replaced
+        {{4 | 16 | 512, 5, 6, 7, 8, 50, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3},
+         {1 | 2 | 4 | 16 | 512, 30, 40, 200, 100, 50, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(NormalHintsWithUserPlace(c.vecHints, Placed(), CClientPlace{30, 40}), c.vecExpected);
 }
 
 }   // namespace

@@ -5,32 +5,55 @@
 #include "X11DesktopTest.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 
 namespace {
 
 const long kAllDesktops = 0xFFFFFFFF;
 
-// What a window is on screen, as the server tells another client.
+// What the window managers tested cannot do, said once: a tiling one lays
+// its windows out itself, wherever they were.
+bool KeepsNoPlace()
+{
+    const char* pszWm = std::getenv("VELMORA_X11_WM");
+    return pszWm && std::string(pszWm) == "i3";
+}
+
+// What a window is on screen, as the server tells another client, and the
+// program's own properties that a show writes for the window manager.
 struct CLook
 {
     std::set<std::string> setState;
     long nDesktop;
     long nWmState;
     int nX, nY;
+    unsigned nWidth, nHeight;
+    std::vector<unsigned long> vecHints, vecNormalHints, vecUserTime;
 
     bool operator==(const CLook& other) const
     {
-        return setState == other.setState && nDesktop == other.nDesktop && nWmState == other.nWmState && nX == other.nX && nY == other.nY;
+        return setState == other.setState && nDesktop == other.nDesktop && nWmState == other.nWmState && nX == other.nX &&
+            nY == other.nY && nWidth == other.nWidth && nHeight == other.nHeight && vecHints == other.vecHints &&
+            vecNormalHints == other.vecNormalHints && vecUserTime == other.vecUserTime;
     }
 };
+
+std::ostream& operator<<(std::ostream& out, const std::vector<unsigned long>& vecValues)
+{
+    for (unsigned long nValue : vecValues)
+        out << " " << nValue;
+    return out;
+}
 
 std::ostream& operator<<(std::ostream& out, const CLook& look)
 {
     out << "{state";
     for (const std::string& strAtom : look.setState)
         out << " " << strAtom;
-    return out << ", desktop " << look.nDesktop << ", WM_STATE " << look.nWmState << ", at " << look.nX << "," << look.nY << "}";
+    return out << ", desktop " << look.nDesktop << ", WM_STATE " << look.nWmState << ", at " << look.nX << "," << look.nY << " "
+               << look.nWidth << "x" << look.nHeight << ", WM_HINTS" << look.vecHints << ", WM_NORMAL_HINTS" << look.vecNormalHints
+               << ", user time" << look.vecUserTime << "}";
 }
 
 class X11PressTest : public X11DesktopTest
@@ -46,11 +69,24 @@ protected:
         // not shown; its desktop says where it is.
         long nCurrent = m_session.CurrentDesktop();
         look.nWmState = look.nDesktop == nCurrent || look.nDesktop == kAllDesktops || look.nDesktop < 0 ? m_session.WmState(wnd) : -1;
-        // Where it is on screen; a minimised window is nowhere on it.
+        // Where it is on screen; a minimised window is nowhere on it, a
+        // tiling window manager's are where its layout has them.
         Window wndChild = 0;
         look.nX = look.nY = 0;
-        if (!look.setState.count("_NET_WM_STATE_HIDDEN"))
+        if (!look.setState.count("_NET_WM_STATE_HIDDEN") && !KeepsNoPlace())
             ::XTranslateCoordinates(*m_app, wnd, Root(), 0, 0, &look.nX, &look.nY, &wndChild);
+        Window wndRoot = 0;
+        int nX = 0, nY = 0;
+        unsigned nBorder = 0, nDepth = 0;
+        look.nWidth = look.nHeight = 0;
+        ::XGetGeometry(*m_app, wnd, &wndRoot, &nX, &nY, &look.nWidth, &look.nHeight, &nBorder, &nDepth);
+        look.vecHints = m_session.CardinalsProperty(wnd, "WM_HINTS", XA_WM_HINTS);
+        look.vecNormalHints = m_session.CardinalsProperty(wnd, "WM_NORMAL_HINTS", XA_WM_SIZE_HINTS);
+        // Its obsolete place and size fields are left out: xterm writes its
+        // size there whenever it is resized.
+        if (look.vecNormalHints.size() > 4)
+            look.vecNormalHints.erase(look.vecNormalHints.begin() + 1, look.vecNormalHints.begin() + 5);
+        look.vecUserTime = m_session.CardinalsProperty(wnd, "_NET_WM_USER_TIME", XA_CARDINAL);
         return look;
     }
 
@@ -134,21 +170,35 @@ protected:
         EXPECT_EQ(Only(Walk(), vecFlipped).size(), vecFlipped.size());
     }
 
+    // Whether the window manager says it does this state.
+    bool Supports(const char* pszAtom)
+    {
+        std::vector<unsigned long> vecSupported = m_session.CardinalsProperty(Root(), "_NET_SUPPORTED", XA_ATOM);
+        return std::find(vecSupported.begin(), vecSupported.end(), m_session.GetAtom(pszAtom)) != vecSupported.end();
+    }
+
     Window m_wndKept = 0;
 };
 
-// Under openbox: maximised, sticky and above, on another desktop, minimised.
-// Without a window manager those are only words on the windows: what comes
-// back there is the mapping, the stacking and the focus.
+// Under a window manager: maximised, sticky and above, on another desktop,
+// minimised, out of the taskbar, a transient. Without one
+// those are only words on the windows: what comes back there is the
+// mapping, the place, the stacking and the focus.
 TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
 {
     ScanWithKeptWindow();
-    Window wndPlain = m_program.Create("Plain");
+    Window wndPlain = m_program.Create("Plain, not in the taskbar");
     Window wndMaximised = m_program.Create("Maximised");
     Window wndOther = m_program.Create("Other desktop");
     Window wndMinimised = m_program.Create("Minimised");
     Window wndSticky = m_program.Create("Sticky and above");
+    Window wndTransient = m_program.CreateUnmapped();
+    ::XSetTransientForHint(m_program.GetDisplay(), wndTransient, wndMaximised);
+    ::Xutf8SetWMProperties(m_program.GetDisplay(), wndTransient, "Transient", nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+    m_program.Map(wndTransient);
     if (m_bManaged) {
+        if (Supports("_NET_WM_STATE_SKIP_TASKBAR"))
+            m_program.SetState(wndPlain, true, "_NET_WM_STATE_SKIP_TASKBAR");
         m_program.SetState(wndMaximised, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
         m_program.MoveToDesktop(wndOther, 2);
         m_program.Minimise(wndMinimised);
@@ -159,7 +209,7 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
     ::XSync(m_program.GetDisplay(), False);
     ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
     ASSERT_TRUE(m_session.Activate(wndSticky));
-    CheckPressPair({wndPlain, wndMaximised, wndOther, wndMinimised, wndSticky});
+    CheckPressPair({wndPlain, wndMaximised, wndOther, wndMinimised, wndSticky, wndTransient});
 }
 
 TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
@@ -169,13 +219,59 @@ TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
     CXProgram xclock("xclock", "velmora-xclock", {"-geometry", "100x100+300+40", "-title", "Clock"});
     CXProgram xeyes("xeyes", "velmora-xeyes", {"-geometry", "100x100+450+40", "-title", "Eyes"});
     CXProgram xmessage("xmessage", "velmora-xmessage", {"-geometry", "+600+40", "-title", "Message", "hello"});
+    CXProgram xcalc("xcalc", "velmora-xcalc", {"-title", "Calculator"});   // placed by the window manager
     if (m_bManaged) {
         m_program.SetState(xterm.GetWindow(), true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
         m_program.MoveToDesktop(xclock.GetWindow(), 1);
         m_program.Minimise(xeyes.GetWindow());
     }
+    m_session.Raise(xmessage.GetWindow());   // icewm does not always list the window it activates on top
     ASSERT_TRUE(m_session.Activate(xmessage.GetWindow()));
-    CheckPressPair({xterm.GetWindow(), xclock.GetWindow(), xeyes.GetWindow(), xmessage.GetWindow()});
+    CheckPressPair({xterm.GetWindow(), xclock.GetWindow(), xeyes.GetWindow(), xmessage.GetWindow(), xcalc.GetWindow()});
+}
+
+// Windows the user placed and sized, each hidden and shown on its own,
+// without a walk (which differs from one window manager to the next): each
+// frame comes back where the window manager had put it, with its size.
+TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
+{
+    const struct
+    {
+        int nX, nY;
+        unsigned nWidth, nHeight;
+    } kPlaces[] = {{40, 60, 200, 100}, {420, 250, 320, 150}, {700, 90, 150, 220}};
+    std::vector<Window> vecWindows;
+    for (const auto& place : kPlaces) {
+        Window wnd = m_program.Create("Placed " + std::to_string(place.nX));
+        // As a program that leaves its place to the window manager has it,
+        // and then the user moved it: mapped again, it would be placed anew.
+        XSizeHints hints = {};
+        ::XSetWMNormalHints(m_program.GetDisplay(), wnd, &hints);
+        if (!KeepsNoPlace()) {
+            ::XMoveResizeWindow(m_program.GetDisplay(), wnd, place.nX, place.nY, place.nWidth, place.nHeight);
+            ::XSync(m_program.GetDisplay(), False);
+            ASSERT_TRUE(m_session.WaitFor([&] {
+                CLook look = Look(wnd);
+                return look.nWidth == place.nWidth && look.nHeight == place.nHeight;
+            })) << Look(wnd);
+        }
+        vecWindows.push_back(wnd);
+    }
+    std::map<Window, CLook> mapBefore;
+    for (Window wnd : vecWindows)
+        mapBefore[wnd] = Look(wnd);
+
+    for (Window wnd : vecWindows)
+        m_desktop.ShowWindow(wnd, kSwHide);
+    EXPECT_TRUE(m_session.WaitFor([&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return IsHidden(wnd); }); }));
+    for (Window wnd : vecWindows)
+        m_desktop.ShowWindow(wnd, kSwShowNormal);
+    m_desktop.StackWindows(std::vector<WindowHandle>(vecWindows.rbegin(), vecWindows.rend()));
+    EXPECT_TRUE(m_session.WaitFor([&] {
+        return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return Look(wnd) == mapBefore[wnd]; });
+    }));
+    for (Window wnd : vecWindows)
+        EXPECT_EQ(Look(wnd), mapBefore[wnd]) << m_session.WmName(wnd);
 }
 
 // A stopped program cannot answer, and need not: the server withdraws and
