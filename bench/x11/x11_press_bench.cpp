@@ -5,9 +5,10 @@
 // one pass, keeps each one's state on it, writes it back, restacks the shown
 // windows and brings the top one to the front.
 //
-//   x11-run.sh --wm | --no-wm x11_press_bench [ROUNDS]
+//   x11-run.sh --wm [NAME] | --no-wm x11_press_bench [ROUNDS [N...]]
 //
-// Prints a Markdown table, times in ms, each the median of ROUNDS (default 7).
+// Prints a Markdown table, times in ms, each the median of ROUNDS (default
+// 7), for N windows (default 10, 100 and 500).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,7 +35,7 @@ const int kPrograms = 4;
 // openbox takes its time over hundreds of windows mapped at once: it places
 // each one against all the others.
 const int kSettleSeconds = 300;
-const int kSizes[] = {10, 100, 500};
+const std::vector<int> kSizes = {10, 100, 500};
 const std::string kTitlePrefix = "程序 ";   // what the programs' windows are found by
 
 class CBenchDesktop : public CX11Desktop
@@ -235,12 +236,19 @@ int main(int argc, char** argv)
     int nRounds = argc > 1 ? std::atoi(argv[1]) : 7;
     if (nRounds < 1)
         Fail("ROUNDS must be at least 1");
+    std::vector<int> vecSizes;
+    for (int i = 2; i < argc; ++i)
+        vecSizes.push_back(std::atoi(argv[i]));
+    if (vecSizes.empty())
+        vecSizes = kSizes;
+    if (std::find_if(vecSizes.begin(), vecSizes.end(), [](int n) { return n < 1; }) != vecSizes.end())
+        Fail("N must be at least 1");
     ::signal(SIGPIPE, SIG_IGN);
     ::XSetErrorHandler(IgnoreErrors);
 
     std::printf("| windows | press hides | bare withdraw loop | ratio | press shows | bare map loop | ratio |\n");
     std::printf("|--:|--:|--:|--:|--:|--:|--:|\n");
-    for (int nWindows : kSizes) {
+    for (int nWindows : vecSizes) {
         int fds[2];
         if (::pipe(fds) != 0)
             Fail("pipe");
