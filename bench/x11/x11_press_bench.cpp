@@ -8,7 +8,8 @@
 //   x11-run.sh --wm [NAME] | --no-wm x11_press_bench [ROUNDS [N...]]
 //
 // Prints a Markdown table, times in ms, each the median of ROUNDS (default
-// 7), for N windows (default 10, 100 and 500).
+// 7), for N windows (default 10, 100 and 500). A press that leaves windows
+// as they were gets no figure, says how many, and makes the exit code 1.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -204,16 +205,27 @@ void Settle(Display* pDisplay, bool bManaged, const std::vector<Window>& vecWind
     WaitForWindowManager(pDisplay);
 }
 
-bool AllMapped(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
+// How many of the windows are not mapped (bMapped) or not unmapped.
+std::size_t CountOthers(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
 {
+    std::size_t nOthers = 0;
     for (Window wnd : vecWindows) {
         XWindowAttributes attributes;
-        if (!::XGetWindowAttributes(pDisplay, wnd, &attributes))
-            return false;
-        if ((attributes.map_state != IsUnmapped) != bMapped)
-            return false;
+        if (!::XGetWindowAttributes(pDisplay, wnd, &attributes) || (attributes.map_state != IsUnmapped) != bMapped)
+            ++nOthers;
     }
-    return true;
+    return nOthers;
+}
+
+// A press that left windows as they were times nothing worth a figure:
+// what it left instead, or "" when it did all.
+std::string Missed(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
+{
+    std::size_t nOthers = CountOthers(pDisplay, vecWindows, bMapped);
+    if (nOthers == 0)
+        return "";
+    return "a press left " + std::to_string(nOthers) + " of " + std::to_string(vecWindows.size()) + " windows " +
+        (bMapped ? "hidden" : "on screen");
 }
 
 double Ms(const std::function<void()>& fnWork)
@@ -246,6 +258,7 @@ int main(int argc, char** argv)
     ::signal(SIGPIPE, SIG_IGN);
     ::XSetErrorHandler(IgnoreErrors);
 
+    bool bFailed = false;
     std::printf("| windows | press hides | bare withdraw loop | ratio | press shows | bare map loop | ratio |\n");
     std::printf("|--:|--:|--:|--:|--:|--:|--:|\n");
     for (int nWindows : vecSizes) {
@@ -290,17 +303,22 @@ int main(int argc, char** argv)
         whitelist.InsertAtFront("no window has this title");
         CBossKey bossKey;
         std::vector<double> vecPressHide, vecPressShow, vecBareHide, vecBareShow;
-        for (int r = 0; r < nRounds; ++r) {
+        std::string strMissed;
+        for (int r = 0; r < nRounds && strMissed.empty(); ++r) {
+            // On top, as the real dialog is when the key is pressed: a
+            // window manager raises it in its own time.
             ::XRaiseWindow(pDisplay, wndDialog);
             ::XSync(pDisplay, False);
+            if (bManaged)
+                WaitForWindowManager(pDisplay);
             vecPressHide.push_back(Ms([&] { bossKey.OnHotKey(desktop, whitelist, wndDialog); }));
-            if (!AllMapped(pDisplay, vecWindows, false))
-                Fail("a press left windows on screen");
+            if (!(strMissed = Missed(pDisplay, vecWindows, false)).empty())
+                break;
             Settle(pDisplay, bManaged, vecWindows, false);
             vecPressShow.push_back(Ms([&] { bossKey.OnHotKey(desktop, whitelist, wndDialog); }));
             Settle(pDisplay, bManaged, vecWindows, true);   // a window manager maps them when it gets to it
-            if (!AllMapped(pDisplay, vecWindows, true))
-                Fail("a press left windows hidden");
+            if (!(strMissed = Missed(pDisplay, vecWindows, true)).empty())
+                break;
 
             std::vector<Window> vecOrder = ProgramWindows(pDisplay);   // as the press would go: bottom up
             std::reverse(vecOrder.begin(), vecOrder.end());
@@ -319,10 +337,15 @@ int main(int argc, char** argv)
             }));
             Settle(pDisplay, bManaged, vecWindows, true);
         }
-        double dPressHide = Median(vecPressHide), dBareHide = Median(vecBareHide);
-        double dPressShow = Median(vecPressShow), dBareShow = Median(vecBareShow);
-        std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", nWindows, dPressHide, dBareHide, dPressHide / dBareHide,
-                    dPressShow, dBareShow, dPressShow / dBareShow);
+        if (!strMissed.empty()) {
+            std::printf("| %d | %s in round %zu: no figure | | | | | |\n", nWindows, strMissed.c_str(), vecPressHide.size());
+            bFailed = true;
+        } else {
+            double dPressHide = Median(vecPressHide), dBareHide = Median(vecBareHide);
+            double dPressShow = Median(vecPressShow), dBareShow = Median(vecBareShow);
+            std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", nWindows, dPressHide, dBareHide, dPressHide / dBareHide,
+                        dPressShow, dBareShow, dPressShow / dBareShow);
+        }
         std::fflush(stdout);
 
         ::XCloseDisplay(pDisplay);
@@ -331,5 +354,5 @@ int main(int argc, char** argv)
             ::waitpid(pid, nullptr, 0);
         }
     }
-    return 0;
+    return bFailed ? 1 : 0;
 }

@@ -61,7 +61,12 @@ struct CWindowPicture
     long nWmState;
     std::set<std::string> setNetWmState;
     long nDesktop;
+    // On screen (mapped), the frame's place and size: what the user sees.
+    // A minimised window or one on another desktop has no place on screen,
+    // and its frame is the manager's (openbox shrinks it): its own size.
+    bool bViewable;
     CFrameGeometry frame;
+    CFrameGeometry own;
     std::vector<unsigned char> vecWmHints, vecUserTime;   // the program's own
 };
 
@@ -76,7 +81,9 @@ protected:
         return {m_session.WmState(window),
                 setState,
                 m_session.Desktop(window),
+                m_session.IsMappedNow(window),
                 m_session.FrameGeometry(window),
+                m_session.OwnGeometry(window),
                 m_session.RawProperty(window, "WM_HINTS"),
                 m_session.RawProperty(window, "_NET_WM_USER_TIME")};
     }
@@ -101,8 +108,12 @@ protected:
             strWhy += " _NET_WM_STATE " + fnList(before.setNetWmState) + " -> " + fnList(now.setNetWmState) + ";";
         if (now.nDesktop != before.nDesktop)
             strWhy += " desktop " + std::to_string(before.nDesktop) + " -> " + std::to_string(now.nDesktop) + ";";
-        if (CurrentWm().bPlaces && !(now.frame == before.frame))
+        if (now.bViewable != before.bViewable)
+            strWhy += before.bViewable ? " no longer on screen;" : " on screen now;";
+        if (CurrentWm().bPlaces && before.bViewable && !(now.frame == before.frame))
             strWhy += " frame " + before.frame.Text() + " -> " + now.frame.Text() + ";";
+        if (CurrentWm().bPlaces && (now.own.nWidth != before.own.nWidth || now.own.nHeight != before.own.nHeight))
+            strWhy += " size " + before.own.Text() + " -> " + now.own.Text() + ";";
         if (now.vecWmHints != before.vecWmHints)
             strWhy += " WM_HINTS changed;";
         if (now.vecUserTime != before.vecUserTime)

@@ -324,10 +324,15 @@ CFrameGeometry CXSession::FrameGeometry(Window window)
             break;
         top = parent;
     }
+    return OwnGeometry(top);
+}
+
+CFrameGeometry CXSession::OwnGeometry(Window window)
+{
     Window root = 0;
     int nX = 0, nY = 0;
     unsigned nWidth = 0, nHeight = 0, nBorder = 0, nDepth = 0;
-    if (!::XGetGeometry(m_pDisplay, top, &root, &nX, &nY, &nWidth, &nHeight, &nBorder, &nDepth))
+    if (!::XGetGeometry(m_pDisplay, window, &root, &nX, &nY, &nWidth, &nHeight, &nBorder, &nDepth))
         return {0, 0, 0, 0};
     return {nX, nY, nWidth, nHeight};
 }

@@ -70,6 +70,7 @@ public:
     long Desktop(Window window);   // _NET_WM_DESKTOP (0xFFFFFFFF: all of them), -1 when unset
     long CurrentDesktop();   // -1 without a window manager
     CFrameGeometry FrameGeometry(Window window);
+    CFrameGeometry OwnGeometry(Window window);   // the window's, in its parent
     // The raw bytes of a property, for comparing before and after.
     std::vector<unsigned char> RawProperty(Window window, const char* pszProperty);
     // What a failure message says of the window: mapping, WM_STATE,
