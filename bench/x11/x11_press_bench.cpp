@@ -157,36 +157,61 @@ std::size_t Listed(Display* pDisplay, const std::vector<Window>& vecWindows)
     return nListed;
 }
 
-// The window manager handles its events in order: once it has answered a
-// _NET_REQUEST_FRAME_EXTENTS sent now, it has done with everything before.
+// Whether the root's property holds the atom (a list of atoms or windows).
+bool RootListHas(Display* pDisplay, const char* pszList, Atom type, unsigned long nWanted)
+{
+    Atom actual = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    ::XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), ::XInternAtom(pDisplay, pszList, False), 0, 1 << 16, False, type, &actual,
+                         &nFormat, &nItems, &nAfter, &pData);
+    bool bHas = false;
+    if (pData) {
+        const unsigned long* pItems = reinterpret_cast<const unsigned long*>(pData);
+        bHas = std::find(pItems, pItems + nItems, nWanted) != pItems + nItems;
+        ::XFree(pData);
+    }
+    return bHas;
+}
+
+void WaitUntil(const std::function<bool()>& fnCondition, const char* pszWhat)
+{
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSettleSeconds);
+    while (!fnCondition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            Fail(pszWhat);
+        ::usleep(1000);
+    }
+}
+
+// The window manager handles its events in order: once it has taken on a
+// window mapped now (set WM_STATE on it, as every ICCCM manager does) and
+// let it go again, it has done with everything before. (fluxbox does not
+// answer a _NET_REQUEST_FRAME_EXTENTS for a window not mapped, i3 does not
+// offer it.)
 void WaitForWindowManager(Display* pDisplay)
 {
     Window wndProbe = ::XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 10, 10, 0, 0, 0);
-    Atom extents = ::XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False);
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = wndProbe;
-    event.xclient.message_type = ::XInternAtom(pDisplay, "_NET_REQUEST_FRAME_EXTENTS", False);
-    event.xclient.format = 32;
-    ::XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    Atom wmState = ::XInternAtom(pDisplay, "WM_STATE", False);
+    ::XMapWindow(pDisplay, wndProbe);
     ::XSync(pDisplay, False);
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSettleSeconds);
-    for (;;) {
-        Atom type = None;
-        int nFormat = 0;
-        unsigned long nItems = 0, nAfter = 0;
-        unsigned char* pData = nullptr;
-        ::XGetWindowProperty(pDisplay, wndProbe, extents, 0, 4, False, XA_CARDINAL, &type, &nFormat, &nItems, &nAfter, &pData);
-        if (pData)
-            ::XFree(pData);
-        if (nItems == 4) {
-            ::XDestroyWindow(pDisplay, wndProbe);
-            return;
-        }
-        if (std::chrono::steady_clock::now() > deadline)
-            Fail("the window manager did not answer");
-        ::usleep(1000);
-    }
+    WaitUntil(
+        [&] {
+            Atom type = None;
+            int nFormat = 0;
+            unsigned long nItems = 0, nAfter = 0;
+            unsigned char* pData = nullptr;
+            ::XGetWindowProperty(pDisplay, wndProbe, wmState, 0, 2, False, AnyPropertyType, &type, &nFormat, &nItems, &nAfter, &pData);
+            if (pData)
+                ::XFree(pData);
+            return nItems > 0;
+        },
+        "the window manager did not take a window on");
+    ::XDestroyWindow(pDisplay, wndProbe);
+    ::XSync(pDisplay, False);
+    WaitUntil([&] { return !RootListHas(pDisplay, "_NET_CLIENT_LIST", XA_WINDOW, wndProbe); },
+              "the window manager did not let a window go");
 }
 
 // Between two measures, the window manager gets to the end of what the

@@ -8,6 +8,7 @@
 // WindowManagerAbilities.cpp; the rows leave that out and nothing else.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "VelmoraE2eTest.h"
@@ -128,38 +129,39 @@ protected:
     {
         const CWmAbilities& wm = CurrentWm();
         std::string strId = WindowId(window);
+        bool bCan = false;
+        std::vector<std::string> vecCommand;
+        std::function<bool()> fnTaken;
         switch (arrange) {
         case EArrange::Plain:
         case EArrange::InFront:
             return;
         case EArrange::Maximised:
-            if (!wm.bMaximises)
-                return;
-            ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", strId, "-b", "add,maximized_vert,maximized_horz"}), 0);
-            ASSERT_TRUE(m_session.WaitFor([&] { return m_session.NetWmState(window).count("_NET_WM_STATE_MAXIMIZED_HORZ") > 0; }))
-                << m_session.Describe(window);
-            return;
+            bCan = wm.bMaximises;
+            vecCommand = {"wmctrl", "-i", "-r", strId, "-b", "add,maximized_vert,maximized_horz"};
+            fnTaken = [&] { return m_session.NetWmState(window).count("_NET_WM_STATE_MAXIMIZED_HORZ") > 0; };
+            break;
         case EArrange::Minimised:
-            if (!wm.bMinimises)
-                return;
             // ICCCM's WM_CHANGE_STATE, which every manager that iconifies takes.
-            ASSERT_EQ(RunCommand({"xdotool", "windowminimize", strId}), 0);
-            ASSERT_TRUE(m_session.WaitFor([&] { return m_session.WmState(window) == IconicState; })) << m_session.Describe(window);
-            return;
+            bCan = wm.bMinimises;
+            vecCommand = {"xdotool", "windowminimize", strId};
+            fnTaken = [&] { return m_session.WmState(window) == IconicState; };
+            break;
         case EArrange::SecondDesktop:
-            if (!wm.bDesktops)
-                return;
-            ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", strId, "-t", "1"}), 0);
-            ASSERT_TRUE(m_session.WaitFor([&] { return m_session.Desktop(window) == 1; })) << m_session.Describe(window);
-            return;
+            bCan = wm.bDesktops;
+            vecCommand = {"wmctrl", "-i", "-r", strId, "-t", "1"};
+            fnTaken = [&] { return m_session.Desktop(window) == 1; };
+            break;
         case EArrange::KeptAbove:
-            if (!wm.bKeepsAbove)
-                return;
-            ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", strId, "-b", "add,above"}), 0);
-            ASSERT_TRUE(m_session.WaitFor([&] { return m_session.NetWmState(window).count("_NET_WM_STATE_ABOVE") > 0; }))
-                << m_session.Describe(window);
-            return;
+            bCan = wm.bKeepsAbove;
+            vecCommand = {"wmctrl", "-i", "-r", strId, "-b", "add,above"};
+            fnTaken = [&] { return m_session.NetWmState(window).count("_NET_WM_STATE_ABOVE") > 0; };
+            break;
         }
+        if (!bCan)
+            return;
+        ASSERT_EQ(RunCommand(vecCommand), 0);
+        ASSERT_TRUE(m_session.WaitFor(fnTaken)) << m_session.Describe(window);
     }
 
     // Starts the programs of the rows, each window arranged as its row
@@ -207,7 +209,28 @@ protected:
         return vecViewable;
     }
 
-    // Each window, and the whitelisted one, named with its state, for a
+    // velmora, its scan done with only an xterm open, which stays on screen.
+    CVelmora StartScannedBesideAKeptXterm(Window* pKept = nullptr)
+    {
+        std::string strKept = Unique("kept xterm");
+        Window kept = StartClient(Xterm(strKept), strKept);
+        if (pKept)
+            *pKept = kept;
+        CVelmora velmora = StartVelmora();
+        Scan(velmora);
+        return velmora;
+    }
+
+    // A press hides every one of the windows, the next shows every one.
+    void ExpectPressPairFlips(const CVelmora& velmora, const std::vector<Window>& vecFlipped, const char* pszHide, const char* pszShow)
+    {
+        Press(velmora);
+        ExpectWithdrawn(vecFlipped, pszHide);
+        Press(velmora);
+        ExpectShown(vecFlipped, pszShow);
+    }
+
+    // Each window named with its state, and the window in front, for a
     // failure's message.
     std::string DescribeAll(const std::vector<Window>& vecWindows)
     {
@@ -223,10 +246,8 @@ TEST_F(DesktopScenarioTest, PressPairGivesEachWindowBackItsPlaceStateDesktopStac
     const CWmAbilities& wm = CurrentWm();
     if (*wm.pszWhy)
         RecordProperty("left out", wm.pszWhy);
-    std::string strKept = Unique("kept xterm");
-    Window kept = StartClient(Xterm(strKept), strKept);
-    CVelmora velmora = StartVelmora();
-    Scan(velmora);
+    Window kept = None;
+    CVelmora velmora = StartScannedBesideAKeptXterm(&kept);
 
     Window front = None;
     std::vector<Window> vecWindows = StartScenario(front);
@@ -266,18 +287,12 @@ TEST_F(DesktopScenarioTest, PressPairGivesEachWindowBackItsPlaceStateDesktopStac
     EXPECT_TRUE(bBack) << "before the press pair:" << strBefore << "\nafter it:" << DescribeAll(vecWindows);
 
     // A press right after a show hides them all again, the top one too.
-    Press(velmora);
-    ExpectWithdrawn(vecFlipped, "after a third press right after the show");
-    Press(velmora);
-    ExpectShown(vecFlipped, "after the fourth press");
+    ExpectPressPairFlips(velmora, vecFlipped, "after a third press right after the show", "after the fourth press");
 }
 
 TEST_F(DesktopScenarioTest, ThirtyPressesInASecondLeaveEveryWindowShownAndInStep)
 {
-    std::string strKept = Unique("kept xterm");
-    StartClient(Xterm(strKept), strKept);
-    CVelmora velmora = StartVelmora();
-    Scan(velmora);
+    CVelmora velmora = StartScannedBesideAKeptXterm();
     Window front = None;
     std::vector<Window> vecFlipped = StartScenario(front);
     ASSERT_TRUE(m_session.Activate(front)) << Front();
@@ -291,18 +306,12 @@ TEST_F(DesktopScenarioTest, ThirtyPressesInASecondLeaveEveryWindowShownAndInStep
     ASSERT_TRUE(m_session.Ping(velmora.dialog)) << "velmora did not come back from the presses";
     ExpectShown(vecFlipped, "after 30 presses");
     // In step: the next press hides every one of them, the one after shows them.
-    Press(velmora);
-    ExpectWithdrawn(vecFlipped, "after the 31st press");
-    Press(velmora);
-    ExpectShown(vecFlipped, "after the 32nd press");
+    ExpectPressPairFlips(velmora, vecFlipped, "after the 31st press", "after the 32nd press");
 }
 
 TEST_F(DesktopScenarioTest, OnePressHidesAHundredWindowsOfOneProgramAndTheNextShowsThemAll)
 {
-    std::string strKept = Unique("kept xterm");
-    StartClient(Xterm(strKept), strKept);
-    CVelmora velmora = StartVelmora();
-    Scan(velmora);
+    CVelmora velmora = StartScannedBesideAKeptXterm();
 
     const int kWindows = 100;
     std::string strPrefix = Unique("Tk window");
@@ -312,10 +321,7 @@ TEST_F(DesktopScenarioTest, OnePressHidesAHundredWindowsOfOneProgramAndTheNextSh
         vecFlipped.push_back(WaitForClient(TkWindowTitle(strPrefix, i)));
     vecFlipped.push_back(velmora.dialog);
 
-    Press(velmora);
-    ExpectWithdrawn(vecFlipped, "after the press");
-    Press(velmora);
-    ExpectShown(vecFlipped, "after the second press");
+    ExpectPressPairFlips(velmora, vecFlipped, "after the press", "after the second press");
 }
 
 }   // namespace
