@@ -124,13 +124,15 @@ std::vector<Window> ProgramWindows(Display* pDisplay)
             ::XFree(pChildren);
         for (std::size_t i = vecChildren.size(); i-- > 0;) {
             XTextProperty name = {};
+            bool bOurs = false;
             if (::XGetWMName(pDisplay, vecChildren[i], &name) && name.value) {
-                if (std::string(reinterpret_cast<const char*>(name.value), name.nitems).compare(0, kTitlePrefix.size(), kTitlePrefix) == 0)
-                    vecWindows.push_back(vecChildren[i]);
+                bOurs = std::string(reinterpret_cast<const char*>(name.value), name.nitems).compare(0, kTitlePrefix.size(), kTitlePrefix) == 0;
                 ::XFree(name.value);
-            } else {
-                fnVisit(vecChildren[i]);   // a frame
             }
+            if (bOurs)
+                vecWindows.push_back(vecChildren[i]);
+            else
+                fnVisit(vecChildren[i]);   // a frame, which icewm names too
         }
     };
     fnVisit(DefaultRootWindow(pDisplay));
