@@ -39,9 +39,6 @@ shift
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || usage
 export VELMORA_X11_WM=${wm:-none}
-# GTK programs would start an accessibility bus of their own, which outlives
-# the display and the run.
-export NO_AT_BRIDGE=1
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 readonly kStartSeconds=$kXvfbStartSeconds   # every window manager too starts in well under that
