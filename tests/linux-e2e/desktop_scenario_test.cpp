@@ -76,7 +76,7 @@ class DesktopScenarioTest : public VelmoraE2eTest
 protected:
     CWindowPicture Picture(Window window)
     {
-            // _NET_WM_STATE_FOCUSED follows the focus, which is checked on its own.
+        // _NET_WM_STATE_FOCUSED follows the focus, which is checked on its own.
         std::set<std::string> setState = m_session.NetWmState(window);
         setState.erase("_NET_WM_STATE_FOCUSED");
         return {m_session.WmState(window),
@@ -245,7 +245,7 @@ TEST_F(DesktopScenarioTest, PressPairGivesEachWindowBackItsPlaceStateDesktopStac
 {
     const CWmAbilities& wm = CurrentWm();
     if (*wm.pszWhy)
-        RecordProperty("left out", wm.pszWhy);
+        RecordProperty("left_out", wm.pszWhy);   // what the manager cannot do
     Window kept = None;
     CVelmora velmora = StartScannedBesideAKeptXterm(&kept);
 
