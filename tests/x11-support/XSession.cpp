@@ -207,7 +207,7 @@ bool CXSession::IsShown(Window window)
         return std::find(vecClients.begin(), vecClients.end(), window) != vecClients.end();
     }
     XWindowAttributes attributes = {};
-    return ::XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state != IsUnmapped;
+    return (::XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state != IsUnmapped) || IsManaged(window);
 }
 
 bool CXSession::IsWithdrawn(Window window)
@@ -215,8 +215,6 @@ bool CXSession::IsWithdrawn(Window window)
     XWindowAttributes attributes = {};
     if (!::XGetWindowAttributes(m_pDisplay, window, &attributes) || attributes.map_state != IsUnmapped)
         return false;
-    if (!HasWindowManager())
-        return true;
     std::vector<unsigned long> vecState = CardinalsProperty(window, "WM_STATE", GetAtom("WM_STATE"));
     return !IsShown(window) && (vecState.empty() || vecState[0] == WithdrawnState);
 }
@@ -278,11 +276,84 @@ std::vector<Window> CXSession::Stacking()
     Window* pChildren = nullptr;
     unsigned nChildren = 0;
     if (::XQueryTree(m_pDisplay, m_root, &root, &parent, &pChildren, &nChildren)) {
-        vecWindows.assign(pChildren, pChildren + nChildren);
+        for (unsigned i = 0; i < nChildren; ++i) {
+            Window client = ClientIn(pChildren[i]);
+            vecWindows.push_back(client != None ? client : pChildren[i]);
+        }
         if (pChildren)
             ::XFree(pChildren);
     }
     return vecWindows;
+}
+
+Window CXSession::ClientIn(Window frame)
+{
+    if (HasProperty(frame, "WM_STATE"))
+        return frame;
+    Window root = 0, parent = 0;
+    Window* pChildren = nullptr;
+    unsigned nChildren = 0;
+    Window client = None;
+    if (::XQueryTree(m_pDisplay, frame, &root, &parent, &pChildren, &nChildren)) {
+        for (unsigned i = 0; i < nChildren && client == None; ++i)
+            client = ClientIn(pChildren[i]);
+        if (pChildren)
+            ::XFree(pChildren);
+    }
+    return client;
+}
+
+std::string CFrameGeometry::Text() const
+{
+    return std::to_string(nWidth) + "x" + std::to_string(nHeight) + "+" + std::to_string(nX) + "+" + std::to_string(nY);
+}
+
+CFrameGeometry CXSession::FrameGeometry(Window window)
+{
+    // Up to the child of the root that holds the window.
+    Window top = window;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* pChildren = nullptr;
+        unsigned nChildren = 0;
+        if (!::XQueryTree(m_pDisplay, top, &root, &parent, &pChildren, &nChildren))
+            return {0, 0, 0, 0};
+        if (pChildren)
+            ::XFree(pChildren);
+        if (parent == root || parent == None)
+            break;
+        top = parent;
+    }
+    return OwnGeometry(top);
+}
+
+CFrameGeometry CXSession::OwnGeometry(Window window)
+{
+    Window root = 0;
+    int nX = 0, nY = 0;
+    unsigned nWidth = 0, nHeight = 0, nBorder = 0, nDepth = 0;
+    if (!::XGetGeometry(m_pDisplay, window, &root, &nX, &nY, &nWidth, &nHeight, &nBorder, &nDepth))
+        return {0, 0, 0, 0};
+    return {nX, nY, nWidth, nHeight};
+}
+
+std::vector<unsigned char> CXSession::RawProperty(Window window, const char* pszProperty)
+{
+    std::vector<unsigned char> vecData;
+    GetProperty(window, pszProperty, AnyPropertyType, vecData);
+    return vecData;
+}
+
+std::string CXSession::Describe(Window window)
+{
+    XWindowAttributes attributes = {};
+    bool bMapped = ::XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state != IsUnmapped;
+    std::string strText = std::to_string(window) + " \"" + Title(window) + "\": " + (bMapped ? "mapped" : "unmapped") +
+        ", WM_STATE " + std::to_string(WmState(window)) + ", desktop " + std::to_string(Desktop(window)) + ", frame " +
+        FrameGeometry(window).Text() + ", _NET_WM_STATE {";
+    for (const std::string& strState : NetWmState(window))
+        strText += " " + strState;
+    return strText + " }";
 }
 
 std::vector<Window> CXSession::StackedTopFirst(const std::vector<Window>& vecWindows)
