@@ -5,9 +5,11 @@
 // one pass, keeps each one's state on it, writes it back, restacks the shown
 // windows and brings the top one to the front.
 //
-//   x11-run.sh --wm | --no-wm x11_press_bench [ROUNDS]
+//   x11-run.sh --wm [NAME] | --no-wm x11_press_bench [ROUNDS [N...]]
 //
-// Prints a Markdown table, times in ms, each the median of ROUNDS (default 7).
+// Prints a Markdown table, times in ms, each the median of ROUNDS (default
+// 7), for N windows (default 10, 100 and 500). A press that leaves windows
+// as they were gets no figure, says how many, and makes the exit code 1.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,7 +36,7 @@ const int kPrograms = 4;
 // openbox takes its time over hundreds of windows mapped at once: it places
 // each one against all the others.
 const int kSettleSeconds = 300;
-const int kSizes[] = {10, 100, 500};
+const std::vector<int> kSizes = {10, 100, 500};
 const std::string kTitlePrefix = "程序 ";   // what the programs' windows are found by
 
 class CBenchDesktop : public CX11Desktop
@@ -122,13 +124,15 @@ std::vector<Window> ProgramWindows(Display* pDisplay)
             ::XFree(pChildren);
         for (std::size_t i = vecChildren.size(); i-- > 0;) {
             XTextProperty name = {};
+            bool bOurs = false;
             if (::XGetWMName(pDisplay, vecChildren[i], &name) && name.value) {
-                if (std::string(reinterpret_cast<const char*>(name.value), name.nitems).compare(0, kTitlePrefix.size(), kTitlePrefix) == 0)
-                    vecWindows.push_back(vecChildren[i]);
+                bOurs = std::string(reinterpret_cast<const char*>(name.value), name.nitems).compare(0, kTitlePrefix.size(), kTitlePrefix) == 0;
                 ::XFree(name.value);
-            } else {
-                fnVisit(vecChildren[i]);   // a frame
             }
+            if (bOurs)
+                vecWindows.push_back(vecChildren[i]);
+            else
+                fnVisit(vecChildren[i]);   // a frame, which icewm names too
         }
     };
     fnVisit(DefaultRootWindow(pDisplay));
@@ -155,36 +159,61 @@ std::size_t Listed(Display* pDisplay, const std::vector<Window>& vecWindows)
     return nListed;
 }
 
-// The window manager handles its events in order: once it has answered a
-// _NET_REQUEST_FRAME_EXTENTS sent now, it has done with everything before.
+// Whether the root's property holds the atom (a list of atoms or windows).
+bool RootListHas(Display* pDisplay, const char* pszList, Atom type, unsigned long nWanted)
+{
+    Atom actual = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    ::XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), ::XInternAtom(pDisplay, pszList, False), 0, 1 << 16, False, type, &actual,
+                         &nFormat, &nItems, &nAfter, &pData);
+    bool bHas = false;
+    if (pData) {
+        const unsigned long* pItems = reinterpret_cast<const unsigned long*>(pData);
+        bHas = std::find(pItems, pItems + nItems, nWanted) != pItems + nItems;
+        ::XFree(pData);
+    }
+    return bHas;
+}
+
+void WaitUntil(const std::function<bool()>& fnCondition, const char* pszWhat)
+{
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSettleSeconds);
+    while (!fnCondition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            Fail(pszWhat);
+        ::usleep(1000);
+    }
+}
+
+// The window manager handles its events in order: once it has taken on a
+// window mapped now (set WM_STATE on it, as every ICCCM manager does) and
+// let it go again, it has done with everything before. (fluxbox does not
+// answer a _NET_REQUEST_FRAME_EXTENTS for a window not mapped, i3 does not
+// offer it.)
 void WaitForWindowManager(Display* pDisplay)
 {
     Window wndProbe = ::XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 10, 10, 0, 0, 0);
-    Atom extents = ::XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False);
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = wndProbe;
-    event.xclient.message_type = ::XInternAtom(pDisplay, "_NET_REQUEST_FRAME_EXTENTS", False);
-    event.xclient.format = 32;
-    ::XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    Atom wmState = ::XInternAtom(pDisplay, "WM_STATE", False);
+    ::XMapWindow(pDisplay, wndProbe);
     ::XSync(pDisplay, False);
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSettleSeconds);
-    for (;;) {
-        Atom type = None;
-        int nFormat = 0;
-        unsigned long nItems = 0, nAfter = 0;
-        unsigned char* pData = nullptr;
-        ::XGetWindowProperty(pDisplay, wndProbe, extents, 0, 4, False, XA_CARDINAL, &type, &nFormat, &nItems, &nAfter, &pData);
-        if (pData)
-            ::XFree(pData);
-        if (nItems == 4) {
-            ::XDestroyWindow(pDisplay, wndProbe);
-            return;
-        }
-        if (std::chrono::steady_clock::now() > deadline)
-            Fail("the window manager did not answer");
-        ::usleep(1000);
-    }
+    WaitUntil(
+        [&] {
+            Atom type = None;
+            int nFormat = 0;
+            unsigned long nItems = 0, nAfter = 0;
+            unsigned char* pData = nullptr;
+            ::XGetWindowProperty(pDisplay, wndProbe, wmState, 0, 2, False, AnyPropertyType, &type, &nFormat, &nItems, &nAfter, &pData);
+            if (pData)
+                ::XFree(pData);
+            return nItems > 0;
+        },
+        "the window manager did not take a window on");
+    ::XDestroyWindow(pDisplay, wndProbe);
+    ::XSync(pDisplay, False);
+    WaitUntil([&] { return !RootListHas(pDisplay, "_NET_CLIENT_LIST", XA_WINDOW, wndProbe); },
+              "the window manager did not let a window go");
 }
 
 // Between two measures, the window manager gets to the end of what the
@@ -203,16 +232,27 @@ void Settle(Display* pDisplay, bool bManaged, const std::vector<Window>& vecWind
     WaitForWindowManager(pDisplay);
 }
 
-bool AllMapped(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
+// How many of the windows are not mapped (bMapped) or not unmapped.
+std::size_t CountOthers(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
 {
+    std::size_t nOthers = 0;
     for (Window wnd : vecWindows) {
         XWindowAttributes attributes;
-        if (!::XGetWindowAttributes(pDisplay, wnd, &attributes))
-            return false;
-        if ((attributes.map_state != IsUnmapped) != bMapped)
-            return false;
+        if (!::XGetWindowAttributes(pDisplay, wnd, &attributes) || (attributes.map_state != IsUnmapped) != bMapped)
+            ++nOthers;
     }
-    return true;
+    return nOthers;
+}
+
+// A press that left windows as they were times nothing worth a figure:
+// what it left instead, or "" when it did all.
+std::string Missed(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
+{
+    std::size_t nOthers = CountOthers(pDisplay, vecWindows, bMapped);
+    if (nOthers == 0)
+        return "";
+    return "a press left " + std::to_string(nOthers) + " of " + std::to_string(vecWindows.size()) + " windows " +
+        (bMapped ? "hidden" : "on screen");
 }
 
 double Ms(const std::function<void()>& fnWork)
@@ -235,12 +275,20 @@ int main(int argc, char** argv)
     int nRounds = argc > 1 ? std::atoi(argv[1]) : 7;
     if (nRounds < 1)
         Fail("ROUNDS must be at least 1");
+    std::vector<int> vecSizes;
+    for (int i = 2; i < argc; ++i)
+        vecSizes.push_back(std::atoi(argv[i]));
+    if (vecSizes.empty())
+        vecSizes = kSizes;
+    if (std::find_if(vecSizes.begin(), vecSizes.end(), [](int n) { return n < 1; }) != vecSizes.end())
+        Fail("N must be at least 1");
     ::signal(SIGPIPE, SIG_IGN);
     ::XSetErrorHandler(IgnoreErrors);
 
+    bool bFailed = false;
     std::printf("| windows | press hides | bare withdraw loop | ratio | press shows | bare map loop | ratio |\n");
     std::printf("|--:|--:|--:|--:|--:|--:|--:|\n");
-    for (int nWindows : kSizes) {
+    for (int nWindows : vecSizes) {
         int fds[2];
         if (::pipe(fds) != 0)
             Fail("pipe");
@@ -282,17 +330,22 @@ int main(int argc, char** argv)
         whitelist.InsertAtFront("no window has this title");
         CBossKey bossKey;
         std::vector<double> vecPressHide, vecPressShow, vecBareHide, vecBareShow;
-        for (int r = 0; r < nRounds; ++r) {
+        std::string strMissed;
+        for (int r = 0; r < nRounds && strMissed.empty(); ++r) {
+            // On top, as the real dialog is when the key is pressed: a
+            // window manager raises it in its own time.
             ::XRaiseWindow(pDisplay, wndDialog);
             ::XSync(pDisplay, False);
+            if (bManaged)
+                WaitForWindowManager(pDisplay);
             vecPressHide.push_back(Ms([&] { bossKey.OnHotKey(desktop, whitelist, wndDialog); }));
-            if (!AllMapped(pDisplay, vecWindows, false))
-                Fail("a press left windows on screen");
+            if (!(strMissed = Missed(pDisplay, vecWindows, false)).empty())
+                break;
             Settle(pDisplay, bManaged, vecWindows, false);
             vecPressShow.push_back(Ms([&] { bossKey.OnHotKey(desktop, whitelist, wndDialog); }));
             Settle(pDisplay, bManaged, vecWindows, true);   // a window manager maps them when it gets to it
-            if (!AllMapped(pDisplay, vecWindows, true))
-                Fail("a press left windows hidden");
+            if (!(strMissed = Missed(pDisplay, vecWindows, true)).empty())
+                break;
 
             std::vector<Window> vecOrder = ProgramWindows(pDisplay);   // as the press would go: bottom up
             std::reverse(vecOrder.begin(), vecOrder.end());
@@ -311,10 +364,15 @@ int main(int argc, char** argv)
             }));
             Settle(pDisplay, bManaged, vecWindows, true);
         }
-        double dPressHide = Median(vecPressHide), dBareHide = Median(vecBareHide);
-        double dPressShow = Median(vecPressShow), dBareShow = Median(vecBareShow);
-        std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", nWindows, dPressHide, dBareHide, dPressHide / dBareHide,
-                    dPressShow, dBareShow, dPressShow / dBareShow);
+        if (!strMissed.empty()) {
+            std::printf("| %d | %s in round %zu: no figure | | | | | |\n", nWindows, strMissed.c_str(), vecPressHide.size());
+            bFailed = true;
+        } else {
+            double dPressHide = Median(vecPressHide), dBareHide = Median(vecBareHide);
+            double dPressShow = Median(vecPressShow), dBareShow = Median(vecBareShow);
+            std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", nWindows, dPressHide, dBareHide, dPressHide / dBareHide,
+                        dPressShow, dBareShow, dPressShow / dBareShow);
+        }
         std::fflush(stdout);
 
         ::XCloseDisplay(pDisplay);
@@ -323,5 +381,5 @@ int main(int argc, char** argv)
             ::waitpid(pid, nullptr, 0);
         }
     }
-    return 0;
+    return bFailed ? 1 : 0;
 }

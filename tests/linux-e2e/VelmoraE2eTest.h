@@ -15,6 +15,12 @@
 // The velmora binary under test, from the command line.
 extern std::string g_strVelmora;
 
+// A window's id as xdotool and wmctrl take it.
+inline std::string WindowId(Window window)
+{
+    return std::to_string(window);
+}
+
 struct CVelmora
 {
     CProgram* pProgram;

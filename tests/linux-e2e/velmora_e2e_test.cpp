@@ -1,15 +1,13 @@
 // velmora driven from outside, as a user and other programs meet it on an X
 // display: Debian's xterm, xclock, xeyes, xmessage and zenity beside it, Alt+Q
-// from XTEST. The same tests run under openbox and without a window manager.
-
-#include <X11/Xatom.h>
+// from XTEST. The same tests run under each window manager of the modes and
+// without one; what a press pair gives back of a desktop is in
+// desktop_scenario_test.cpp.
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
-#include <set>
 
 #include "VelmoraE2eTest.h"
+#include "XPrograms.h"
 
 namespace {
 
@@ -18,35 +16,6 @@ bool Contains(const std::vector<std::string>& vec, const std::string& str)
     return std::find(vec.begin(), vec.end(), str) != vec.end();
 }
 
-std::vector<std::string> Xterm(const std::string& strTitle)
-{
-    return {"xterm", "-T", strTitle, "-e", "sleep", "100000"};
-}
-
-std::vector<std::string> Xclock(const std::string& strTitle)
-{
-    return {"xclock", "-title", strTitle};
-}
-
-std::vector<std::string> Xeyes(const std::string& strTitle)
-{
-    return {"xeyes", "-title", strTitle};
-}
-
-std::vector<std::string> Xmessage(const std::string& strTitle)
-{
-    return {"xmessage", "-title", strTitle, "Velmora test"};
-}
-
-std::vector<std::string> Zenity(const std::string& strTitle)
-{
-    return {"zenity", "--info", "--title", strTitle, "--text", "Velmora test"};
-}
-
-std::string Id(Window window)
-{
-    return std::to_string(window);
-}
 
 }   // namespace
 
@@ -140,89 +109,6 @@ TEST_F(VelmoraE2eTest, PressHidesTheOthersLeavesTheWhitelistedAndTheNextGivesThe
     EXPECT_TRUE(m_session.IsShown(kept2));
 }
 
-// What a press pair must give back of each window it hid and showed; a
-// minimised window has _NET_WM_STATE_HIDDEN.
-struct CWindowPicture
-{
-    std::set<std::string> setState;
-    long nDesktop;
-
-    bool operator==(const CWindowPicture& other) const { return setState == other.setState && nDesktop == other.nDesktop; }
-};
-
-TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
-{
-    bool bManaged = m_session.HasWindowManager();
-    std::string strKept = Unique("kept xclock");
-    Window kept = StartClient(Xclock(strKept), strKept);
-    CVelmora velmora = StartVelmora();
-    Scan(velmora);
-
-    std::vector<std::string> vecTitles = {Unique("maximised xterm"), Unique("xeyes on desktop 2"), Unique("minimised xmessage"),
-                                          Unique("zenity kept below"), Unique("front xterm")};
-    std::vector<Window> vecFlipped = {StartClient(Xterm(vecTitles[0]), vecTitles[0]), StartClient(Xeyes(vecTitles[1]), vecTitles[1]),
-                                      StartClient(Xmessage(vecTitles[2]), vecTitles[2]), StartClient(Zenity(vecTitles[3]), vecTitles[3]),
-                                      StartClient(Xterm(vecTitles[4]), vecTitles[4])};
-    Window front = vecFlipped[4];
-
-    if (bManaged) {
-        ASSERT_GE(m_session.CardinalsProperty(DefaultRootWindow(m_session.GetDisplay()), "_NET_NUMBER_OF_DESKTOPS", XA_CARDINAL).at(0), 2u);
-        ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(vecFlipped[0]), "-b", "add,maximized_vert,maximized_horz"}), 0);
-        ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(vecFlipped[1]), "-t", "1"}), 0);
-        ASSERT_EQ(RunCommand({"xdotool", "windowminimize", "--sync", Id(vecFlipped[2])}), 0);
-        ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(vecFlipped[3]), "-b", "add,below"}), 0);
-        ASSERT_TRUE(m_session.WaitFor([&] {
-            return m_session.NetWmState(vecFlipped[0]).count("_NET_WM_STATE_MAXIMIZED_HORZ") && m_session.Desktop(vecFlipped[1]) == 1 &&
-                m_session.NetWmState(vecFlipped[2]).count("_NET_WM_STATE_HIDDEN") &&
-                m_session.NetWmState(vecFlipped[3]).count("_NET_WM_STATE_BELOW");
-        })) << "openbox did not take the states asked for";
-        // The whitelisted window stays on top of the others, in the layer
-        // above, and out of the walk; the one in front is a flipped one.
-        ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(kept), "-b", "add,above"}), 0);
-        ASSERT_TRUE(m_session.Activate(front));
-        ASSERT_TRUE(m_session.WaitFor([&] {
-            std::vector<Window> vecTop = StackedTopFirst({kept, front});
-            return m_session.ActiveWindow() == front && vecTop.size() == 2 && vecTop[0] == kept;
-        }));
-    } else {
-        // Without a window manager: the same, by hand.
-        ASSERT_TRUE(m_session.Activate(front));
-        m_session.Raise(kept);
-        ASSERT_TRUE(m_session.WaitFor([&] {
-            std::vector<Window> vecTop = StackedTopFirst({velmora.dialog, kept, front});
-            return m_session.ActiveWindow() == front && vecTop == std::vector<Window>{velmora.dialog, kept, front};
-        }));
-    }
-
-    std::map<Window, CWindowPicture> mapBefore;
-    for (Window window : vecFlipped)
-        mapBefore[window] = {m_session.NetWmState(window), m_session.Desktop(window)};
-    std::vector<Window> vecStackingBefore = StackedTopFirst(vecFlipped);
-
-    Press(velmora);
-    ExpectWithdrawn(vecFlipped, "after the first press");
-    Press(velmora);
-    ExpectShown(vecFlipped, "after the second press");
-
-    auto fnPicture = [&](Window window) { return CWindowPicture{m_session.NetWmState(window), m_session.Desktop(window)}; };
-    bool bBack = m_session.WaitFor([&] {
-        return std::all_of(vecFlipped.begin(), vecFlipped.end(),
-                           [&](Window w) { return m_session.IsShown(w) && fnPicture(w) == mapBefore[w]; }) &&
-            StackedTopFirst(vecFlipped) == vecStackingBefore && m_session.ActiveWindow() == front;
-    });
-    EXPECT_TRUE(bBack) << "the press pair did not give the desktop back as it was";
-    for (std::size_t i = 0; i < vecFlipped.size(); ++i) {
-        Window window = vecFlipped[i];
-        SCOPED_TRACE(vecTitles[i]);
-        EXPECT_TRUE(m_session.IsShown(window));
-        CWindowPicture after = fnPicture(window);
-        EXPECT_EQ(after.setState, mapBefore[window].setState);
-        EXPECT_EQ(after.nDesktop, mapBefore[window].nDesktop);
-    }
-    EXPECT_EQ(StackedTopFirst(vecFlipped), vecStackingBefore);
-    EXPECT_EQ(m_session.ActiveWindow(), front);
-}
-
 TEST_F(VelmoraE2eTest, SecondCopyIsToldOfTheHotkeyConflictAndTheFirstKeepsTheKey)
 {
     std::string strKept = Unique("kept xterm");
@@ -305,7 +191,7 @@ TEST_F(VelmoraE2eTest, TitlesInChineseAndInCompoundTextAreRecordedAndMatched)
     // these characters, which a Latin-1 STRING cannot hold.
     const std::vector<std::string> kLocale = {std::string("LC_ALL=") + kChineseLocale};
     auto fnRetitle = [&](Window window, const char* pszProperty, const char* pszFormat, const std::string& strTitle) {
-        EXPECT_EQ(RunCommand({"xprop", "-id", Id(window), "-f", pszProperty, pszFormat, "-set", pszProperty, strTitle}, kLocale), 0);
+        EXPECT_EQ(RunCommand({"xprop", "-id", WindowId(window), "-f", pszProperty, pszFormat, "-set", pszProperty, strTitle}, kLocale), 0);
         EXPECT_TRUE(m_session.WaitFor([&] { return m_session.Title(window) == strTitle; })) << strTitle;
     };
 
@@ -346,15 +232,4 @@ TEST_F(VelmoraE2eTest, TitlesInChineseAndInCompoundTextAreRecordedAndMatched)
     EXPECT_TRUE(m_session.IsShown(folded));
     Press(velmora);
     ExpectShown({hidden}, "after the second press");
-}
-
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s PATH-TO-VELMORA\n", argv[0]);
-        return 2;
-    }
-    g_strVelmora = argv[1];
-    return RUN_ALL_TESTS();
 }

@@ -208,7 +208,7 @@ bool CXSession::IsShown(Window window)
         return std::find(vecClients.begin(), vecClients.end(), window) != vecClients.end();
     }
     XWindowAttributes attributes = {};
-    return ::XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state != IsUnmapped;
+    return (::XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state != IsUnmapped) || IsManaged(window);
 }
 
 bool CXSession::IsWithdrawn(Window window)
@@ -216,8 +216,6 @@ bool CXSession::IsWithdrawn(Window window)
     XWindowAttributes attributes = {};
     if (!::XGetWindowAttributes(m_pDisplay, window, &attributes) || attributes.map_state != IsUnmapped)
         return false;
-    if (!HasWindowManager())
-        return true;
     std::vector<unsigned long> vecState = CardinalsProperty(window, "WM_STATE", GetAtom("WM_STATE"));
     return !IsShown(window) && (vecState.empty() || vecState[0] == WithdrawnState);
 }
@@ -327,6 +325,45 @@ void CXSession::AddClientsInside(Window window, const std::set<Window>& setListe
     }
     for (Window child : Children(window))
         AddClientsInside(child, setListed, vecClients);
+}
+
+std::string CFrameGeometry::Text() const
+{
+    return std::to_string(nWidth) + "x" + std::to_string(nHeight) + "+" + std::to_string(nX) + "+" + std::to_string(nY);
+}
+
+CFrameGeometry CXSession::FrameGeometry(Window window)
+{
+    return OwnGeometry(TopLevelOf(window));
+}
+
+CFrameGeometry CXSession::OwnGeometry(Window window)
+{
+    Window root = 0;
+    int nX = 0, nY = 0;
+    unsigned nWidth = 0, nHeight = 0, nBorder = 0, nDepth = 0;
+    if (!::XGetGeometry(m_pDisplay, window, &root, &nX, &nY, &nWidth, &nHeight, &nBorder, &nDepth))
+        return {0, 0, 0, 0};
+    return {nX, nY, nWidth, nHeight};
+}
+
+std::vector<unsigned char> CXSession::RawProperty(Window window, const char* pszProperty)
+{
+    std::vector<unsigned char> vecData;
+    GetProperty(window, pszProperty, AnyPropertyType, vecData);
+    return vecData;
+}
+
+std::string CXSession::Describe(Window window)
+{
+    XWindowAttributes attributes = {};
+    bool bMapped = ::XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state != IsUnmapped;
+    std::string strText = std::to_string(window) + " \"" + Title(window) + "\": " + (bMapped ? "mapped" : "unmapped") +
+        ", WM_STATE " + std::to_string(WmState(window)) + ", desktop " + std::to_string(Desktop(window)) + ", frame " +
+        FrameGeometry(window).Text() + ", _NET_WM_STATE {";
+    for (const std::string& strState : NetWmState(window))
+        strText += " " + strState;
+    return strText + " }";
 }
 
 std::vector<Window> CXSession::StackedTopFirst(const std::vector<Window>& vecWindows)

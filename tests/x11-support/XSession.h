@@ -16,6 +16,20 @@
 // The locale in which X programs store text properties as COMPOUND_TEXT.
 extern const char kChineseLocale[];
 
+// Where a window is on the screen: its frame's place and size under a
+// window manager (the top-level window holding it), its own without one.
+struct CFrameGeometry
+{
+    int nX, nY;
+    unsigned nWidth, nHeight;
+
+    bool operator==(const CFrameGeometry& other) const
+    {
+        return nX == other.nX && nY == other.nY && nWidth == other.nWidth && nHeight == other.nHeight;
+    }
+    std::string Text() const;   // as X geometry strings go: "WxH+X+Y"
+};
+
 class CXSession
 {
 public:
@@ -48,7 +62,8 @@ public:
     unsigned long Pid(Window window);
 
     // On screen: mapped, or under a window manager one of its clients (a
-    // minimised window, or one on another desktop, is on screen in this sense).
+    // minimised window, or one on another desktop, is on screen in this
+    // sense): listed by an EWMH one, in WM_STATE Normal or Iconic under another.
     bool IsShown(Window window);
     // Withdrawn: unmapped and, under a window manager, no longer managed.
     bool IsWithdrawn(Window window);
@@ -58,6 +73,13 @@ public:
     std::set<std::string> NetWmState(Window window);   // atom names
     long Desktop(Window window);   // _NET_WM_DESKTOP (0xFFFFFFFF: all of them), -1 when unset
     long CurrentDesktop();   // -1 without a window manager
+    CFrameGeometry FrameGeometry(Window window);
+    CFrameGeometry OwnGeometry(Window window);   // the window's, in its parent
+    // The raw bytes of a property, for comparing before and after.
+    std::vector<unsigned char> RawProperty(Window window, const char* pszProperty);
+    // What a failure message says of the window: mapping, WM_STATE,
+    // _NET_WM_STATE, desktop and frame.
+    std::string Describe(Window window);
     // The clients in the server's stacking order, bottom first: the root's
     // children, a window manager's frames replaced by the clients inside.
     std::vector<Window> Stacking();

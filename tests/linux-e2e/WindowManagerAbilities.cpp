@@ -1,0 +1,35 @@
+#include "WindowManagerAbilities.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// Measured with each manager's Debian package on Xvfb (see
+// docs/x11-window-managers.md).
+const CWmAbilities kWms[] = {
+    {"openbox", true, true, true, true, true, true, ""},
+    {"xfwm4", true, true, true, true, true, true, ""},
+    {"metacity", true, true, true, true, true, true, ""},
+    {"marco", true, true, true, true, true, true, ""},
+    {"fluxbox", true, true, true, true, true, true, ""},
+    {"icewm", true, true, true, true, true, true, ""},
+    {"i3", false, false, false, false, false, false,
+     "tiling: i3 lays every window out itself (no place or size of a window's own, no maximised state), does not iconify, "
+     "keeps nothing above, makes workspaces as they are used (_NET_NUMBER_OF_DESKTOPS 1), and its tiles do not overlap"},
+    {"twm", true, false, true, false, false, true, "not EWMH: no _NET_WM_STATE (maximised, above) and no desktops; it iconifies (ICCCM)"},
+    {"none", true, false, false, false, false, true, "no window manager: no states, no desktops, nothing iconifies"},
+};
+
+}   // namespace
+
+const CWmAbilities& CurrentWm()
+{
+    const char* pszWm = std::getenv("VELMORA_X11_WM");
+    for (const CWmAbilities& wm : kWms)
+        if (pszWm && std::strcmp(pszWm, wm.pszName) == 0)
+            return wm;
+    throw std::runtime_error(std::string("no abilities known of the window manager \"") + (pszWm ? pszWm : "") +
+                             "\": run the tests through x11-run.sh");
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What each window manager the X11 tests run under can do at all, said once
+// for every test: a scenario leaves out what the manager cannot do (a tiling
+// manager keeps no position of a window's own), and says why. A failure of
+// something the manager can do is a fault of velmora's.
+
+#include <string>
+
+struct CWmAbilities
+{
+    const char* pszName;   // as VELMORA_X11_WM has it ("none" without one)
+    bool bPlaces;   // a window stays where it and its size were put (not tiled)
+    bool bMaximises;   // _NET_WM_STATE_MAXIMIZED_*
+    bool bMinimises;   // iconifies (ICCCM WM_CHANGE_STATE), WM_STATE Iconic
+    bool bDesktops;   // more than one desktop, _NET_WM_DESKTOP
+    bool bKeepsAbove;   // _NET_WM_STATE_ABOVE
+    bool bStacks;   // windows overlap: their stacking order is seen
+    const char* pszWhy;   // what it cannot do, and why
+};
+
+// The abilities of the window manager this test program runs under.
+const CWmAbilities& CurrentWm();

@@ -1,0 +1,327 @@
+// A desktop as users have one, under each window manager of the matrix and
+// without one: real X programs (xterm, xclock, xeyes, xmessage, zenity, yad,
+// gtk3-demo with its transient dialog, Tk with a transient), one minimised,
+// one on the second desktop, one maximised, one kept above, one in front. A
+// press pair gives each back its place, size, state, desktop, stacking and
+// focus; floods of presses and of windows end as the count of presses says.
+// What a window manager cannot do at all is said once, in
+// WindowManagerAbilities.cpp; the rows leave that out and nothing else.
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "VelmoraE2eTest.h"
+// After gtest: Xlib's macros would clash with its names.
+#include <X11/Xutil.h>
+#include "WindowManagerAbilities.h"
+#include "XPrograms.h"
+
+namespace {
+
+enum class EArrange { Plain, InFront, Maximised, Minimised, SecondDesktop, KeptAbove };
+
+struct CScenarioRow
+{
+    const char* pszWhat;   // the base of its unique title
+    // Its program, started with that title; nullptr: a window of the row
+    // above's program.
+    std::vector<std::string> (*fnProgram)(const std::string& strTitle);
+    // The window's title from the program's title (nullptr: that title).
+    std::string (*fnTitle)(const std::string& strProgramTitle);
+    EArrange arrange;
+};
+
+std::string GtkDemoMain(const std::string&)
+{
+    return kGtkDemoMain;
+}
+
+std::string GtkDemoDialog(const std::string&)
+{
+    return kGtkDemoDialog;
+}
+
+const CScenarioRow kScenario[] = {
+    {"maximised xclock", Xclock, nullptr, EArrange::Maximised},
+    {"minimised xeyes", Xeyes, nullptr, EArrange::Minimised},
+    {"xmessage on desktop 2", Xmessage, nullptr, EArrange::SecondDesktop},
+    {"zenity kept above", Zenity, nullptr, EArrange::KeptAbove},
+    {"yad", Yad, nullptr, EArrange::Plain},
+    {"gtk3-demo", Gtk3Demo, GtkDemoMain, EArrange::Plain},
+    {"gtk3-demo's transient dialog", nullptr, GtkDemoDialog, EArrange::Plain},
+    {"Tk window", TkWithTransient, nullptr, EArrange::Plain},
+    {"Tk's transient", nullptr, TkDialogTitle, EArrange::Plain},
+    {"xterm in front", Xterm, nullptr, EArrange::InFront},
+};
+
+// What a press pair gives back of a window: all of it the program and the
+// window manager set, less what the window manager cannot keep.
+struct CWindowPicture
+{
+    long nWmState;
+    std::set<std::string> setNetWmState;
+    long nDesktop;
+    // On screen (mapped), the frame's place and size: what the user sees.
+    // A minimised window or one on another desktop has no place on screen,
+    // and its frame is the manager's (openbox shrinks it): its own size.
+    bool bViewable;
+    CFrameGeometry frame;
+    CFrameGeometry own;
+    std::vector<unsigned char> vecWmHints, vecUserTime;   // the program's own
+};
+
+class DesktopScenarioTest : public VelmoraE2eTest
+{
+protected:
+    CWindowPicture Picture(Window window)
+    {
+        // _NET_WM_STATE_FOCUSED follows the focus, which is checked on its own.
+        std::set<std::string> setState = m_session.NetWmState(window);
+        setState.erase("_NET_WM_STATE_FOCUSED");
+        return {m_session.WmState(window),
+                setState,
+                m_session.Desktop(window),
+                m_session.IsMappedNow(window),
+                m_session.FrameGeometry(window),
+                m_session.OwnGeometry(window),
+                m_session.RawProperty(window, "WM_HINTS"),
+                m_session.RawProperty(window, "_NET_WM_USER_TIME")};
+    }
+
+    // Whether the window is as it was in what the window manager can keep;
+    // what differs goes into strWhy.
+    bool IsAsBefore(Window window, const CWindowPicture& before, std::string& strWhy)
+    {
+        CWindowPicture now = Picture(window);
+        strWhy.clear();
+        if (!m_session.IsShown(window))
+            strWhy += " not shown;";
+        if (now.nWmState != before.nWmState)
+            strWhy += " WM_STATE " + std::to_string(before.nWmState) + " -> " + std::to_string(now.nWmState) + ";";
+        auto fnList = [](const std::set<std::string>& setStates) {
+            std::string strList;
+            for (const std::string& strState : setStates)
+                strList += " " + strState.substr(std::string("_NET_WM_STATE_").size());
+            return "{" + strList + " }";
+        };
+        if (now.setNetWmState != before.setNetWmState)
+            strWhy += " _NET_WM_STATE " + fnList(before.setNetWmState) + " -> " + fnList(now.setNetWmState) + ";";
+        if (now.nDesktop != before.nDesktop)
+            strWhy += " desktop " + std::to_string(before.nDesktop) + " -> " + std::to_string(now.nDesktop) + ";";
+        if (now.bViewable != before.bViewable)
+            strWhy += before.bViewable ? " no longer on screen;" : " on screen now;";
+        if (CurrentWm().bPlaces && before.bViewable && !(now.frame == before.frame))
+            strWhy += " frame " + before.frame.Text() + " -> " + now.frame.Text() + ";";
+        if (CurrentWm().bPlaces && (now.own.nWidth != before.own.nWidth || now.own.nHeight != before.own.nHeight))
+            strWhy += " size " + before.own.Text() + " -> " + now.own.Text() + ";";
+        if (now.vecWmHints != before.vecWmHints)
+            strWhy += " WM_HINTS changed;";
+        if (now.vecUserTime != before.vecUserTime)
+            strWhy += " _NET_WM_USER_TIME " + std::string(before.vecUserTime.empty() ? "unset" : "set") + " -> " +
+                (now.vecUserTime.empty() ? "unset" : "changed") + ";";
+        return strWhy.empty();
+    }
+
+    // Puts the window in the state of its row, as far as the window manager
+    // can; waits until it has taken it.
+    void Arrange(Window window, EArrange arrange)
+    {
+        const CWmAbilities& wm = CurrentWm();
+        std::string strId = WindowId(window);
+        bool bCan = false;
+        std::vector<std::string> vecCommand;
+        std::function<bool()> fnTaken;
+        switch (arrange) {
+        case EArrange::Plain:
+        case EArrange::InFront:
+            return;
+        case EArrange::Maximised:
+            bCan = wm.bMaximises;
+            vecCommand = {"wmctrl", "-i", "-r", strId, "-b", "add,maximized_vert,maximized_horz"};
+            fnTaken = [&] { return m_session.NetWmState(window).count("_NET_WM_STATE_MAXIMIZED_HORZ") > 0; };
+            break;
+        case EArrange::Minimised:
+            // ICCCM's WM_CHANGE_STATE, which every manager that iconifies takes.
+            bCan = wm.bMinimises;
+            vecCommand = {"xdotool", "windowminimize", strId};
+            fnTaken = [&] { return m_session.WmState(window) == IconicState; };
+            break;
+        case EArrange::SecondDesktop:
+            bCan = wm.bDesktops;
+            vecCommand = {"wmctrl", "-i", "-r", strId, "-t", "1"};
+            fnTaken = [&] { return m_session.Desktop(window) == 1; };
+            break;
+        case EArrange::KeptAbove:
+            bCan = wm.bKeepsAbove;
+            vecCommand = {"wmctrl", "-i", "-r", strId, "-b", "add,above"};
+            fnTaken = [&] { return m_session.NetWmState(window).count("_NET_WM_STATE_ABOVE") > 0; };
+            break;
+        }
+        if (!bCan)
+            return;
+        ASSERT_EQ(RunCommand(vecCommand), 0);
+        ASSERT_TRUE(m_session.WaitFor(fnTaken)) << m_session.Describe(window);
+    }
+
+    // Starts the programs of the rows, each window arranged as its row
+    // says, the one in front last; gives the windows in the rows' order.
+    std::vector<Window> StartScenario(Window& front)
+    {
+        std::vector<Window> vecWindows;
+        std::string strProgramTitle;
+        for (const CScenarioRow& row : kScenario) {
+            if (row.fnProgram) {
+                strProgramTitle = Unique(row.pszWhat);
+                m_vecPrograms.push_back(std::make_unique<CProgram>(row.fnProgram(strProgramTitle)));
+            }
+            vecWindows.push_back(WaitForClient(row.fnTitle ? row.fnTitle(strProgramTitle) : strProgramTitle));
+        }
+        for (std::size_t i = 0; i < vecWindows.size(); ++i) {
+            SCOPED_TRACE(kScenario[i].pszWhat);
+            Arrange(vecWindows[i], kScenario[i].arrange);
+            if (kScenario[i].arrange == EArrange::InFront)
+                front = vecWindows[i];
+        }
+        // Some managers flag a window mapped without the focus as wanting
+        // attention (metacity, marco, openbox), as a user would clear it by
+        // looking: the press pair starts with no window flagged, and one
+        // flagged after it was flagged by the pair.
+        if (m_session.HasWindowManager()) {
+            for (Window window : vecWindows)
+                m_session.SendToRoot(window, "_NET_WM_STATE", 0, static_cast<long>(m_session.GetAtom("_NET_WM_STATE_DEMANDS_ATTENTION")), 0, 2);
+            EXPECT_TRUE(m_session.WaitFor([&] {
+                return std::none_of(vecWindows.begin(), vecWindows.end(),
+                                    [&](Window w) { return m_session.NetWmState(w).count("_NET_WM_STATE_DEMANDS_ATTENTION") > 0; });
+            })) << "the window manager kept windows flagged for attention:"
+                << DescribeAll(vecWindows);
+        }
+        return vecWindows;
+    }
+
+    // The windows on screen now (mapped: on this desktop, not minimised).
+    std::vector<Window> Viewable(const std::vector<Window>& vecWindows)
+    {
+        std::vector<Window> vecViewable;
+        for (Window window : vecWindows)
+            if (m_session.IsMappedNow(window))
+                vecViewable.push_back(window);
+        return vecViewable;
+    }
+
+    // velmora, its scan done with only an xterm open, which stays on screen.
+    CVelmora StartScannedBesideAKeptXterm(Window* pKept = nullptr)
+    {
+        std::string strKept = Unique("kept xterm");
+        Window kept = StartClient(Xterm(strKept), strKept);
+        if (pKept)
+            *pKept = kept;
+        CVelmora velmora = StartVelmora();
+        Scan(velmora);
+        return velmora;
+    }
+
+    // A press hides every one of the windows, the next shows every one.
+    void ExpectPressPairFlips(const CVelmora& velmora, const std::vector<Window>& vecFlipped, const char* pszHide, const char* pszShow)
+    {
+        Press(velmora);
+        ExpectWithdrawn(vecFlipped, pszHide);
+        Press(velmora);
+        ExpectShown(vecFlipped, pszShow);
+    }
+
+    // Each window named with its state, and the window in front, for a
+    // failure's message.
+    std::string DescribeAll(const std::vector<Window>& vecWindows)
+    {
+        std::string strText;
+        for (Window window : vecWindows)
+            strText += "\n  " + m_session.Describe(window);
+        return strText + "\n  " + Front();
+    }
+};
+
+TEST_F(DesktopScenarioTest, PressPairGivesEachWindowBackItsPlaceStateDesktopStackingAndFocus)
+{
+    const CWmAbilities& wm = CurrentWm();
+    if (*wm.pszWhy)
+        RecordProperty("left_out", wm.pszWhy);   // what the manager cannot do
+    Window kept = None;
+    CVelmora velmora = StartScannedBesideAKeptXterm(&kept);
+
+    Window front = None;
+    std::vector<Window> vecWindows = StartScenario(front);
+    ASSERT_NE(front, None);
+    ASSERT_TRUE(m_session.Activate(front)) << Front();
+    std::vector<Window> vecFlipped = vecWindows;
+    vecFlipped.push_back(velmora.dialog);
+
+    std::map<Window, CWindowPicture> mapBefore;
+    for (Window window : vecWindows)
+        mapBefore[window] = Picture(window);
+    std::vector<Window> vecViewable = Viewable(vecWindows);
+    std::vector<Window> vecStackingBefore = StackedTopFirst(vecViewable);
+    std::string strBefore = DescribeAll(vecWindows);
+
+    Press(velmora);
+    // Minimised and on another desktop too: out of the taskbar and pager.
+    ExpectWithdrawn(vecFlipped, "after the first press");
+    EXPECT_TRUE(m_session.IsShown(kept));
+    Press(velmora);
+    ExpectShown(vecFlipped, "after the second press");
+
+    std::string strWhy;
+    bool bBack = m_session.WaitFor([&] {
+        for (Window window : vecWindows)
+            if (!IsAsBefore(window, mapBefore[window], strWhy))
+                return false;
+        return (!wm.bStacks || StackedTopFirst(vecViewable) == vecStackingBefore) && m_session.ActiveWindow() == front;
+    });
+    for (std::size_t i = 0; i < vecWindows.size(); ++i) {
+        EXPECT_TRUE(IsAsBefore(vecWindows[i], mapBefore[vecWindows[i]], strWhy)) << kScenario[i].pszWhat << ":" << strWhy;
+    }
+    if (wm.bStacks) {
+        EXPECT_EQ(StackedTopFirst(vecViewable), vecStackingBefore) << "the stacking of the windows on screen";
+    }
+    EXPECT_EQ(m_session.ActiveWindow(), front) << "the window in front at the hide press";
+    EXPECT_TRUE(bBack) << "before the press pair:" << strBefore << "\nafter it:" << DescribeAll(vecWindows);
+
+    // A press right after a show hides them all again, the top one too.
+    ExpectPressPairFlips(velmora, vecFlipped, "after a third press right after the show", "after the fourth press");
+}
+
+TEST_F(DesktopScenarioTest, ThirtyPressesInASecondLeaveEveryWindowShownAndInStep)
+{
+    CVelmora velmora = StartScannedBesideAKeptXterm();
+    Window front = None;
+    std::vector<Window> vecFlipped = StartScenario(front);
+    ASSERT_TRUE(m_session.Activate(front)) << Front();
+    vecFlipped.push_back(velmora.dialog);
+
+    // One xdotool run: 30 key strokes 33 ms apart.
+    const int kPresses = 30;
+    std::vector<std::string> vecArgs = {"xdotool", "key", "--delay", "33"};
+    vecArgs.insert(vecArgs.end(), kPresses, "alt+q");
+    ASSERT_EQ(RunCommand(vecArgs), 0);
+    ASSERT_TRUE(m_session.Ping(velmora.dialog)) << "velmora did not come back from the presses";
+    ExpectShown(vecFlipped, "after 30 presses");
+    // In step: the next press hides every one of them, the one after shows them.
+    ExpectPressPairFlips(velmora, vecFlipped, "after the 31st press", "after the 32nd press");
+}
+
+TEST_F(DesktopScenarioTest, OnePressHidesAHundredWindowsOfOneProgramAndTheNextShowsThemAll)
+{
+    CVelmora velmora = StartScannedBesideAKeptXterm();
+
+    const int kWindows = 100;
+    std::string strPrefix = Unique("Tk window");
+    m_vecPrograms.push_back(std::make_unique<CProgram>(TkWindows(strPrefix, kWindows)));
+    std::vector<Window> vecFlipped;
+    for (int i = 0; i < kWindows; ++i)
+        vecFlipped.push_back(WaitForClient(TkWindowTitle(strPrefix, i)));
+    vecFlipped.push_back(velmora.dialog);
+
+    ExpectPressPairFlips(velmora, vecFlipped, "after the press", "after the second press");
+}
+
+}   // namespace
