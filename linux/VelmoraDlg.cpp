@@ -116,6 +116,8 @@ GdkFilterReturn CVelmoraDlg::FilterRootEvent(GdkXEvent* pXEvent, GdkEvent*, gpoi
     const XEvent& event = *static_cast<XEvent*>(pXEvent);
     if (!pDlg->m_pDesktop)
         return GDK_FILTER_CONTINUE;
+    if (pDlg->m_pDesktop->OnMappingEvent(event))
+        return GDK_FILTER_CONTINUE;   // GDK keeps its own keymap up to date from it too
     if ((event.type == MapNotify && event.xmap.event == event.xmap.window) ||
         (event.type == ConfigureNotify && event.xconfigure.event == event.xconfigure.window))
         return GDK_FILTER_CONTINUE;   // the window's own copy of the event; the root's follows

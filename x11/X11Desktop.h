@@ -31,8 +31,11 @@ public:
     explicit CX11Desktop(Display* pDisplay);   // the caller's connection; not owned
 
     // The id given to RegisterHotKey whose grab this KeyPress matches,
-    // whatever the CapsLock and NumLock state; -1 for any other event.
+    // whatever the lock state; -1 for any other event.
     int GetHotKeyId(const XEvent& event) const { return m_hotKeys.GetHotKeyId(event); }
+    // Every event of the connection goes here first: a change of the
+    // keyboard or modifier mapping moves the grabs (x11/HotKeys.h).
+    bool OnMappingEvent(const XEvent& event) { return m_hotKeys.OnMappingEvent(event); }
 
     WindowHandle GetDesktopWindow() override;
     WindowHandle GetTopWindow(WindowHandle hParent) override;
