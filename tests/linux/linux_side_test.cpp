@@ -1,11 +1,15 @@
 // The Linux program's own parts, in process on a real display: its texts as
-// UTF-8, the dialog template as GTK gets it, the whitelist on a GTK list, and
-// the dialog kept above other programs' windows under each window manager.
+// UTF-8, the dialog template as GTK gets it, the whitelist on a GTK list, the
+// dialog kept above other programs' windows under each window manager, and
+// Alt+Q reaching it through GDK after the keyboard changed.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cstdlib>
 #include <functional>
@@ -19,6 +23,7 @@
 #include "res/DialogLayout.h"
 #include "res/resource.h"
 #include "tests/sim/FindTitleCases.h"
+#include "x11/KeyboardMap.h"
 
 #include <gdk/gdkx.h>
 
@@ -372,7 +377,10 @@ TEST_P(LinuxKeepAbove, NoWindowCoversTheDialogButOneKeptAbove)
             << "the table says otherwise of " << support.pszWm;
         Window over = desktop.Map("Over the dialog", GetParam() == Cover::KeptAbove);
         ASSERT_TRUE(WaitInLoop([&] { return desktop.IsOnScreen(over); }));
-        EXPECT_EQ(desktop.Overlap(over, dialog), !support.bTiles);
+        if (support.bTiles)
+            EXPECT_TRUE(WaitInLoop([&] { return !desktop.Overlap(over, dialog); })) << "tiled side by side";
+        else
+            EXPECT_TRUE(desktop.Overlap(over, dialog));
         if (GetParam() == Cover::KeptAbove) {
             // Where the manager keeps both above, their order is its own.
             if (!support.bManagerKeepsAbove && !support.bTiles) {
@@ -398,6 +406,85 @@ std::string CoverName(const testing::TestParamInfo<Cover>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Covers, LinuxKeepAbove, testing::Values(Cover::Mapped, Cover::Raised, Cover::KeptAbove), CoverName);
+
+bool RunToEnd(const std::vector<std::string>& vecArgs)
+{
+    std::vector<char*> vecArgv;
+    for (const std::string& strArg : vecArgs)
+        vecArgv.push_back(const_cast<char*>(strArg.c_str()));
+    vecArgv.push_back(nullptr);
+    gint nStatus = -1;
+    return g_spawn_sync(nullptr, vecArgv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &nStatus,
+                        nullptr) &&
+           g_spawn_check_wait_status(nStatus, nullptr);
+}
+
+// A press before any scan opens the box that says so: the dialog had the
+// key. The box's own loop runs this, which closes it and keeps its text.
+struct CBoxWatch
+{
+    std::string strText;
+    static gboolean Look(gpointer pData)
+    {
+        GList* pWindows = gtk_window_list_toplevels();
+        for (GList* p = pWindows; p; p = p->next) {
+            if (GTK_IS_MESSAGE_DIALOG(p->data) && gtk_widget_get_mapped(GTK_WIDGET(p->data))) {
+                gchar* pszText = nullptr;
+                g_object_get(p->data, "text", &pszText, nullptr);
+                static_cast<CBoxWatch*>(pData)->strText = pszText ? pszText : "";
+                g_free(pszText);
+                gtk_dialog_response(GTK_DIALOG(p->data), GTK_RESPONSE_OK);
+            }
+        }
+        g_list_free(pWindows);
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+// The keyboard changed as the user changes it: Alt+Q still comes to the
+// dialog, on the keycode that types Q now (GDK's connection gets XKB's
+// notifies of the change, which the dialog's event filter sees first).
+TEST(LinuxDialog, AltQReachesTheDialogAfterTheKeyboardChanged)
+{
+    struct
+    {
+        const char* pszName;
+        std::vector<std::string> vecChange, vecUndo;
+    } kChanges[] = {
+        {"xmodmap", {"xmodmap", "-e", "keycode 24 = w W", "-e", "keycode 25 = q Q"}, {"xmodmap", "-e", "keycode 24 = q Q", "-e", "keycode 25 = w W"}},
+        {"setxkbmap", {"setxkbmap", "fr"}, {"setxkbmap", "us"}},
+    };
+    CInspectedDlg dlg;
+    bool bInspected = false;
+    dlg.m_fnInspect = [&](CInspectedDlg& d) {
+        bInspected = true;
+        Display* pOther = ::XOpenDisplay(nullptr);
+        GdkDisplay* pDisplay = gtk_widget_get_display(GTK_WIDGET(d.GetWindow()));
+        for (const auto& change : kChanges) {
+            SCOPED_TRACE(change.pszName);
+            KeyCode oldQ = CKeyboardMap(::XGetXCBConnection(pOther)).KeyCode(XK_q);
+            ASSERT_TRUE(RunToEnd(change.vecChange));
+            HandleEverySentEvent(pDisplay);
+            CKeyboardMap keyboard(::XGetXCBConnection(pOther));
+            EXPECT_NE(keyboard.KeyCode(XK_q), oldQ) << "Q did not move";
+            CBoxWatch watch;
+            guint nWatch = g_timeout_add(10, CBoxWatch::Look, &watch);
+            const KeySym kKeys[] = {XK_Alt_L, XK_q};
+            for (KeySym keySym : kKeys)
+                ::XTestFakeKeyEvent(pOther, keyboard.KeyCode(static_cast<std::uint32_t>(keySym)), True, CurrentTime);
+            for (KeySym keySym : kKeys)
+                ::XTestFakeKeyEvent(pOther, keyboard.KeyCode(static_cast<std::uint32_t>(keySym)), False, CurrentTime);
+            ::XSync(pOther, False);
+            EXPECT_TRUE(WaitInLoop([&] { return !watch.strText.empty(); }));
+            g_source_remove(nWatch);
+            EXPECT_EQ(watch.strText, kTextNotScanned);
+            EXPECT_TRUE(RunToEnd(change.vecUndo));
+        }
+        ::XCloseDisplay(pOther);
+    };
+    dlg.DoModal();
+    EXPECT_TRUE(bInspected);
+}
 
 int main(int argc, char** argv)
 {
