@@ -1,85 +1,78 @@
 #include "KeepAbove.h"
 
-#include <X11/Xatom.h>
-#include <gdk/gdkx.h>
+#include <X11/Xlib-xcb.h>
 
 #include <algorithm>
+
+#include "x11/XcbRequests.h"
 
 namespace {
 
 const std::size_t npos = static_cast<std::size_t>(-1);
 
-// GDK's handler ends the program on an X error: a window may go at any time.
-class CErrorTrap
+// The windows' children, pipelined; a window gone has none.
+std::vector<Window> Children(xcb_connection_t* pConnection, const std::vector<Window>& vecParents)
 {
-public:
-    CErrorTrap() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
-    ~CErrorTrap() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
-};
-
-bool HasProperty(Display* pDisplay, Window wnd, Atom property)
-{
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    ::XGetWindowProperty(pDisplay, wnd, property, 0, 0, False, AnyPropertyType, &type, &nFormat, &nItems, &nAfter, &pData);
-    if (pData)
-        ::XFree(pData);
-    return type != None;
-}
-
-bool HasState(Display* pDisplay, Window wnd, Atom property, Atom state)
-{
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    bool bHas = false;
-    if (::XGetWindowProperty(pDisplay, wnd, property, 0, 64, False, XA_ATOM, &type, &nFormat, &nItems, &nAfter, &pData) == Success &&
-        pData && nFormat == 32) {
-        const Atom* pStates = reinterpret_cast<const Atom*>(pData);
-        bHas = std::find(pStates, pStates + nItems, state) != pStates + nItems;
-    }
-    if (pData)
-        ::XFree(pData);
-    return bHas;
-}
-
-std::vector<Window> Children(Display* pDisplay, Window wnd, Window* pParent = nullptr)
-{
-    Window root = None, parent = None;
-    Window* pChildren = nullptr;
-    unsigned nChildren = 0;
+    std::vector<xcb_query_tree_cookie_t> vecCookies;
+    for (Window wnd : vecParents)
+        vecCookies.push_back(xcb_query_tree(pConnection, static_cast<xcb_window_t>(wnd)));
     std::vector<Window> vecChildren;
-    if (::XQueryTree(pDisplay, wnd, &root, &parent, &pChildren, &nChildren))
-        vecChildren.assign(pChildren, pChildren + nChildren);
-    if (pChildren)
-        ::XFree(pChildren);
-    if (pParent)
-        *pParent = parent;
+    for (xcb_query_tree_cookie_t cookie : vecCookies) {
+        CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(pConnection, cookie, nullptr));
+        if (pTree) {
+            const xcb_window_t* pChildren = xcb_query_tree_children(pTree.get());
+            vecChildren.insert(vecChildren.end(), pChildren, pChildren + xcb_query_tree_children_length(pTree.get()));
+        }
+    }
     return vecChildren;
 }
 
 }   // namespace
 
 CKeepAbove::CKeepAbove(Display* pDisplay, Window wndDialog)
-    : m_pDisplay(pDisplay)
+    : m_pConnection(::XGetXCBConnection(pDisplay))
     , m_wndRoot(DefaultRootWindow(pDisplay))
     , m_wndDialog(wndDialog)
     , m_wndTop(wndDialog)
-    , m_atomWmState(::XInternAtom(pDisplay, "WM_STATE", False))
-    , m_atomNetWmState(::XInternAtom(pDisplay, "_NET_WM_STATE", False))
-    , m_atomAbove(::XInternAtom(pDisplay, "_NET_WM_STATE_ABOVE", False))
+    , m_atoms(m_pConnection)
+    , m_wndCheck(None)
+    , m_bFollowing(false)
 {
-    CErrorTrap trap;
-    m_vecStack = Children(pDisplay, m_wndRoot);
-    for (Window wnd : m_vecStack) {
-        XWindowAttributes attributes = {};
-        CChild& child = m_mapChildren[wnd];
-        if (::XGetWindowAttributes(pDisplay, wnd, &attributes)) {
-            child.bMapped = attributes.map_state != IsUnmapped;
-            child.bOverrideRedirect = attributes.override_redirect;
+    ReadManager();
+    FindTopLevel();
+}
+
+void CKeepAbove::ReadManager()
+{
+    m_wndCheck = None;
+    bool bKeptAbove = false;
+    if (HasWindowManager(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms)) {
+        m_wndCheck = ReadWindowProperty(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms[kNetSupportingWmCheck]);
+        std::vector<std::uint32_t> vecSupported;
+        ReadValues(m_pConnection, AskProperty(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms[kNetSupported], XCB_ATOM_ATOM),
+                   vecSupported);
+        bKeptAbove = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetWmStateAbove]) != vecSupported.end();
+    }
+    if (!bKeptAbove && !m_bFollowing)
+        ReadChildren();
+    m_bFollowing = !bKeptAbove;
+}
+
+// Every read here is on XCB, pipelined: a window gone meanwhile is an error
+// reply here, never an error for GDK's handler, which ends the program.
+void CKeepAbove::ReadChildren()
+{
+    m_vecStack = Children(m_pConnection, {m_wndRoot});
+    m_mapChildren.clear();
+    std::vector<xcb_get_window_attributes_cookie_t> vecCookies;
+    for (Window wnd : m_vecStack)
+        vecCookies.push_back(xcb_get_window_attributes(m_pConnection, static_cast<xcb_window_t>(wnd)));
+    for (std::size_t i = 0; i < m_vecStack.size(); ++i) {
+        CReply<xcb_get_window_attributes_reply_t> pAttributes(xcb_get_window_attributes_reply(m_pConnection, vecCookies[i], nullptr));
+        CChild& child = m_mapChildren[m_vecStack[i]];
+        if (pAttributes) {
+            child.bMapped = pAttributes->map_state != XCB_MAP_STATE_UNMAPPED;
+            child.bOverrideRedirect = pAttributes->override_redirect;
         }
     }
     FindTopLevel();
@@ -87,14 +80,12 @@ CKeepAbove::CKeepAbove(Display* pDisplay, Window wndDialog)
 
 void CKeepAbove::FindTopLevel()
 {
-    CErrorTrap trap;
     Window wnd = m_wndDialog;
     for (int nDepth = 0; nDepth < 8; ++nDepth) {   // frames nest a few deep at most
-        Window parent = None;
-        Children(m_pDisplay, wnd, &parent);
-        if (parent == None || parent == m_wndRoot)
+        CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, wnd), nullptr));
+        if (!pTree || pTree->parent == XCB_WINDOW_NONE || pTree->parent == m_wndRoot)
             break;
-        wnd = parent;
+        wnd = pTree->parent;
     }
     m_wndTop = wnd;
 }
@@ -134,8 +125,16 @@ bool CKeepAbove::OnEvent(const XEvent& event)
 {
     if (event.type == ReparentNotify && event.xreparent.window == m_wndDialog && event.xreparent.event == m_wndDialog) {
         FindTopLevel();
-        return true;
+        return m_bFollowing;
     }
+    if ((event.type == PropertyNotify && event.xproperty.window == m_wndRoot &&
+         (event.xproperty.atom == m_atoms[kNetSupportingWmCheck] || event.xproperty.atom == m_atoms[kNetSupported])) ||
+        (event.type == DestroyNotify && m_wndCheck != None && event.xdestroywindow.window == m_wndCheck)) {
+        ReadManager();   // another window manager, or none
+        return m_bFollowing;
+    }
+    if (!m_bFollowing)
+        return false;
     bool bWasAbove = false;
     Window wnd = None;
     switch (event.type) {
@@ -208,31 +207,44 @@ bool CKeepAbove::OnEvent(const XEvent& event)
     }
 }
 
+// The window itself when it has WM_STATE, else the first below it that
+// has, level by level: a frame's client, as ICCCM has it.
+Window CKeepAbove::Client(Window wnd)
+{
+    std::vector<Window> vecLevel = {wnd};
+    for (int nDepth = 0; nDepth < 3 && !vecLevel.empty(); ++nDepth) {
+        std::vector<xcb_get_property_cookie_t> vecCookies;
+        for (Window inner : vecLevel)
+            vecCookies.push_back(AskProperty(m_pConnection, static_cast<xcb_window_t>(inner), m_atoms[kWmState], m_atoms[kWmState], 0));
+        Window client = None;
+        for (std::size_t i = 0; i < vecLevel.size(); ++i) {
+            std::vector<std::uint32_t> vecState;
+            bool bSet = false;
+            ReadValues(m_pConnection, vecCookies[i], vecState, &bSet);
+            if (bSet && client == None)
+                client = vecLevel[i];
+        }
+        if (client != None)
+            return client;
+        vecLevel = Children(m_pConnection, vecLevel);
+    }
+    return wnd;
+}
+
 // A window counts when it is drawn and not kept above; a frame's client
-// (the window inside it with WM_STATE, as ICCCM has it) says whether it is.
+// says whether it is.
 bool CKeepAbove::Counts(Window wnd, CChild& child)
 {
     if (child.nCounts != -1)
         return child.nCounts != 0;
-    CErrorTrap trap;
-    XWindowAttributes attributes = {};
-    bool bCounts = ::XGetWindowAttributes(m_pDisplay, wnd, &attributes) && attributes.c_class == InputOutput &&
-                   !attributes.override_redirect;
+    CReply<xcb_get_window_attributes_reply_t> pAttributes(
+        xcb_get_window_attributes_reply(m_pConnection, xcb_get_window_attributes(m_pConnection, static_cast<xcb_window_t>(wnd)), nullptr));
+    bool bCounts = pAttributes && pAttributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && !pAttributes->override_redirect;
     if (bCounts) {
-        Window client = wnd;
-        std::vector<Window> vecLevel = {wnd};
-        for (int nDepth = 0; nDepth < 3 && !HasProperty(m_pDisplay, client, m_atomWmState) && !vecLevel.empty(); ++nDepth) {
-            std::vector<Window> vecNext;
-            for (Window parent : vecLevel) {
-                for (Window inner : Children(m_pDisplay, parent)) {
-                    if (client == wnd && HasProperty(m_pDisplay, inner, m_atomWmState))
-                        client = inner;
-                    vecNext.push_back(inner);
-                }
-            }
-            vecLevel.swap(vecNext);
-        }
-        bCounts = !HasState(m_pDisplay, client, m_atomNetWmState, m_atomAbove);
+        std::vector<std::uint32_t> vecStates;
+        ReadValues(m_pConnection, AskProperty(m_pConnection, static_cast<xcb_window_t>(Client(wnd)), m_atoms[kNetWmState], XCB_ATOM_ATOM),
+                   vecStates);
+        bCounts = std::find(vecStates.begin(), vecStates.end(), m_atoms[kNetWmStateAbove]) == vecStates.end();
     }
     child.nCounts = bCounts ? 1 : 0;
     return bCounts;
@@ -240,6 +252,8 @@ bool CKeepAbove::Counts(Window wnd, CChild& child)
 
 Window CKeepAbove::CoveringWindow()
 {
+    if (!m_bFollowing)
+        return None;
     std::size_t nTop = Index(m_wndTop);
     if (nTop == npos || !m_mapChildren[m_wndTop].bMapped)
         return None;

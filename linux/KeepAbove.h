@@ -9,17 +9,26 @@
 // frames, the dialog's among them.
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <unordered_map>
 #include <vector>
 
+#include "x11/Atoms.h"
+
 class CKeepAbove
 {
 public:
-    // pDisplay: GDK's connection, with the root's SubstructureNotify
-    // selected; wndDialog: the dialog's X window. Reads the root's children
-    // once.
+    // pDisplay: GDK's connection, with the root's SubstructureNotify and
+    // PropertyChange selected; wndDialog: the dialog's X window.
     CKeepAbove(Display* pDisplay, Window wndDialog);
+
+    // The window manager lists _NET_WM_STATE_ABOVE in _NET_SUPPORTED: it
+    // keeps the dialog above. Read again when another manager comes or the
+    // manager goes. Meanwhile the stacking is not followed (a manager's
+    // restacks can be thousands of events a press); once it is again, the
+    // root's children are read again, in one round trip.
+    bool IsKeptAboveByManager() const { return !m_bFollowing; }
 
     // Any event of the connection; true when it put a window above the
     // dialog that was not there before (or the dialog below one), so that a
@@ -42,20 +51,23 @@ private:
         int nCounts = -1;   // whether it counts, -1 not looked at since it was mapped
     };
 
+    void ReadManager();
+    void ReadChildren();
     void FindTopLevel();
+    Window Client(Window wnd);
     bool Counts(Window wnd, CChild& child);
     std::size_t Index(Window wnd) const;   // npos when not a child
     bool IsAboveDialog(Window wnd) const;
     void Place(Window wnd, Window wndBelow);   // directly above wndBelow; None: at the bottom
     void Remove(Window wnd);
 
-    Display* m_pDisplay;
+    xcb_connection_t* m_pConnection;   // GDK's, on its XCB side
     Window m_wndRoot;
     Window m_wndDialog;
     Window m_wndTop;
-    Atom m_atomWmState;
-    Atom m_atomNetWmState;
-    Atom m_atomAbove;
+    CAtoms m_atoms;
+    Window m_wndCheck;   // the window manager's _NET_SUPPORTING_WM_CHECK window, None without one
+    bool m_bFollowing;
     std::vector<Window> m_vecStack;   // the root's children, bottom first
     std::unordered_map<Window, CChild> m_mapChildren;
 };

@@ -63,7 +63,7 @@ void CVelmoraDlg::OnInitDialog()
         gtk_window_set_icon(GetWindow(), m_hIcon);
     gtk_window_set_keep_above(GetWindow(), TRUE);
     GdkWindow* pRoot = gdk_get_default_root_window();
-    gdk_window_set_events(pRoot, GdkEventMask(gdk_window_get_events(pRoot) | GDK_SUBSTRUCTURE_MASK));
+    gdk_window_set_events(pRoot, GdkEventMask(gdk_window_get_events(pRoot) | GDK_SUBSTRUCTURE_MASK | GDK_PROPERTY_CHANGE_MASK));
     m_pKeepAbove.reset(new CKeepAbove(GDK_WINDOW_XDISPLAY(pRoot), GetXid()));
 
     // One column, left-aligned, of a fixed width; rows are not sorted,
@@ -169,9 +169,9 @@ void CVelmoraDlg::KeepAbove()
 {
     if (!m_listWhitelist || !m_pKeepAbove || m_pDesktop->IsMessageOpen())
         return;
-    GdkScreen* pScreen = gtk_widget_get_screen(GTK_WIDGET(GetWindow()));
-    if (gdk_x11_screen_supports_net_wm_hint(pScreen, gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE")))
+    if (m_pKeepAbove->IsKeptAboveByManager())
         return;
+    GdkScreen* pScreen = gtk_widget_get_screen(GTK_WIDGET(GetWindow()));
     Window wndOver = m_pKeepAbove->CoveringWindow();
     if (wndOver == None)
         return;

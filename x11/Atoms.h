@@ -15,6 +15,7 @@ extern const char kHiddenPropertyName[];
     X(kNetWmDesktop, "_NET_WM_DESKTOP")                                                                                                    \
     X(kNetClientListStacking, "_NET_CLIENT_LIST_STACKING")                                                                                 \
     X(kNetSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK")                                                                                   \
+    X(kNetSupported, "_NET_SUPPORTED")                                                                                                     \
     X(kNetActiveWindow, "_NET_ACTIVE_WINDOW")                                                                                              \
     X(kNetRestackWindow, "_NET_RESTACK_WINDOW")                                                                                            \
     X(kNetWmStateAbove, "_NET_WM_STATE_ABOVE")                                                                                             \
