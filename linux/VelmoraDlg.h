@@ -2,8 +2,8 @@
 // The program's one window on Linux: the whitelist, the scan button and the
 // count, kept above other windows, and the receiver of the boss key, whose
 // key events come from the root window through a GDK event filter, as do the
-// root's structure events by which it keeps itself above without a window
-// manager.
+// root's structure events by which it keeps itself above where no window
+// manager does, and the keyboard's mapping changes, which move the grabs.
 
 #include <X11/Xlib.h>
 
