@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 const char CX11Desktop::kHiddenPropertyName[] = "_VELMORA_HIDDEN";
 
@@ -422,6 +423,43 @@ void CX11Desktop::BringToFront(WindowHandle hWnd)
         vecRequests.push_back(xcb_set_input_focus_checked(m_pConnection, XCB_INPUT_FOCUS_PARENT, wnd, XCB_CURRENT_TIME));
     }
     Finish(vecRequests, true);
+}
+
+// Under a window manager the client that it names active, without one the
+// root's child that holds the input focus.
+WindowHandle CX11Desktop::GetForegroundWindow()
+{
+    if (m_bManaged) {
+        CReply<xcb_get_property_reply_t> pActive(xcb_get_property_reply(
+            m_pConnection, xcb_get_property(m_pConnection, 0, m_wndRoot, m_vecAtoms[kNetActiveWindow], XCB_ATOM_WINDOW, 0, 1), nullptr));
+        return pActive && xcb_get_property_value_length(pActive.get()) == 4
+                   ? *static_cast<const xcb_window_t*>(xcb_get_property_value(pActive.get()))
+                   : 0;
+    }
+    CReply<xcb_get_input_focus_reply_t> pFocus(xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
+    xcb_window_t wnd = pFocus ? pFocus->focus : static_cast<xcb_window_t>(XCB_NONE);
+    while (wnd != XCB_NONE && wnd != XCB_INPUT_FOCUS_POINTER_ROOT && wnd != m_wndRoot) {
+        CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, wnd), nullptr));
+        if (!pTree)
+            return 0;
+        if (pTree->parent == m_wndRoot)
+            return wnd;
+        wnd = pTree->parent;
+    }
+    return 0;
+}
+
+// A press never waits here: the server carries each command out as it takes
+// it, and IsWindowVisible says so at once.
+unsigned CX11Desktop::Now()
+{
+    return static_cast<unsigned>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+void CX11Desktop::Wait(unsigned nMs)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(nMs));
 }
 
 // The walk's windows, top first. Under a window manager: its clients from

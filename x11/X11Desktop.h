@@ -46,6 +46,9 @@ public:
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
     void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
     void BringToFront(WindowHandle hWnd) override;
+    WindowHandle GetForegroundWindow() override;
+    unsigned Now() override;
+    void Wait(unsigned nMs) override;
 
     // The name of the property on each window that Velmora withdrew: what it
     // needs to give the window back as it was.
