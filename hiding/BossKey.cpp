@@ -56,17 +56,17 @@ public:
         if (!bVisible && !m_memory.IsHiddenByUs(hWnd, thread))
             return;
         int nCmdShow = bVisible ? kSwHide : kSwShowNormal;
-        CFlip flip = {hWnd, nCmdShow, nCmdShow == kSwHide ? nRank : m_memory.GetHiddenRank(hWnd, thread), nRank};
+        CFlip flip = {hWnd, thread, nCmdShow, nCmdShow == kSwHide ? nRank : m_memory.GetHiddenRank(hWnd, thread), nRank};
         if (nCmdShow == kSwHide && hWnd == m_hFront && thread == m_frontThread)
             m_bFrontHidden = true;
         if (thread == m_ownThread || thread == 0) {
             // Our own window is flipped here and now; a window gone since has
             // nothing to wait for.
             m_desktop.ShowWindow(hWnd, nCmdShow);
-            Done(flip, thread, true);
+            Done(flip, true);
         } else if (!bAnswers) {
             m_desktop.ShowWindowAsync(hWnd, nCmdShow);
-            Done(flip, thread, false);
+            Done(flip, false);
         } else {
             m_desktop.ShowWindowAsync(hWnd, nCmdShow);
             m_mapPrograms[thread].vecFlips.push_back(flip);
@@ -91,15 +91,21 @@ public:
                 if (p.bGaveUp)
                     continue;
                 std::size_t nBefore = p.nDone;
-                while (p.nDone < p.vecFlips.size() && IsCarriedOut(p.vecFlips[p.nDone], program.first))
+                while (p.nDone < p.vecFlips.size() && IsCarriedOut(p.vecFlips[p.nDone]))
                     ++p.nDone;
                 if (p.nDone == p.vecFlips.size())
                     continue;
                 if (p.nDone != nBefore)
                     p.nSince = nNow;
                 else if (nNow - p.nSince >= kAnswerTimeoutMs) {
-                    p.bGaveUp = true;
-                    continue;
+                    // A window closed meanwhile has nothing left to carry
+                    // out; asked only here, as closing is rare.
+                    if (m_desktop.GetWindowThreadId(p.vecFlips[p.nDone].hWnd) == program.first) {
+                        p.bGaveUp = true;
+                        continue;
+                    }
+                    ++p.nDone;
+                    p.nSince = nNow;
                 }
                 bWaiting = true;
             }
@@ -108,10 +114,10 @@ public:
             m_desktop.Wait(1);
             nNow = m_desktop.Now();
         }
-        for (std::pair<const ThreadId, CProgram>& program : m_mapPrograms) {
+        for (const std::pair<const ThreadId, CProgram>& program : m_mapPrograms) {
             const CProgram& p = program.second;
             for (std::size_t i = 0; i < p.vecFlips.size(); ++i)
-                Done(p.vecFlips[i], program.first, !p.bGaveUp || i < p.nDone);
+                Done(p.vecFlips[i], !p.bGaveUp || i < p.nDone);
         }
     }
 
@@ -120,16 +126,27 @@ public:
     // when the press that hid them came goes to the front again (or, when it
     // is not among them, the top one), and the windows back in the order
     // that press found them, the desktop holding that order while the
-    // programs settle. A program that
-    // stopped answering in this press is left out: moving its window would
-    // wait on it.
+    // programs settle. A program that stopped answering in this press is
+    // left out: moving its window would wait on it.
     void Restack()
     {
+        // A program makes its window visible partway through carrying out
+        // a show, and activates it after: one question to each, sent after
+        // its shows, returns once it is through with them (under Wine a show
+        // left with a program and the question are both sent messages, taken
+        // in turn; on Windows the show is posted, and the question only finds
+        // the program done with the show it was in). One that no longer
+        // answers is left out.
+        std::map<ThreadId, bool> mapThrough;
         std::vector<CFlip> vecShown;
         for (const CFlip& flip : m_vecShown) {
-            ThreadId thread = m_desktop.GetWindowThreadId(flip.hWnd);
-            std::map<ThreadId, CProgram>::const_iterator it = m_mapPrograms.find(thread);
-            if (thread != 0 && (it == m_mapPrograms.end() || !it->second.bGaveUp))
+            std::map<ThreadId, CProgram>::const_iterator it = m_mapPrograms.find(flip.thread);
+            if (flip.thread == 0 || (it != m_mapPrograms.end() && it->second.bGaveUp))
+                continue;
+            std::map<ThreadId, bool>::iterator itThrough = mapThrough.find(flip.thread);
+            if (itThrough == mapThrough.end())
+                itThrough = mapThrough.insert(std::make_pair(flip.thread, flip.thread == m_ownThread || m_desktop.IsThreadAnswering(flip.hWnd))).first;
+            if (itThrough->second)
                 vecShown.push_back(flip);
         }
         std::sort(vecShown.begin(), vecShown.end(), [](const CFlip& a, const CFlip& b) {
@@ -139,7 +156,7 @@ public:
         WindowHandle hFront = 0;
         for (const CFlip& flip : vecShown) {
             vecTopFirst.push_back(flip.hWnd);
-            if (!hFront && m_memory.WasHiddenInFront(flip.hWnd, m_desktop.GetWindowThreadId(flip.hWnd)))
+            if (!hFront && m_memory.WasHiddenInFront(flip.hWnd, flip.thread))
                 hFront = flip.hWnd;
         }
         m_memory.NoteHiddenFront(m_bFrontHidden ? m_hFront : 0, m_frontThread);
@@ -155,6 +172,7 @@ private:
     struct CFlip
     {
         WindowHandle hWnd;
+        ThreadId thread;   // as the press found it
         int nCmdShow;
         std::size_t nRank;    // of the press that hid it
         std::size_t nPlace;   // as this press found it
@@ -168,16 +186,14 @@ private:
         bool bGaveUp = false;     // it stopped answering
     };
 
-    bool IsCarriedOut(const CFlip& flip, ThreadId thread)
+    bool IsCarriedOut(const CFlip& flip)
     {
-        // A window closed meanwhile has nothing left to carry out.
-        return m_desktop.IsWindowVisible(flip.hWnd) == (flip.nCmdShow != kSwHide) ||
-               m_desktop.GetWindowThreadId(flip.hWnd) != thread;
+        return m_desktop.IsWindowVisible(flip.hWnd) == (flip.nCmdShow != kSwHide);
     }
 
-    void Done(const CFlip& flip, ThreadId thread, bool bCarriedOut)
+    void Done(const CFlip& flip, bool bCarriedOut)
     {
-        m_memory.NoteFlip(flip.hWnd, thread, flip.nCmdShow, bCarriedOut, flip.nRank);
+        m_memory.NoteFlip(flip.hWnd, flip.thread, flip.nCmdShow, bCarriedOut, flip.nRank);
         if (bCarriedOut && flip.nCmdShow == kSwShowNormal)
             m_vecShown.push_back(flip);
     }
@@ -228,7 +244,6 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
         return;
     }
 
-    m_memory.ForgetClosedWindows(desktop);
     CPress press(m_memory, desktop, hDialog);
     press.FlipDialog(hDialog);
 
@@ -250,4 +265,7 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
     });
     press.WaitForFlips();
     press.Restack();
+    // Once the windows are back: a window is known by handle and thread
+    // throughout, so this only keeps the memory from growing.
+    m_memory.ForgetClosedWindows(desktop);
 }

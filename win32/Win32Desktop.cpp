@@ -44,9 +44,14 @@ void CWin32Desktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
     }
 }
 
+// The windows asked about are top-level ones, whose parent, the desktop, is
+// always visible: the style says it all. Under Wine that is one round trip
+// to the server for another program's window, where IsWindowVisible makes
+// two (the style, then the parents); a press asks once a window, and again
+// while it waits on the flips.
 bool CWin32Desktop::IsWindowVisible(WindowHandle hWnd)
 {
-    return ::IsWindowVisible(ToHwnd(hWnd)) != FALSE;
+    return (::GetWindowLongA(ToHwnd(hWnd), GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 void CWin32Desktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
@@ -91,7 +96,7 @@ const UINT kRestackFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 const DWORD kRestackQuietMs = 300;
 const DWORD kRestackDeadlineMs = 3000;
 const DWORD kRestackPollMs = 10;
-const int kMaxRestackRepairs = 3;
+const int kMaxRestackRepairs = 10;
 
 // One pass, so that the system moves the windows together. Each move is
 // carried out by the window's own thread, and waited for: under Wine

@@ -657,8 +657,8 @@ private:
         return mapPlace;
     }
 
-    // A press asks each other program at most once, and only before it is
-    // done with its flips. The windows it showed whose programs carried out
+    // A press asks each other program at most once while it flips. The
+    // windows it showed whose programs carried out
     // every flip go back in the order the press that hid them found them;
     // then to the front the window that was in front when that press hid it,
     // or else the top one of them.
@@ -680,12 +680,25 @@ private:
         std::sort(vecShown.begin(), vecShown.end(), [&](WindowHandle a, WindowHandle b) {
             return mapShownRank[a] != mapShownRank[b] ? mapShownRank[a] < mapShownRank[b] : mapPlace[a] < mapPlace[b];
         });
-        std::map<ThreadId, int> mapQuestions;
+        // Once more after the flips each program whose shown windows go back:
+        // it is through with its shows when it answers.
+        std::set<ThreadId> setToSettle;
+        for (WindowHandle hWnd : vecShown) {
+            if (m_desktop.GetWindowThreadId(hWnd) != CSimDesktop::kDialogThread)
+                setToSettle.insert(m_desktop.GetWindowThreadId(hWnd));
+        }
+        std::map<ThreadId, int> mapBeforeFlips, mapAfterFlips;
         for (const CRecordingDesktop::CQuestion& question : m_desktop.m_vecQuestions)
-            ++mapQuestions[question.thread];
+            ++(question.nFlipsBefore < vecFlips.size() ? mapBeforeFlips : mapAfterFlips)[question.thread];
         for (ThreadId thread = 1; thread <= kLastThread; ++thread) {
-            if (!Check(mapQuestions[thread] <= (thread == CSimDesktop::kDialogThread ? 0 : 1),
-                       [&] { return "thread " + std::to_string(thread) + " asked " + std::to_string(mapQuestions[thread]) + " times"; }))
+            int nBefore = mapBeforeFlips[thread], nAfter = mapAfterFlips[thread];
+            int nAfterWanted = setToSettle.count(thread) ? 1 : 0;
+            int nWhileFlipping = thread == CSimDesktop::kDialogThread ? 0 : 1;
+            if (!Check(nBefore <= nWhileFlipping && nAfter >= nAfterWanted && nBefore + nAfter <= nWhileFlipping + nAfterWanted,
+                       [&] {
+                           return "thread " + std::to_string(thread) + " asked " + std::to_string(nBefore) + " times before the flips and " +
+                                  std::to_string(nAfter) + " after, not " + std::to_string(nAfterWanted);
+                       }))
                 return false;
         }
         WindowHandle hFrontWanted = vecShown.empty() ? 0 : vecShown.front();
