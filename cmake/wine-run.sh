@@ -36,6 +36,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="   # no prompt for the Mono and Gecko a
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8  # gives Wine the ANSI code page 936
 unset WINEARCH
 
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
 lock() { exec 9>"$state/lock"; flock 9; }
 unlock() { flock -u 9; exec 9>&-; }
 
@@ -57,14 +59,10 @@ start_display() {
         return 0
     fi
     xvfb_alive && return 0
-    rm -f "$state/display"
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-        3>"$state/display" </dev/null >"$state/xvfb.log" 2>&1 &
-    echo $! >"$state/xvfb.pid"
-    for _ in $(seq 100); do
-        [ -s "$state/display" ] && return 0
-        sleep 0.1
-    done
+    xvfb_start "$state/xvfb.log" "$state/display" --setsid
+    local rc=$?
+    echo "$xvfb_pid" >"$state/xvfb.pid"
+    [ $rc -eq 0 ] && return 0
     echo "wine-run: Xvfb did not start:" >&2
     cat "$state/xvfb.log" >&2
     return 1

@@ -1,106 +1,159 @@
 #!/bin/bash
-# Runs a program on a private Xvfb display of its own, with or without a window
-# manager, and gives back the program's exit code.
+# Runs a program on a private Xvfb display of its own, under one of the
+# window managers the X11 side is tested with or without any, and gives back
+# the program's exit code.
 #
-#   x11-run.sh --wm    [--] PROGRAM [ARGS...]   openbox manages the display
-#   x11-run.sh --no-wm [--] PROGRAM [ARGS...]   bare X server
+#   x11-run.sh --wm NAME [--] PROGRAM [ARGS...]   NAME manages the display
+#   x11-run.sh --wm      [--] PROGRAM [ARGS...]   openbox does
+#   x11-run.sh --no-wm   [--] PROGRAM [ARGS...]   bare X server
 #
-# Xvfb picks a free display number itself (-displayfd), so runs side by side
-# never meet. With --wm the program starts only once openbox manages the
-# screen (_NET_SUPPORTING_WM_CHECK and _NET_CURRENT_DESKTOP on the root
-# window) and has taken a probe window on (xmessage, found with xdotool). The program's output is streamed as it runs; the server and the
-# window manager write to log files in a temporary directory, printed when
-# they fail. Everything started here is killed at the end.
+# NAME is one of openbox, xfwm4, metacity, marco, fluxbox, icewm, i3, twm.
+# Each runs with a home and a configuration of its own (the user's settings
+# stay out), set up as it needs to start on a display nobody looks at. The
+# program starts only once the window manager has taken a probe window on (an
+# xmessage, found by its class name, with WM_STATE set on it by the manager,
+# which every ICCCM window manager does, EWMH or not), and sees the manager's
+# name in VELMORA_X11_WM ("none" without one). Its output is streamed as it
+# runs; the server and the window manager write to log files in a temporary
+# directory, printed when they or the program fail. Everything started here
+# is killed at the end.
 set -u
 
-usage() { echo "usage: $0 --wm|--no-wm [--] PROGRAM [ARGS...]" >&2; exit 2; }
+usage() {
+    echo "usage: $0 --wm [openbox|xfwm4|metacity|marco|fluxbox|icewm|i3|twm] | --no-wm [--] PROGRAM [ARGS...]" >&2
+    exit 2
+}
 
+wm=
 case "${1:-}" in
-    --wm) wm=1 ;;
-    --no-wm) wm= ;;
+    --wm)
+        wm=openbox
+        case "${2:-}" in
+            openbox | xfwm4 | metacity | marco | fluxbox | icewm | i3 | twm) wm=$2; shift ;;
+        esac
+        ;;
+    --no-wm) ;;
     *) usage ;;
 esac
 shift
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || usage
+export VELMORA_X11_WM=${wm:-none}
 
-readonly kStartSeconds=30   # on a busy 2-core machine both start in well under that
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+readonly kStartSeconds=$kXvfbStartSeconds   # every window manager too starts in well under that
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/x11-run.XXXXXX")
 xvfb_pid=
 wm_pid=
+bus_pid=
 program_pid=
 
-# The server goes first: openbox and whatever the program started end with
-# their connections at once, rather than unmanaging window by window.
+# The server goes first: the window manager and whatever the program started
+# end with their connections at once, rather than unmanaging window by window.
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-# True once the window of the probe program with this process id is one of
-# openbox's clients.
-is_client_of_wm() {
-    local wnd clients
-    wnd=$(xdotool search --pid "$1" --classname x11-run-probe 2>/dev/null | head -n 1)
-    [ -n "$wnd" ] || return 1
-    clients=$(xprop -root _NET_CLIENT_LIST 2>/dev/null) || return 1
-    [[ "$clients" =~ $(printf '0x%x' "$wnd")(,|$) ]]
+print_logs() {
+    for log in "$tmp"/*.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
+    done
 }
 
 fail() {
     echo "x11-run: $1" >&2
-    for log in "$tmp"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
-    done
+    print_logs
     exit 1
 }
 
-# Xvfb writes the display number to the pipe once it accepts connections.
-mkfifo "$tmp/displayfd"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 \
-    3>"$tmp/displayfd" </dev/null >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t "$kStartSeconds" display <"$tmp/displayfd" || fail "Xvfb did not start"
-[ -n "$display" ] || fail "Xvfb did not start"
-export DISPLAY=":$display"
+# openbox puts _NET_SUPPORTING_WM_CHECK up early in its start, and drops the
+# map requests that come before it has set up its desktops.
+wm_has_desktops() {
+    [ "$(xprop -root _NET_SUPPORTING_WM_CHECK _NET_CURRENT_DESKTOP 2>/dev/null | grep -c -e 'window id' -e 'CARDINAL')" = 2 ]
+}
+
+# True once a probe window is managed. A probe whose map went unheard for 2 s
+# (a manager still starting drops it) is closed and another one opened.
+probe_pid=
+probe_taken_on() {
+    local wnd
+    if [ -n "$probe_pid" ]; then
+        for wnd in $(xdotool search --classname '^x11-run-probe$' 2>/dev/null); do
+            xprop -id "$wnd" WM_STATE 2>/dev/null | grep -q 'window state: Normal' && return 0
+        done
+    fi
+    if [ -z "$probe_pid" ] || [ $SECONDS -ge "$probe_deadline" ]; then
+        [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null
+        xmessage -name x11-run-probe -title x11-run-probe probe </dev/null >>"$tmp/probe.log" 2>&1 &
+        probe_pid=$!
+        probe_deadline=$((SECONDS + 2))
+    fi
+    return 1
+}
+
+# Starts the window manager named in $wm in the background, setting wm_pid.
+start_wm() {
+    local home="$tmp/home"
+    mkdir -p "$home/.config"
+    export HOME="$home" XDG_CONFIG_HOME="$home/.config"
+    case "$wm" in
+        openbox) openbox --sm-disable ;;
+        xfwm4)
+            # xfwm4 reads its settings over D-Bus (xfconf): a session bus of
+            # its own, ended with the run.
+            dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+                3>"$tmp/bus.address" 4>"$tmp/bus.pid" </dev/null >"$tmp/bus.log" 2>&1 || fail "no D-Bus session for xfwm4"
+            bus_pid=$(cat "$tmp/bus.pid")
+            export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus.address")
+            xfwm4 --compositor=off
+            ;;
+        metacity) metacity ;;
+        marco) marco --no-composite ;;
+        fluxbox)
+            # Without "background: none" fluxbox runs fbsetbg, which opens an
+            # xmessage window of its own.
+            mkdir -p "$home/.fluxbox"
+            echo 'background: none' >"$home/.fluxbox/overlay"
+            echo "session.styleOverlay: $home/.fluxbox/overlay" >"$home/.fluxbox/init"
+            fluxbox -rc "$home/.fluxbox/init"
+            ;;
+        icewm) icewm ;;
+        i3)
+            # The first line keeps i3 from converting the file; no bar, so no
+            # window of i3's own beside the program's.
+            printf '# i3 config file (v4)\nfont pango:monospace 8\n' >"$home/i3.config"
+            i3 -c "$home/i3.config"
+            ;;
+        twm)
+            # Without RandomPlacement twm waits for a click to place each window.
+            echo 'RandomPlacement' >"$home/.twmrc"
+            twm -f "$home/.twmrc"
+            ;;
+    esac </dev/null >"$tmp/$wm.log" 2>&1 &
+    wm_pid=$!
+}
+
+xvfb_start "$tmp/xvfb.log" "$tmp/display" || fail "Xvfb did not start"
 unset XAUTHORITY
 
 if [ -n "$wm" ]; then
-    # A configuration home of its own: the user's openbox settings stay out.
-    mkdir -p "$tmp/config"
-    XDG_CONFIG_HOME="$tmp/config" openbox --sm-disable </dev/null >"$tmp/openbox.log" 2>&1 &
-    wm_pid=$!
-    deadline=$((SECONDS + kStartSeconds))
-    # openbox puts _NET_SUPPORTING_WM_CHECK up early in its start, and drops
-    # the map requests that come before it has set up its desktops: wait for
-    # _NET_CURRENT_DESKTOP as well.
-    until [ "$(xprop -root _NET_SUPPORTING_WM_CHECK _NET_CURRENT_DESKTOP 2>/dev/null | grep -c -e 'window id' -e 'CARDINAL')" = 2 ]; do
-        kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited before it managed the screen"
-        [ $SECONDS -lt $deadline ] || fail "openbox did not manage the screen within ${kStartSeconds}s"
-        sleep 0.05
-    done
-    # Even then, on a busy machine, the first map requests can still be
-    # dropped: the screen is ready once a window mapped now is taken on. A
-    # probe window whose map went unheard is closed and opened again.
-    probe_pid=
-    until [ -n "$probe_pid" ] && is_client_of_wm "$probe_pid"; do
-        kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited before it managed the screen"
-        [ $SECONDS -lt $deadline ] || fail "openbox took no window on within ${kStartSeconds}s"
-        if [ -z "$probe_pid" ] || [ $SECONDS -ge "$probe_deadline" ]; then
-            [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null
-            xmessage -name x11-run-probe -title x11-run-probe probe </dev/null >>"$tmp/probe.log" 2>&1 &
-            probe_pid=$!
-            probe_deadline=$((SECONDS + 2))
-        fi
-        sleep 0.05
-    done
+    start_wm
+    if [ "$wm" = openbox ]; then
+        wait_until "$kStartSeconds" "$wm_pid" wm_has_desktops ||
+            fail "openbox did not set up its desktops within ${kStartSeconds}s, or exited"
+    fi
+    wait_until "$kStartSeconds" "$wm_pid" probe_taken_on ||
+        fail "$wm took no window on within ${kStartSeconds}s, or exited"
     kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null
+    probe_pid=
 fi
 
 "$@" &
@@ -108,4 +161,8 @@ program_pid=$!
 wait "$program_pid"
 rc=$?
 program_pid=
+if [ $rc -ne 0 ]; then
+    echo "x11-run: $1 exited with $rc" >&2
+    print_logs
+fi
 exit $rc

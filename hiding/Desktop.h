@@ -2,14 +2,15 @@
 // The little the hiding logic needs of the window system, and no more: the
 // Z-order walk, titles, visibility and show commands, restacking and the
 // foreground, a clock, the hotkey, the modal message box. The Windows build
-// implements it on USER32, the Linux one on Xlib; the tests on a simulated
+// implements it on USER32, the Linux build on X11 (x11/), the tests on a
+// simulated
 // desktop.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-typedef std::uintptr_t WindowHandle;   // an HWND, opaque here; 0 is none
+typedef std::uintptr_t WindowHandle;   // an HWND or an X window id, opaque here; 0 is none
 typedef unsigned long ThreadId;        // 0 for a window that is gone
 
 enum { kSwHide = 0, kSwShowNormal = 1 };
@@ -30,8 +31,8 @@ public:
     // The window directly below hWnd as the order stands now; 0 at the end or
     // when hWnd is gone.
     virtual WindowHandle GetWindowBelow(WindowHandle hWnd) = 0;
-    // The whole title as 8-bit text in the ANSI code page; empty when the
-    // window has none or is gone.
+    // The whole title as 8-bit text: in the ANSI code page on Windows, UTF-8
+    // on X11; empty when the window has none or is gone.
     virtual void GetTitle(WindowHandle hWnd, std::string& strTitle) = 0;
     virtual bool IsWindowVisible(WindowHandle hWnd) = 0;
 

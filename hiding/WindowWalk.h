@@ -5,7 +5,8 @@
 
 #include "Desktop.h"
 
-// More top-level windows than a session can hold handles for: a bound on the
+// More top-level windows than a desktop holds (a Windows session's handle
+// table, and far more than any X11 desktop has clients): a bound on the
 // Z-order pass, so that windows reordered meanwhile cannot keep it going.
 const std::size_t kMaxTopLevelWindows = 65536;
 

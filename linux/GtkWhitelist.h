@@ -1,7 +1,9 @@
 #pragma once
 // The whitelist on the dialog's GTK list: its rows are the whitelist, as the
-// list control's items are on Windows. Each row keeps the title as shown and
-// its folded form, against which find by title compares.
+// list control's items are on Windows. Beside the rows, the store keeps the
+// folded form of every title with the row it first stands in, so that find
+// by title costs one look-up rather than a pass over the rows: a press asks
+// it once per window.
 
 #include <gtk/gtk.h>
 
@@ -10,14 +12,14 @@
 
 #include "hiding/Whitelist.h"
 
-enum { kWhitelistTitleColumn = 0, kWhitelistKeyColumn = 1 };
+enum { kWhitelistTitleColumn = 0 };
 
 class CGtkWhitelist : public CWhitelist
 {
 public:
     explicit CGtkWhitelist(GtkTreeView* pList);
 
-    // The model that the dialog's list is given: the title and its key.
+    // The model that the dialog's list is given, with its index.
     static GtkListStore* NewStore();
 
     int GetCount() override;
@@ -27,7 +29,10 @@ public:
     std::vector<std::string> Titles();
 
 private:
+    struct CIndex;
+
     GtkListStore* m_pStore;
+    CIndex* m_pIndex;   // the store's
 };
 
 // What find by title compares: the whole UTF-8 title with Unicode case

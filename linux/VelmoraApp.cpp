@@ -2,16 +2,19 @@
 
 #include <gtk/gtk.h>
 
+#include "CommandLine.h"
 #include "VelmoraDlg.h"
 
 CVelmoraApp theApp;
 
 bool CVelmoraApp::InitInstance(int& argc, char**& argv)
 {
-    // The window-hiding logic speaks Xlib on GDK's connection: no other
-    // GDK backend will do.
-    gdk_set_allowed_backends("x11");
-    gtk_init(&argc, &argv);
+    CCommandLine cmdLine;
+    if (!cmdLine.Parse(argc, argv))
+    {
+        m_nExitCode = cmdLine.m_nExitCode;
+        return false;
+    }
 
     CVelmoraDlg dlg;
     dlg.DoModal();
@@ -21,5 +24,5 @@ bool CVelmoraApp::InitInstance(int& argc, char**& argv)
 int main(int argc, char** argv)
 {
     theApp.InitInstance(argc, argv);
-    return 0;
+    return theApp.ExitInstance();
 }

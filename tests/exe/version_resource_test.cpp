@@ -5,12 +5,17 @@
 
 #include "ResourceReader.h"
 #include "TestedExe.h"
+#include "res/VersionInfo.h"
 
 namespace {
 
 const WORD kChinesePrc = 0x0804;
 const WORD kText = 1;     // wType of a node whose value is text
 const WORD kBinary = 0;
+// The version as the project gives it, in the fixed part's two words.
+const DWORD kVersionMS = VELMORA_VERSION_MAJOR << 16 | VELMORA_VERSION_MINOR;
+const DWORD kVersionLS = VELMORA_VERSION_PATCH << 16 | VELMORA_VERSION_TWEAK;
+const wchar_t* const kVersionText = L"" VELMORA_VERSION_TEXT;
 
 const VersionNode* Child(const VersionNode& node, const wchar_t* pszKey)
 {
@@ -70,10 +75,10 @@ TEST_F(VersionResource, FixedPart)
     std::memcpy(&fixed, m_root.vecValue.data(), sizeof fixed);
     EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
     EXPECT_EQ(fixed.dwStrucVersion, 0x00010000u);
-    EXPECT_EQ(fixed.dwFileVersionMS, 0x00010000u) << "1.0";
-    EXPECT_EQ(fixed.dwFileVersionLS, 0x00000001u) << "0.1";
-    EXPECT_EQ(fixed.dwProductVersionMS, 0x00010000u) << "1.0";
-    EXPECT_EQ(fixed.dwProductVersionLS, 0x00000001u) << "0.1";
+    EXPECT_EQ(fixed.dwFileVersionMS, kVersionMS);
+    EXPECT_EQ(fixed.dwFileVersionLS, kVersionLS);
+    EXPECT_EQ(fixed.dwProductVersionMS, kVersionMS);
+    EXPECT_EQ(fixed.dwProductVersionLS, kVersionLS);
     EXPECT_EQ(fixed.dwFileFlagsMask, 0x3Fu);
     EXPECT_EQ(fixed.dwFileFlags, 0u);
     EXPECT_EQ(fixed.dwFileOS, 0x40004u) << "VOS_NT_WINDOWS32";
@@ -143,12 +148,12 @@ void PrintTo(const VersionStringCase& c, std::ostream* pOut)
 const VersionStringCase kStrings[] = {
     {"CompanyName", L"CompanyName", nullptr},
     {"FileDescription", L"FileDescription", L"Velmora"},
-    {"FileVersion", L"FileVersion", L"1.0.0.1"},
+    {"FileVersion", L"FileVersion", kVersionText},
     {"InternalName", L"InternalName", L"Velmora.exe"},
     {"LegalCopyright", L"LegalCopyright", nullptr},
     {"OriginalFilename", L"OriginalFilename", L"Velmora.exe"},
     {"ProductName", L"ProductName", nullptr},
-    {"ProductVersion", L"ProductVersion", L"1.0.0.1"},
+    {"ProductVersion", L"ProductVersion", kVersionText},
 };
 
 class VersionString : public VersionResource, public testing::WithParamInterface<VersionStringCase>

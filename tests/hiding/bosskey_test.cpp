@@ -314,32 +314,22 @@ TEST_P(BossKey, AFrozenProgramEndsWithTheLastPress)
     EXPECT_EQ(m_desktop.BlockedCalls(), 0);
 }
 
-// Hidden by a press while frozen, the window is owed to the next press
-// whether or not its program has caught up by then.
-TEST_P(BossKey, AWindowHiddenWhileItsProgramWasFrozenComesBack)
+// Hidden by a press while frozen, a window is owed to the next press whether
+// or not its program has caught up by then, until it is closed.
+TEST_P(BossKey, AWindowHiddenWhileItsProgramWasFrozenIsOwedUntilClosed)
 {
     SetUpDesktop();
     const ThreadId kFrozen = 9;
-    WindowHandle hWnd = m_desktop.Create("Frozen", kFrozen);
+    WindowHandle hKept = m_desktop.Create("Frozen kept", kFrozen);
+    WindowHandle hClosed = m_desktop.Create("Frozen closed", kFrozen);
     m_desktop.Freeze(kFrozen);
     Press();
+    m_desktop.Destroy(hClosed);
     m_desktop.Thaw(kFrozen);
-    EXPECT_FALSE(m_desktop.IsVisible(hWnd));
+    EXPECT_FALSE(m_desktop.IsVisible(hKept));
     Press();
-    EXPECT_TRUE(m_desktop.IsVisible(hWnd));
-}
-
-TEST_P(BossKey, AWindowClosedByAFrozenProgramIsForgotten)
-{
-    SetUpDesktop();
-    const ThreadId kFrozen = 9;
-    WindowHandle hWnd = m_desktop.Create("Frozen", kFrozen);
-    m_desktop.Freeze(kFrozen);
-    Press();
-    m_desktop.Destroy(hWnd);
-    m_desktop.Thaw(kFrozen);
-    Press();
-    EXPECT_EQ(FlipsOf(hWnd), 1);
+    EXPECT_TRUE(m_desktop.IsVisible(hKept));
+    EXPECT_EQ(FlipsOf(hClosed), 1);
     EXPECT_TRUE(m_desktop.IsVisible(m_hPlain));
 }
 

@@ -7,19 +7,24 @@
 
 std::string g_strVelmora;
 
+// GDK's words when an X error ends a program.
+const char kXErrorReport[] = "X Window System error";
+
 void VelmoraE2eTest::TearDown()
 {
-    // The copies of velmora stand first: they end before the programs whose
-    // windows they might still move.
-    for (std::unique_ptr<CProgram>& pProgram : m_vecPrograms)
-        pProgram.reset();
+    for (std::unique_ptr<CProgram>& pVelmora : m_vecVelmoras) {
+        std::string strErrors = pVelmora->ErrorOutput();
+        EXPECT_FALSE(pVelmora->HasExited()) << "velmora " << pVelmora->Pid() << " ended before the test did:\n" << strErrors;
+        EXPECT_EQ(strErrors.find(kXErrorReport), std::string::npos) << "velmora " << pVelmora->Pid() << ":\n" << strErrors;
+    }
+    m_vecVelmoras.clear();
     m_vecPrograms.clear();
 }
 
 CProgram& VelmoraE2eTest::LaunchVelmora()
 {
-    m_vecPrograms.insert(m_vecPrograms.begin(), std::make_unique<CProgram>(std::vector<std::string>{g_strVelmora}));
-    return *m_vecPrograms.front();
+    m_vecVelmoras.push_back(std::make_unique<CProgram>(std::vector<std::string>{g_strVelmora}, std::vector<std::string>{}, true));
+    return *m_vecVelmoras.back();
 }
 
 CVelmora VelmoraE2eTest::StartVelmora()
@@ -122,46 +127,24 @@ std::vector<std::string> VelmoraE2eTest::MessageBoxes(const CProgram& program)
     return vecTexts;
 }
 
-std::vector<Window> VelmoraE2eTest::StackedTopFirst(const std::vector<Window>& vecWindows)
-{
-    std::vector<Window> vecStacked;
-    std::vector<Window> vecAll = m_session.Stacking();
-    for (auto it = vecAll.rbegin(); it != vecAll.rend(); ++it)
-        if (std::find(vecWindows.begin(), vecWindows.end(), *it) != vecWindows.end())
-            vecStacked.push_back(*it);
-    return vecStacked;
-}
-
 void VelmoraE2eTest::BringToFront(Window window, const CVelmora& velmora)
 {
-    std::string strId = std::to_string(window);
-    if (m_session.HasWindowManager()) {
-        ASSERT_EQ(RunCommand({"xdotool", "windowactivate", "--sync", strId}), 0);
-    } else {
-        ASSERT_EQ(RunCommand({"xdotool", "windowraise", strId}), 0);
-        ASSERT_EQ(RunCommand({"xdotool", "windowfocus", "--sync", strId}), 0);
-    }
+    ASSERT_TRUE(m_session.Activate(window)) << Front();
     // Without a window manager the dialog raises itself again once covered.
     ASSERT_TRUE(m_session.WaitFor([&] {
         std::vector<Window> vecTop = StackedTopFirst({velmora.dialog, window});
         return m_session.ActiveWindow() == window && vecTop.size() == 2 && vecTop[0] == velmora.dialog &&
-               m_session.TopWindow() == velmora.dialog;
-    })) << "\"" << m_session.Title(window) << "\" did not come to the front below the dialog: " << Front();
+            m_session.TopWindow() == velmora.dialog;
+    })) << "\""
+        << m_session.Title(window) << "\" did not come to the front below the dialog: " << Front();
 }
 
 std::string VelmoraE2eTest::Scan(const CVelmora& velmora)
 {
     std::size_t nBefore = Whitelist(velmora).size();
-    std::string strId = std::to_string(velmora.dialog);
-    if (m_session.HasWindowManager()) {
-        EXPECT_EQ(RunCommand({"xdotool", "windowactivate", "--sync", strId}), 0);
-    } else {
-        EXPECT_EQ(RunCommand({"xdotool", "windowraise", strId}), 0);
-        EXPECT_EQ(RunCommand({"xdotool", "windowfocus", "--sync", strId}), 0);
-    }
-    EXPECT_TRUE(m_session.WaitFor([&] {
-        return m_session.ActiveWindow() == velmora.dialog && m_session.TopWindow() == velmora.dialog;
-    })) << "the dialog did not come to the front: " << Front();
+    EXPECT_TRUE(m_session.Activate(velmora.dialog)) << Front();
+    EXPECT_TRUE(m_session.WaitFor([&] { return m_session.ActiveWindow() == velmora.dialog && m_session.TopWindow() == velmora.dialog; }))
+        << "the dialog did not come to the front: " << Front();
     EXPECT_EQ(RunCommand({"xdotool", "key", "space"}), 0);
     EXPECT_TRUE(m_session.WaitFor([&] { return Whitelist(velmora).size() > nBefore; })) << "the scan added nothing";
     EXPECT_TRUE(m_session.Ping(velmora.dialog));
@@ -180,9 +163,7 @@ void VelmoraE2eTest::Press(const CVelmora& velmora)
 
 void VelmoraE2eTest::ExpectShown(const std::vector<Window>& vecWindows, const char* pszWhen)
 {
-    auto fnAll = [&] {
-        return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsShown(w); });
-    };
+    auto fnAll = [&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsShown(w); }); };
     if (m_session.WaitFor(fnAll))
         return;
     std::string strOff;
@@ -194,9 +175,7 @@ void VelmoraE2eTest::ExpectShown(const std::vector<Window>& vecWindows, const ch
 
 void VelmoraE2eTest::ExpectWithdrawn(const std::vector<Window>& vecWindows, const char* pszWhen)
 {
-    auto fnAll = [&] {
-        return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsWithdrawn(w); });
-    };
+    auto fnAll = [&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsWithdrawn(w); }); };
     if (m_session.WaitFor(fnAll))
         return;
     std::string strOn;

@@ -24,6 +24,8 @@ struct CVelmora
 class VelmoraE2eTest : public testing::Test
 {
 protected:
+    // A copy of velmora that died or met an X error fails the test: under
+    // GDK an X error that reaches Xlib's handler ends the program.
     void TearDown() override;
 
     // A copy of velmora whose dialog is on screen.
@@ -58,10 +60,12 @@ protected:
     // The active window and the top of the stacking order, for messages.
     std::string Front();
 
-    // The windows among these in their stacking order, top first.
-    std::vector<Window> StackedTopFirst(const std::vector<Window>& vecWindows);
+    std::vector<Window> StackedTopFirst(const std::vector<Window>& vecWindows) { return m_session.StackedTopFirst(vecWindows); }
 
-    CXSession m_session;
+    CXSession& m_session = Session();
+    // The copies of velmora first: they end before the programs whose
+    // windows they might still move.
+    std::vector<std::unique_ptr<CProgram>> m_vecVelmoras;
     std::vector<std::unique_ptr<CProgram>> m_vecPrograms;
     int m_nUnique = 0;
 };

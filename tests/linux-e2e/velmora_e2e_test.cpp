@@ -5,8 +5,8 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "VelmoraE2eTest.h"
@@ -72,11 +72,7 @@ TEST_F(VelmoraE2eTest, OpensItsDialogAboveOtherWindowsWithAnEmptyWhitelist)
     // manager or without.
     std::string strLater = Unique("Opened after");
     Window later = StartClient(Xterm(strLater), strLater);
-    std::string strId = Id(later);
-    if (m_session.HasWindowManager())
-        ASSERT_EQ(RunCommand({"xdotool", "windowactivate", "--sync", strId}), 0);
-    else
-        ASSERT_EQ(RunCommand({"xdotool", "windowraise", strId}), 0);
+    ASSERT_TRUE(m_session.Activate(later));
     EXPECT_TRUE(m_session.WaitFor([&] {
         std::vector<Window> vecTop = StackedTopFirst({velmora.dialog, later});
         return vecTop.size() == 2 && vecTop[0] == velmora.dialog;
@@ -85,12 +81,10 @@ TEST_F(VelmoraE2eTest, OpensItsDialogAboveOtherWindowsWithAnEmptyWhitelist)
 
 TEST_F(VelmoraE2eTest, ScanRecordsEveryTitledWindowBelowTheTopOneLowestFirst)
 {
-    std::vector<std::string> vecTitles = {Unique("xterm"), Unique("xclock"), Unique("xeyes"), Unique("xmessage"),
-                                          Unique("zenity")};
-    std::vector<Window> vecWindows = {
-        StartClient(Xterm(vecTitles[0]), vecTitles[0]), StartClient(Xclock(vecTitles[1]), vecTitles[1]),
-        StartClient(Xeyes(vecTitles[2]), vecTitles[2]), StartClient(Xmessage(vecTitles[3]), vecTitles[3]),
-        StartClient(Zenity(vecTitles[4]), vecTitles[4])};
+    std::vector<std::string> vecTitles = {Unique("xterm"), Unique("xclock"), Unique("xeyes"), Unique("xmessage"), Unique("zenity")};
+    std::vector<Window> vecWindows = {StartClient(Xterm(vecTitles[0]), vecTitles[0]), StartClient(Xclock(vecTitles[1]), vecTitles[1]),
+                                      StartClient(Xeyes(vecTitles[2]), vecTitles[2]), StartClient(Xmessage(vecTitles[3]), vecTitles[3]),
+                                      StartClient(Zenity(vecTitles[4]), vecTitles[4])};
     CVelmora velmora = StartVelmora();
 
     std::string strCount = Scan(velmora);
@@ -114,8 +108,7 @@ TEST_F(VelmoraE2eTest, ScanRecordsEveryTitledWindowBelowTheTopOneLowestFirst)
     EXPECT_EQ(Scan(velmora), strCount);
     std::vector<std::string> vecTwice = Whitelist(velmora);
     ASSERT_EQ(vecTwice.size(), 2 * vecWhitelist.size());
-    EXPECT_EQ(std::vector<std::string>(vecTwice.begin() + static_cast<long>(vecWhitelist.size()), vecTwice.end()),
-              vecWhitelist);
+    EXPECT_EQ(std::vector<std::string>(vecTwice.begin() + static_cast<long>(vecWhitelist.size()), vecTwice.end()), vecWhitelist);
 }
 
 TEST_F(VelmoraE2eTest, PressHidesTheOthersLeavesTheWhitelistedAndTheNextGivesThemBack)
@@ -127,8 +120,7 @@ TEST_F(VelmoraE2eTest, PressHidesTheOthersLeavesTheWhitelistedAndTheNextGivesThe
     Scan(velmora);
 
     std::string strOther1 = Unique("xeyes"), strOther2 = Unique("xmessage"), strOther3 = Unique("zenity");
-    std::vector<Window> vecOthers = {StartClient(Xeyes(strOther1), strOther1),
-                                     StartClient(Xmessage(strOther2), strOther2),
+    std::vector<Window> vecOthers = {StartClient(Xeyes(strOther1), strOther1), StartClient(Xmessage(strOther2), strOther2),
                                      StartClient(Zenity(strOther3), strOther3)};
     // The window at the top once the dialog is gone is not walked: make it a
     // whitelisted one, so that every other one is flipped.
@@ -155,10 +147,7 @@ struct CWindowPicture
     std::set<std::string> setState;
     long nDesktop;
 
-    bool operator==(const CWindowPicture& other) const
-    {
-        return setState == other.setState && nDesktop == other.nDesktop;
-    }
+    bool operator==(const CWindowPicture& other) const { return setState == other.setState && nDesktop == other.nDesktop; }
 };
 
 TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
@@ -169,40 +158,36 @@ TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
     CVelmora velmora = StartVelmora();
     Scan(velmora);
 
-    std::vector<std::string> vecTitles = {Unique("maximised xterm"), Unique("xeyes on desktop 2"),
-                                          Unique("minimised xmessage"), Unique("zenity kept below"), Unique("front xterm")};
-    std::vector<Window> vecFlipped = {
-        StartClient(Xterm(vecTitles[0]), vecTitles[0]), StartClient(Xeyes(vecTitles[1]), vecTitles[1]),
-        StartClient(Xmessage(vecTitles[2]), vecTitles[2]), StartClient(Zenity(vecTitles[3]), vecTitles[3]),
-        StartClient(Xterm(vecTitles[4]), vecTitles[4])};
+    std::vector<std::string> vecTitles = {Unique("maximised xterm"), Unique("xeyes on desktop 2"), Unique("minimised xmessage"),
+                                          Unique("zenity kept below"), Unique("front xterm")};
+    std::vector<Window> vecFlipped = {StartClient(Xterm(vecTitles[0]), vecTitles[0]), StartClient(Xeyes(vecTitles[1]), vecTitles[1]),
+                                      StartClient(Xmessage(vecTitles[2]), vecTitles[2]), StartClient(Zenity(vecTitles[3]), vecTitles[3]),
+                                      StartClient(Xterm(vecTitles[4]), vecTitles[4])};
     Window front = vecFlipped[4];
 
     if (bManaged) {
-        ASSERT_GE(m_session.CardinalsProperty(DefaultRootWindow(m_session.GetDisplay()), "_NET_NUMBER_OF_DESKTOPS",
-                                              XA_CARDINAL).at(0), 2u);
+        ASSERT_GE(m_session.CardinalsProperty(DefaultRootWindow(m_session.GetDisplay()), "_NET_NUMBER_OF_DESKTOPS", XA_CARDINAL).at(0), 2u);
         ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(vecFlipped[0]), "-b", "add,maximized_vert,maximized_horz"}), 0);
         ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(vecFlipped[1]), "-t", "1"}), 0);
         ASSERT_EQ(RunCommand({"xdotool", "windowminimize", "--sync", Id(vecFlipped[2])}), 0);
         ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(vecFlipped[3]), "-b", "add,below"}), 0);
         ASSERT_TRUE(m_session.WaitFor([&] {
-            return m_session.NetWmState(vecFlipped[0]).count("_NET_WM_STATE_MAXIMIZED_HORZ") &&
-                   m_session.Desktop(vecFlipped[1]) == 1 &&
-                   m_session.NetWmState(vecFlipped[2]).count("_NET_WM_STATE_HIDDEN") &&
-                   m_session.NetWmState(vecFlipped[3]).count("_NET_WM_STATE_BELOW");
+            return m_session.NetWmState(vecFlipped[0]).count("_NET_WM_STATE_MAXIMIZED_HORZ") && m_session.Desktop(vecFlipped[1]) == 1 &&
+                m_session.NetWmState(vecFlipped[2]).count("_NET_WM_STATE_HIDDEN") &&
+                m_session.NetWmState(vecFlipped[3]).count("_NET_WM_STATE_BELOW");
         })) << "openbox did not take the states asked for";
         // The whitelisted window stays on top of the others, in the layer
         // above, and out of the walk; the one in front is a flipped one.
         ASSERT_EQ(RunCommand({"wmctrl", "-i", "-r", Id(kept), "-b", "add,above"}), 0);
-        ASSERT_EQ(RunCommand({"xdotool", "windowactivate", "--sync", Id(front)}), 0);
+        ASSERT_TRUE(m_session.Activate(front));
         ASSERT_TRUE(m_session.WaitFor([&] {
             std::vector<Window> vecTop = StackedTopFirst({kept, front});
             return m_session.ActiveWindow() == front && vecTop.size() == 2 && vecTop[0] == kept;
         }));
     } else {
         // Without a window manager: the same, by hand.
-        ASSERT_EQ(RunCommand({"xdotool", "windowraise", Id(front)}), 0);
-        ASSERT_EQ(RunCommand({"xdotool", "windowfocus", "--sync", Id(front)}), 0);
-        ASSERT_EQ(RunCommand({"xdotool", "windowraise", Id(kept)}), 0);
+        ASSERT_TRUE(m_session.Activate(front));
+        m_session.Raise(kept);
         ASSERT_TRUE(m_session.WaitFor([&] {
             std::vector<Window> vecTop = StackedTopFirst({velmora.dialog, kept, front});
             return m_session.ActiveWindow() == front && vecTop == std::vector<Window>{velmora.dialog, kept, front};
@@ -219,13 +204,11 @@ TEST_F(VelmoraE2eTest, PressPairGivesTheDesktopBackAsItWas)
     Press(velmora);
     ExpectShown(vecFlipped, "after the second press");
 
-    auto fnPicture = [&](Window window) {
-        return CWindowPicture{m_session.NetWmState(window), m_session.Desktop(window)};
-    };
+    auto fnPicture = [&](Window window) { return CWindowPicture{m_session.NetWmState(window), m_session.Desktop(window)}; };
     bool bBack = m_session.WaitFor([&] {
         return std::all_of(vecFlipped.begin(), vecFlipped.end(),
                            [&](Window w) { return m_session.IsShown(w) && fnPicture(w) == mapBefore[w]; }) &&
-               StackedTopFirst(vecFlipped) == vecStackingBefore && m_session.ActiveWindow() == front;
+            StackedTopFirst(vecFlipped) == vecStackingBefore && m_session.ActiveWindow() == front;
     });
     EXPECT_TRUE(bBack) << "the press pair did not give the desktop back as it was";
     for (std::size_t i = 0; i < vecFlipped.size(); ++i) {
@@ -320,7 +303,7 @@ TEST_F(VelmoraE2eTest, TitlesInChineseAndInCompoundTextAreRecordedAndMatched)
 {
     // xprop writes a text property as the locale has it: COMPOUND_TEXT for
     // these characters, which a Latin-1 STRING cannot hold.
-    const std::vector<std::string> kLocale = {"LC_ALL=zh_CN.UTF-8"};
+    const std::vector<std::string> kLocale = {std::string("LC_ALL=") + kChineseLocale};
     auto fnRetitle = [&](Window window, const char* pszProperty, const char* pszFormat, const std::string& strTitle) {
         EXPECT_EQ(RunCommand({"xprop", "-id", Id(window), "-f", pszProperty, pszFormat, "-set", pszProperty, strTitle}, kLocale), 0);
         EXPECT_TRUE(m_session.WaitFor([&] { return m_session.Title(window) == strTitle; })) << strTitle;

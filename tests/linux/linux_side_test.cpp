@@ -11,6 +11,7 @@
 #include "linux/DialogTemplate.h"
 #include "linux/GtkWhitelist.h"
 #include "linux/VelmoraDlg.h"
+#include "res/DialogLayout.h"
 #include "res/resource.h"
 #include "tests/sim/FindTitleCases.h"
 
@@ -23,14 +24,16 @@ TEST(LinuxTexts, AreUtf8Bytes)
 }
 
 // The template's facts come from the header that the resource script reads,
-// spelt there as UTF-16 code units: here they must come out as the texts.
+// each control's place as written there, its text spelt there as UTF-16 code
+// units: here they must come out as the texts, on the right controls.
 TEST(LinuxDialogTemplate, HasTheWindowsTemplatesControlsAndTexts)
 {
     const CDialogTemplate& dlg = MainDialogTemplate();
     EXPECT_EQ(dlg.strCaption, "Velmora");
-    EXPECT_EQ(dlg.nFontPoints, 9);
-    EXPECT_EQ(dlg.rect.cx, 313);
-    EXPECT_EQ(dlg.rect.cy, 225);
+    const CRectDu kDialogRect = {VELMORA_DIALOG_RECT};
+    EXPECT_EQ(dlg.nFontPoints, VELMORA_DIALOG_FONT_POINTS);
+    EXPECT_EQ(dlg.rect.cx, kDialogRect.cx);
+    EXPECT_EQ(dlg.rect.cy, kDialogRect.cy);
     struct CExpected
     {
         int nId;
@@ -39,14 +42,14 @@ TEST(LinuxDialogTemplate, HasTheWindowsTemplatesControlsAndTexts)
         CRectDu rect;
     };
     const CExpected kControls[] = {
-        {IDC_SCAN, ControlKind::Button, "\xE6\x89\xAB\xE6\x8F\x8F\xE7\x99\xBD\xE5\x90\x8D\xE5\x8D\x95", {7, 7, 104, 25}},
-        {IDC_STATIC, ControlKind::Label, "\xE8\x80\x81\xE6\x9D\xBF\xE9\x94\xAE:alt+q", {14, 68, 40, 8}},
-        {IDC_COUNT, ControlKind::Label, "0", {15, 83, 8, 8}},
+        {IDC_SCAN, ControlKind::Button, "\xE6\x89\xAB\xE6\x8F\x8F\xE7\x99\xBD\xE5\x90\x8D\xE5\x8D\x95", {VELMORA_SCAN_RECT}},
+        {IDC_STATIC, ControlKind::Label, "\xE8\x80\x81\xE6\x9D\xBF\xE9\x94\xAE:alt+q", {VELMORA_HOTKEY_LABEL_RECT}},
+        {IDC_COUNT, ControlKind::Label, "0", {VELMORA_COUNT_RECT}},
         {IDC_STATIC, ControlKind::Label,
          "\xE7\x99\xBD\xE5\x90\x8D\xE5\x8D\x95\xE4\xBB\xA5\xE5\xA4\x96\xE7\x9A\x84\xE7\xAA\x97\xE5\x8F\xA3"
          "\xE4\xBC\x9A\xE8\xA2\xAB\xE9\x9A\x90\xE8\x97\x8F",
-         {12, 42, 83, 8}},
-        {IDC_WHITELIST, ControlKind::List, "", {113, 7, 193, 211}},
+         {VELMORA_HINT_LABEL_RECT}},
+        {IDC_WHITELIST, ControlKind::List, "", {VELMORA_WHITELIST_RECT}},
     };
     ASSERT_EQ(dlg.vecControls.size(), std::size(kControls));
     for (std::size_t i = 0; i < std::size(kControls); ++i) {

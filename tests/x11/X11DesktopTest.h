@@ -1,6 +1,8 @@
 #pragma once
 // The application's side of the X11 tests: its connection, its desktop, its
 // dialog, a boss key and a whitelist; another program's windows beside them.
+// An X error that reaches the application's connection fails the test: in
+// the application GDK's handler would end the program.
 
 #include <gtest/gtest.h>
 
@@ -10,15 +12,29 @@
 #include <algorithm>
 #include <vector>
 
-#include "X11TestDisplay.h"
+#include "TestWindows.h"
+#include "XErrors.h"
+#include "XSession.h"
 #include "hiding/BossKey.h"
 #include "hiding/Scan.h"
 #include "tests/sim/SimWhitelist.h"
+#include "x11/X11Desktop.h"
+
+// The desktop under test, with the message box the application would show
+// recorded instead.
+class CTestDesktop : public CX11Desktop
+{
+public:
+    explicit CTestDesktop(Display* pDisplay) : CX11Desktop(pDisplay) {}
+    void ShowMessage(const char* pszText) override { m_vecMessages.push_back(pszText); }
+
+    std::vector<std::string> m_vecMessages;
+};
 
 class X11DesktopTest : public testing::Test
 {
 protected:
-    X11DesktopTest() : m_desktop(*m_app), m_bManaged(HasWindowManager()) {}
+    X11DesktopTest() : m_failOnXErrors(*m_app), m_desktop(*m_app), m_bManaged(m_session.HasWindowManager()) {}
 
     Window Root() const { return DefaultRootWindow(*m_app); }
 
@@ -33,9 +49,11 @@ protected:
                           reinterpret_cast<const unsigned char*>(&above), 1);
         ::XMapWindow(pDisplay, m_wndDialog);
         ::XSync(pDisplay, False);
-        Watch(m_wndDialog);
-        EXPECT_TRUE(WaitUntil([&] { return IsMappedNow(m_wndDialog) && (!m_bManaged || IsManaged(m_wndDialog)); }))
-            << "mapped " << IsMappedNow(m_wndDialog) << " WM_STATE " << WmState(m_wndDialog);
+        m_session.Watch(m_wndDialog);
+        EXPECT_TRUE(m_session.WaitFor([&] {
+            return m_session.IsMappedNow(m_wndDialog) && (!m_bManaged || m_session.IsManaged(m_wndDialog));
+        })) << "mapped "
+            << m_session.IsMappedNow(m_wndDialog) << " WM_STATE " << m_session.WmState(m_wndDialog);
         // openbox does not always take the state set before the map: ask it
         // as well, as GTK does for a window kept above once it is mapped.
         if (m_bManaged)
@@ -84,7 +102,9 @@ protected:
         m_bossKey.OnHotKey(m_desktop, m_whitelist, m_wndDialog);
     }
 
+    CXSession& m_session = Session();
     CConnection m_app;
+    CFailOnXErrors m_failOnXErrors;
     CTestDesktop m_desktop;
     CTestWindows m_program;
     CSimWhitelist m_whitelist;   // titles in ASCII here: its code page does not matter
@@ -92,4 +112,3 @@ protected:
     Window m_wndDialog = 0;
     bool m_bManaged;
 };
-

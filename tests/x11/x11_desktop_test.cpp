@@ -22,13 +22,13 @@ TEST_F(X11DesktopTest, WalkIsTheStackingOrderTopFirst)
     Window wndB = m_program.Create("Walk B");
     Window wndC = m_program.Create("Walk C");
     std::vector<Window> vecMine = {wndA, wndB, wndC};
-    ASSERT_TRUE(WaitUntil([&] { return InStackingOrder(vecMine) == std::vector<Window>({wndC, wndB, wndA}); }));
+    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecMine) == std::vector<Window>({wndC, wndB, wndA}); }));
     EXPECT_EQ(Only(Walk(), vecMine), std::vector<Window>({wndC, wndB, wndA}));
 
     // A program raises its window: the next walk has it on top.
     ::XRaiseWindow(m_program.GetDisplay(), wndA);
     ::XSync(m_program.GetDisplay(), False);
-    ASSERT_TRUE(WaitUntil([&] { return InStackingOrder(vecMine) == std::vector<Window>({wndA, wndC, wndB}); }));
+    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecMine) == std::vector<Window>({wndA, wndC, wndB}); }));
     EXPECT_EQ(Only(Walk(), vecMine), std::vector<Window>({wndA, wndC, wndB}));
 
     // The hiding logic's own list: every window below the top one, once.
@@ -50,11 +50,11 @@ TEST_F(X11DesktopTest, WalkHasClientWindowsOnScreenOnly)
     Window wndInputOnly = m_program.CreateUnmapped(False, true);
     ::XStoreName(pDisplay, wndInputOnly, "Input only");
     ::XSync(pDisplay, False);
-    ASSERT_TRUE(WaitUntil([&] { return IsMappedNow(wndMenu); }));
+    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.IsMappedNow(wndMenu); }));
     if (!m_bManaged) {
         ::XMapWindow(pDisplay, wndInputOnly);
         ::XSync(pDisplay, False);
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(m_session.WaitFor([&] {
             XWindowAttributes attributes;
             return ::XGetWindowAttributes(pDisplay, wndInputOnly, &attributes) && attributes.map_state == IsViewable;
         }));
@@ -63,14 +63,14 @@ TEST_F(X11DesktopTest, WalkHasClientWindowsOnScreenOnly)
     std::vector<Window> vecWalk = Walk();
     EXPECT_NE(std::find(vecWalk.begin(), vecWalk.end(), wndShown), vecWalk.end());
     for (Window wnd : {wndUnmapped, wndMenu, wndInputOnly})
-        EXPECT_EQ(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << WmName(wnd);
+        EXPECT_EQ(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << m_session.WmName(wnd);
 
     // Under a window manager the walk is of its clients, never their frames.
     for (Window wnd : vecWalk) {
         if (m_bManaged)
-            EXPECT_TRUE(IsManaged(wnd)) << std::hex << wnd;
+            EXPECT_TRUE(m_session.IsManaged(wnd)) << std::hex << wnd;
         else
-            EXPECT_TRUE(IsMappedNow(wnd)) << std::hex << wnd;
+            EXPECT_TRUE(m_session.IsMappedNow(wnd)) << std::hex << wnd;
     }
     if (m_bManaged) {
         Window wndRoot = 0, wndParent = 0;
@@ -95,13 +95,17 @@ TEST_F(X11DesktopTest, WalkFindsRealProgramsWithTheirTitles)
     std::map<Window, std::string> mapTitles;
     WalkTitledWindows(m_desktop, [&](WindowHandle hWnd, const std::string& strTitle) { mapTitles[hWnd] = strTitle; });
     std::vector<Window> vecWalk = Walk();
-    mapTitles[vecWalk.front()] = "";   // the top window is not walked
+    ASSERT_FALSE(vecWalk.empty());
     for (const CXProgram* pProgram : {&xterm, &xclock, &xeyes, &xmessage}) {
         Window wnd = pProgram->GetWindow();
-        ASSERT_NE(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << WmName(wnd);
+        ASSERT_NE(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << m_session.WmName(wnd);
         std::string strTitle;
         m_desktop.GetTitle(wnd, strTitle);
-        EXPECT_EQ(strTitle, WmName(wnd));
+        EXPECT_EQ(strTitle, m_session.WmName(wnd));
+        if (wnd == vecWalk.front())
+            EXPECT_EQ(mapTitles.count(wnd), 0u) << "the top window is not walked: " << strTitle;
+        else
+            EXPECT_EQ(mapTitles[wnd], strTitle);
     }
 }
 
@@ -109,8 +113,8 @@ struct TitleCase
 {
     const char* pszName;
     const char* pszNetWmName;   // UTF-8, or null for none
-    const char* pszWmNameType;  // the type WM_NAME is stored with, or null for none
-    std::string strWmName;      // UTF-8; stored in that type's encoding
+    const char* pszWmNameType;   // the type WM_NAME is stored with, or null for none
+    std::string strWmName;   // UTF-8; stored in that type's encoding
     std::string strExpected;
 };
 
@@ -159,8 +163,8 @@ TEST_P(X11TitleTest, TitleIsUtf8)
     Display* pDisplay = m_program.GetDisplay();
     Window wnd = m_program.CreateUnmapped();
     if (c.pszNetWmName)
-        ::XChangeProperty(pDisplay, wnd, ::XInternAtom(pDisplay, "_NET_WM_NAME", False), ::XInternAtom(pDisplay, "UTF8_STRING", False),
-                          8, PropModeReplace, reinterpret_cast<const unsigned char*>(c.pszNetWmName),
+        ::XChangeProperty(pDisplay, wnd, ::XInternAtom(pDisplay, "_NET_WM_NAME", False), ::XInternAtom(pDisplay, "UTF8_STRING", False), 8,
+                          PropModeReplace, reinterpret_cast<const unsigned char*>(c.pszNetWmName),
                           static_cast<int>(std::strlen(c.pszNetWmName)));
     if (c.pszWmNameType)
         StoreWmName(pDisplay, wnd, c.pszWmNameType, c.strWmName);
@@ -183,26 +187,23 @@ const std::string kLongTitle = [] {
     return str;
 }();
 
-INSTANTIATE_TEST_SUITE_P(
-    Encodings, X11TitleTest,
-    testing::Values(
-        TitleCase{"NetWmNameChinese", "记事本 - README.TXT", nullptr, "", "记事本 - README.TXT"},
-        TitleCase{"NetWmNameBeforeWmName", "窗口 ünïcode", "STRING", "old", "窗口 ünïcode"},
-        TitleCase{"WmNameUtf8String", nullptr, "UTF8_STRING", "Ελληνικά 文档", "Ελληνικά 文档"},
-        TitleCase{"WmNameStringLatin1", nullptr, "STRING", "Café crème", "Café crème"},
-        TitleCase{"WmNameCompoundTextChinese", nullptr, "COMPOUND_TEXT", "中文标题 ABC", "中文标题 ABC"},
-        TitleCase{"WmNameCompoundTextMixed", nullptr, "COMPOUND_TEXT", "Grüße 日本語 and 한국어 Ωμέγα", "Grüße 日本語 and 한국어 Ωμέγα"},
-        TitleCase{"LongTitleWhole", kLongTitle.c_str(), nullptr, "", kLongTitle},
-        TitleCase{"EmptyNetWmNameFallsBack", "", "STRING", "Plain", "Plain"},
-        TitleCase{"Untitled", nullptr, nullptr, "", ""}),
-    [](const testing::TestParamInfo<TitleCase>& param) { return std::string(param.param.pszName); });
+INSTANTIATE_TEST_SUITE_P(Encodings, X11TitleTest,
+                         testing::Values(TitleCase{"NetWmNameChinese", "记事本 - README.TXT", nullptr, "", "记事本 - README.TXT"},
+                                         TitleCase{"NetWmNameBeforeWmName", "窗口 ünïcode", "STRING", "old", "窗口 ünïcode"},
+                                         TitleCase{"WmNameUtf8String", nullptr, "UTF8_STRING", "Ελληνικά 文档", "Ελληνικά 文档"},
+                                         TitleCase{"WmNameStringLatin1", nullptr, "STRING", "Café crème", "Café crème"},
+                                         TitleCase{"WmNameCompoundTextChinese", nullptr, "COMPOUND_TEXT", "中文标题 ABC", "中文标题 ABC"},
+                                         TitleCase{"WmNameCompoundTextMixed", nullptr, "COMPOUND_TEXT", "Grüße 日本語 and 한국어 Ωμέγα",
+                                                   "Grüße 日本語 and 한국어 Ωμέγα"},
+                                         TitleCase{"LongTitleWhole", kLongTitle.c_str(), nullptr, "", kLongTitle},
+                                         TitleCase{"EmptyNetWmNameFallsBack", "", "STRING", "Plain", "Plain"},
+                                         TitleCase{"Untitled", nullptr, nullptr, "", ""}),
+                         [](const testing::TestParamInfo<TitleCase>& param) { return std::string(param.param.pszName); });
 
 // Xt sets WM_NAME in the locale's text style: COMPOUND_TEXT for Chinese.
 TEST_F(X11DesktopTest, TitleOfRealProgramInCompoundText)
 {
-    ::setenv("LC_ALL", "zh_CN.UTF-8", 1);
-    CXProgram xclock("xclock", "velmora-cjk", {"-title", "时钟 Velmora"});
-    ::unsetenv("LC_ALL");
+    CXProgram xclock("xclock", "velmora-cjk", {"-title", "时钟 Velmora"}, {std::string("LC_ALL=") + kChineseLocale});
     XTextProperty property = {};
     ASSERT_TRUE(::XGetWMName(*m_app, xclock.GetWindow(), &property));
     ::XFree(property.value);
@@ -212,4 +213,4 @@ TEST_F(X11DesktopTest, TitleOfRealProgramInCompoundText)
     EXPECT_EQ(strTitle, "时钟 Velmora");
 }
 
-}  // namespace
+}   // namespace

@@ -14,11 +14,6 @@ namespace {
 
 const int kNoEvent = -2;
 
-int OurHandler(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
 class X11HotKeyTest : public X11DesktopTest
 {
 protected:
@@ -78,25 +73,12 @@ protected:
         }
         return kNoEvent;
     }
-
-    unsigned NumLockMask()
-    {
-        unsigned nMask = 0;
-        KeyCode numLock = ::XKeysymToKeycode(*m_app, XK_Num_Lock);
-        XModifierKeymap* pMap = ::XGetModifierMapping(*m_app);
-        for (int i = 0; i < 8 * pMap->max_keypermod; ++i) {
-            if (pMap->modifiermap[i] == numLock)
-                nMask |= 1u << (i / pMap->max_keypermod);
-        }
-        ::XFreeModifiermap(pMap);
-        return nMask;
-    }
 };
 
 TEST_F(X11HotKeyTest, AltQComesWhateverTheLocks)
 {
     ASSERT_TRUE(Register(m_desktop));
-    unsigned nNumLock = NumLockMask();
+    unsigned nNumLock = ReadNumLockMask(*m_app);
     ASSERT_NE(nNumLock, 0u);
     struct
     {
@@ -130,15 +112,16 @@ TEST_F(X11HotKeyTest, GrabOfAnotherClientIsAConflict)
     CTestDesktop otherDesktop(*other);
     ASSERT_TRUE(Register(otherDesktop));
 
-    ::XSetErrorHandler(OurHandler);
+    // The refusal comes back on the desktop's own request: no X error
+    // reaches the application's handler.
     EXPECT_FALSE(Register(m_desktop));
-    EXPECT_EQ(::XSetErrorHandler(OurHandler), &OurHandler) << "the caller's error handler is back";
+    EXPECT_EQ(m_failOnXErrors.Count(), 0);
 
     // The typed key goes to the holder, and ours knows it for none of its own.
     TypeAlt(XK_q);
     XEvent event = {};
     ::XSync(*other, False);
-    ASSERT_TRUE(WaitUntil([&] { return ::XCheckTypedEvent(*other, KeyPress, &event); }));
+    ASSERT_TRUE(m_session.WaitFor([&] { return ::XCheckTypedEvent(*other, KeyPress, &event); }));
     EXPECT_EQ(otherDesktop.GetHotKeyId(event), kBossKeyId);
     EXPECT_EQ(m_desktop.GetHotKeyId(event), -1);
 }
@@ -150,7 +133,7 @@ TEST_F(X11HotKeyTest, RefusedRegistrationKeepsNoGrab)
     {
         CConnection other;
         Display* pOther = *other;
-        ::XGrabKey(pOther, ::XKeysymToKeycode(pOther, XK_q), Mod1Mask | NumLockMask(), DefaultRootWindow(pOther), False,
+        ::XGrabKey(pOther, ::XKeysymToKeycode(pOther, XK_q), Mod1Mask | ReadNumLockMask(*m_app), DefaultRootWindow(pOther), False,
                    GrabModeAsync, GrabModeAsync);
         ::XSync(pOther, False);
         EXPECT_FALSE(Register(m_desktop));
@@ -160,4 +143,4 @@ TEST_F(X11HotKeyTest, RefusedRegistrationKeepsNoGrab)
     EXPECT_TRUE(Register(thirdDesktop));
 }
 
-}  // namespace
+}   // namespace

@@ -4,10 +4,8 @@
 
 #include "X11DesktopTest.h"
 
-#include <signal.h>
-
+#include <chrono>
 #include <map>
-
 
 namespace {
 
@@ -23,8 +21,7 @@ struct CLook
 
     bool operator==(const CLook& other) const
     {
-        return setState == other.setState && nDesktop == other.nDesktop && nWmState == other.nWmState && nX == other.nX &&
-               nY == other.nY;
+        return setState == other.setState && nDesktop == other.nDesktop && nWmState == other.nWmState && nX == other.nX && nY == other.nY;
     }
 };
 
@@ -42,13 +39,13 @@ protected:
     CLook Look(Window wnd)
     {
         CLook look;
-        look.setState = NetWmState(wnd);
+        look.setState = m_session.NetWmState(wnd);
         look.setState.erase("_NET_WM_STATE_FOCUSED");   // follows activation, not what the window is
-        look.nDesktop = NetWmDesktop(wnd);
+        look.nDesktop = m_session.Desktop(wnd);
         // openbox keeps no WM_STATE on a window it took on onto a desktop
         // not shown; its desktop says where it is.
-        long nCurrent = CurrentDesktop();
-        look.nWmState = look.nDesktop == nCurrent || look.nDesktop == kAllDesktops || look.nDesktop < 0 ? WmState(wnd) : -1;
+        long nCurrent = m_session.CurrentDesktop();
+        look.nWmState = look.nDesktop == nCurrent || look.nDesktop == kAllDesktops || look.nDesktop < 0 ? m_session.WmState(wnd) : -1;
         // Where it is on screen; a minimised window is nowhere on it.
         Window wndChild = 0;
         look.nX = look.nY = 0;
@@ -59,7 +56,7 @@ protected:
 
     bool IsHidden(Window wnd)
     {
-        return !IsMappedNow(wnd) && !IsManaged(wnd) && HasProperty(wnd, CX11Desktop::kHiddenPropertyName);
+        return !m_session.IsMappedNow(wnd) && !m_session.IsManaged(wnd) && m_session.HasProperty(wnd, kHiddenPropertyName);
     }
 
     // The dialog and one window kept by a scan; the windows made after it are
@@ -71,9 +68,9 @@ protected:
         ASSERT_EQ(Scan(), 1);
         ASSERT_EQ(m_whitelist.Items(), std::vector<std::string>{"Kept"}) << [&] {
             std::string strOrder;
-            for (Window wnd : ClientsTopFirst()) {
-                strOrder += WmName(wnd) + " [";
-                for (const std::string& strAtom : NetWmState(wnd))
+            for (Window wnd : m_session.StackedTopFirst(m_session.Stacking())) {
+                strOrder += m_session.WmName(wnd) + " [";
+                for (const std::string& strAtom : m_session.NetWmState(wnd))
                     strOrder += strAtom + " ";
                 strOrder += "] ";
             }
@@ -86,26 +83,26 @@ protected:
     {
         // The window in front is the top one once the window manager has
         // raised it: that is what a press pair gives back.
-        ASSERT_TRUE(WaitUntil([&] {
-            std::vector<Window> vecOrdered = InStackingOrder(vecFlipped);
-            return !vecOrdered.empty() && vecOrdered.front() == ActiveWindow();
+        ASSERT_TRUE(m_session.WaitFor([&] {
+            std::vector<Window> vecOrdered = m_session.StackedTopFirst(vecFlipped);
+            return !vecOrdered.empty() && vecOrdered.front() == m_session.ActiveWindow();
         }));
         std::map<Window, CLook> mapBefore;
         for (Window wnd : vecFlipped)
             mapBefore[wnd] = Look(wnd);
-        std::vector<Window> vecOrder = InStackingOrder(vecFlipped);
-        Window wndActive = ActiveWindow();
+        std::vector<Window> vecOrder = m_session.StackedTopFirst(vecFlipped);
+        Window wndActive = m_session.ActiveWindow();
         ASSERT_EQ(vecOrder.size(), vecFlipped.size());
 
         Press();
-        EXPECT_TRUE(WaitUntil([&] {
+        EXPECT_TRUE(m_session.WaitFor([&] {
             return std::all_of(vecFlipped.begin(), vecFlipped.end(), [&](Window wnd) { return IsHidden(wnd); }) && IsHidden(m_wndDialog);
         }));
         for (Window wnd : vecFlipped) {
-            EXPECT_TRUE(IsHidden(wnd)) << WmName(wnd);
-            EXPECT_FALSE(m_desktop.IsWindowVisible(wnd)) << WmName(wnd);
+            EXPECT_TRUE(IsHidden(wnd)) << m_session.WmName(wnd);
+            EXPECT_FALSE(m_desktop.IsWindowVisible(wnd)) << m_session.WmName(wnd);
         }
-        EXPECT_TRUE(IsMappedNow(m_wndKept));
+        EXPECT_TRUE(m_session.IsMappedNow(m_wndKept));
         EXPECT_TRUE(m_desktop.IsWindowVisible(m_wndKept));
 
         // The press shows windows back, it opens none: the window it brings
@@ -118,37 +115,23 @@ protected:
         Press();
         auto fnAsBefore = [&] {
             for (Window wnd : vecFlipped) {
-                if (!(Look(wnd) == mapBefore[wnd]) || HasProperty(wnd, CX11Desktop::kHiddenPropertyName))
+                if (!(Look(wnd) == mapBefore[wnd]) || m_session.HasProperty(wnd, kHiddenPropertyName))
                     return false;
             }
-            return InStackingOrder(vecFlipped) == vecOrder && ActiveWindow() == wndActive;
+            return m_session.StackedTopFirst(vecFlipped) == vecOrder && m_session.ActiveWindow() == wndActive;
         };
-        EXPECT_TRUE(WaitUntil(fnAsBefore));
+        EXPECT_TRUE(m_session.WaitFor(fnAsBefore));
         for (Window wnd : vecFlipped) {
-            EXPECT_EQ(Look(wnd), mapBefore[wnd]) << WmName(wnd);
-            EXPECT_FALSE(HasProperty(wnd, CX11Desktop::kHiddenPropertyName)) << WmName(wnd);
+            EXPECT_EQ(Look(wnd), mapBefore[wnd]) << m_session.WmName(wnd);
+            EXPECT_FALSE(m_session.HasProperty(wnd, kHiddenPropertyName)) << m_session.WmName(wnd);
         }
-        EXPECT_EQ(InStackingOrder(vecFlipped), vecOrder);
-        EXPECT_EQ(ActiveWindow(), wndActive);
+        EXPECT_EQ(m_session.StackedTopFirst(vecFlipped), vecOrder);
+        EXPECT_EQ(m_session.ActiveWindow(), wndActive);
         EXPECT_EQ(focus.Focused(), std::vector<Window>{wndActive});
-        EXPECT_TRUE(IsMappedNow(m_wndDialog));
+        EXPECT_TRUE(m_session.IsMappedNow(m_wndDialog));
         EXPECT_TRUE(m_desktop.IsWindowVisible(m_wndDialog));
         // Each is where the next press finds it, wherever it is.
         EXPECT_EQ(Only(Walk(), vecFlipped).size(), vecFlipped.size());
-    }
-
-    // Gives the keyboard to the window, as the user would by clicking it: a
-    // window manager raises it too; without one, the program does.
-    void Activate(Window wnd)
-    {
-        if (m_bManaged) {
-            m_program.Activate(wnd);
-            return;
-        }
-        ::XRaiseWindow(m_program.GetDisplay(), wnd);
-        ::XSetInputFocus(m_program.GetDisplay(), wnd, RevertToParent, CurrentTime);
-        ::XSync(m_program.GetDisplay(), False);
-        ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == wnd; }));
     }
 
     Window m_wndKept = 0;
@@ -174,8 +157,8 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
     }
     ::XRaiseWindow(m_program.GetDisplay(), wndPlain);   // an order that is not the order of creation
     ::XSync(m_program.GetDisplay(), False);
-    ASSERT_TRUE(WaitUntil([&] { return InStackingOrder({wndPlain, wndMaximised})[0] == wndPlain; }));
-    Activate(wndSticky);
+    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
+    ASSERT_TRUE(m_session.Activate(wndSticky));
     CheckPressPair({wndPlain, wndMaximised, wndOther, wndMinimised, wndSticky});
 }
 
@@ -191,7 +174,7 @@ TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
         m_program.MoveToDesktop(xclock.GetWindow(), 1);
         m_program.Minimise(xeyes.GetWindow());
     }
-    Activate(xmessage.GetWindow());
+    ASSERT_TRUE(m_session.Activate(xmessage.GetWindow()));
     CheckPressPair({xterm.GetWindow(), xclock.GetWindow(), xeyes.GetWindow(), xmessage.GetWindow()});
 }
 
@@ -202,18 +185,24 @@ TEST_F(X11PressTest, StoppedProgramIsHiddenAndShownWithoutHoldingThePress)
     ScanWithKeptWindow();
     CXProgram xterm("xterm", "velmora-stopped", {"-geometry", "40x10+20+40", "-T", "Stopped"});
     Window wndAfter = m_program.Create("Answering");
-    xterm.Stop();
+    xterm.Process().Stop();
 
+    // A press that waited on the stopped program would not come back at all:
+    // the bound is a deadline, far above any press, not a speed target.
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     Press();
-    EXPECT_TRUE(WaitUntil([&] { return IsHidden(xterm.GetWindow()) && IsHidden(wndAfter); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(m_session.WaitFor([&] { return IsHidden(xterm.GetWindow()) && IsHidden(wndAfter); }));
     EXPECT_TRUE(IsHidden(xterm.GetWindow()));
     EXPECT_TRUE(IsHidden(wndAfter));
 
+    start = std::chrono::steady_clock::now();
     Press();
-    EXPECT_TRUE(WaitUntil([&] { return IsMappedNow(xterm.GetWindow()) && IsMappedNow(wndAfter); }));
-    EXPECT_TRUE(IsMappedNow(xterm.GetWindow()));
-    EXPECT_TRUE(IsMappedNow(wndAfter));
-    EXPECT_EQ(::kill(xterm.GetPid(), 0), 0);   // still there, and still stopped: nothing waited on it
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(m_session.WaitFor([&] { return m_session.IsMappedNow(xterm.GetWindow()) && m_session.IsMappedNow(wndAfter); }));
+    EXPECT_TRUE(m_session.IsMappedNow(xterm.GetWindow()));
+    EXPECT_TRUE(m_session.IsMappedNow(wndAfter));
+    EXPECT_TRUE(xterm.Process().IsStopped());   // the server did it all: the program never ran meanwhile
 }
 
-}  // namespace
+}   // namespace

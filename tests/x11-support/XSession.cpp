@@ -5,16 +5,34 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
-CXSession::CXSession()
-    : m_pDisplay(::XOpenDisplay(nullptr)), m_nPingSerial(0)
+#include "XErrors.h"
+
+const char kChineseLocale[] = "zh_CN.UTF-8";
+
+namespace {
+
+// A look at least this often, for changes that no watched window reports.
+const int kLookIntervalMs = 50;
+
+}   // namespace
+
+CXSession& Session()
+{
+    static CXSession s_session;
+    return s_session;
+}
+
+CXSession::CXSession() : m_pDisplay(::XOpenDisplay(nullptr)), m_nPingSerial(0)
 {
     if (!m_pDisplay)
-        throw std::runtime_error("no X display");
+        throw std::runtime_error("no X display: run the tests through x11-run.sh");
     m_root = DefaultRootWindow(m_pDisplay);
-    // Windows of other programs come and go while they are looked at.
-    ::XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // Windows of other programs come and go while they are looked at: the
+    // errors of this connection are ignored.
+    InstallXErrorHandler();
     // Answers to pings come to the root as substructure events.
     ::XSelectInput(m_pDisplay, m_root, SubstructureNotifyMask | PropertyChangeMask);
     ::XSync(m_pDisplay, False);
@@ -32,22 +50,20 @@ Atom CXSession::GetAtom(const char* pszName) const
 
 bool CXSession::HasWindowManager()
 {
-    return !CardinalsProperty(m_root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+    std::vector<unsigned long> vecCheck = CardinalsProperty(m_root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return !vecCheck.empty() && CardinalsProperty(vecCheck[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == vecCheck;
 }
 
-bool CXSession::GetProperty(Window window, const char* pszProperty, Atom type, std::vector<unsigned char>& vecData,
-                            Atom* pActualType, int* pFormat)
+bool CXSession::GetProperty(Window window, const char* pszProperty, Atom type, std::vector<unsigned char>& vecData, Atom* pActualType,
+                            int* pFormat)
 {
     vecData.clear();
     Atom actualType = None;
     int nFormat = 0;
     unsigned long nItems = 0, nAfter = 0;
     unsigned char* pData = nullptr;
-    int (*pOld)(Display*, XErrorEvent*) = ::XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    int nResult = ::XGetWindowProperty(m_pDisplay, window, GetAtom(pszProperty), 0, 1 << 24, False, type, &actualType,
-                                       &nFormat, &nItems, &nAfter, &pData);
-    ::XSync(m_pDisplay, False);
-    ::XSetErrorHandler(pOld);
+    int nResult = ::XGetWindowProperty(m_pDisplay, window, GetAtom(pszProperty), 0, 1 << 24, False, type, &actualType, &nFormat, &nItems,
+                                       &nAfter, &pData);
     if (nResult != Success || actualType == None) {
         if (pData)
             ::XFree(pData);
@@ -73,10 +89,7 @@ std::vector<std::string> CXSession::TextListProperty(Window window, const char* 
 {
     std::vector<std::string> vecTexts;
     XTextProperty text = {};
-    int (*pOld)(Display*, XErrorEvent*) = ::XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Status bGot = ::XGetTextProperty(m_pDisplay, window, &text, GetAtom(pszProperty));
-    ::XSync(m_pDisplay, False);
-    ::XSetErrorHandler(pOld);
     if (!bGot || !text.value)
         return vecTexts;
     if (text.encoding == GetAtom("UTF8_STRING")) {
@@ -116,6 +129,12 @@ std::string CXSession::PropertyType(Window window, const char* pszProperty)
     return strName;
 }
 
+bool CXSession::HasProperty(Window window, const char* pszProperty)
+{
+    std::vector<unsigned char> vecData;
+    return GetProperty(window, pszProperty, AnyPropertyType, vecData);
+}
+
 std::vector<unsigned long> CXSession::CardinalsProperty(Window window, const char* pszProperty, Atom type)
 {
     std::vector<unsigned char> vecData;
@@ -133,6 +152,17 @@ std::string CXSession::Title(Window window)
 {
     std::string strTitle = TextProperty(window, "_NET_WM_NAME");
     return strTitle.empty() ? TextProperty(window, "WM_NAME") : strTitle;
+}
+
+std::string CXSession::WmName(Window window)
+{
+    XTextProperty property = {};
+    std::string strName;
+    if (::XGetWMName(m_pDisplay, window, &property) && property.value) {
+        strName.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+        ::XFree(property.value);
+    }
+    return strName;
 }
 
 unsigned long CXSession::Pid(Window window)
@@ -173,8 +203,7 @@ std::vector<Window> CXSession::FindClients(const std::string& strTitle)
 bool CXSession::IsShown(Window window)
 {
     if (HasWindowManager()) {
-        std::vector<unsigned long> vecClients =
-            CardinalsProperty(DefaultRootWindow(m_pDisplay), "_NET_CLIENT_LIST", XA_WINDOW);
+        std::vector<unsigned long> vecClients = CardinalsProperty(DefaultRootWindow(m_pDisplay), "_NET_CLIENT_LIST", XA_WINDOW);
         return std::find(vecClients.begin(), vecClients.end(), window) != vecClients.end();
     }
     XWindowAttributes attributes = {};
@@ -192,6 +221,30 @@ bool CXSession::IsWithdrawn(Window window)
     return !IsShown(window) && (vecState.empty() || vecState[0] == WithdrawnState);
 }
 
+bool CXSession::IsMappedNow(Window window)
+{
+    XWindowAttributes attributes = {};
+    return ::XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+long CXSession::WmState(Window window)
+{
+    std::vector<unsigned long> vecState = CardinalsProperty(window, "WM_STATE", AnyPropertyType);
+    return vecState.empty() ? -1 : static_cast<long>(vecState[0]);
+}
+
+bool CXSession::IsManaged(Window window)
+{
+    long nState = WmState(window);
+    return nState == NormalState || nState == IconicState;
+}
+
+long CXSession::CurrentDesktop()
+{
+    std::vector<unsigned long> vecDesktop = CardinalsProperty(m_root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    return vecDesktop.empty() ? -1 : static_cast<long>(vecDesktop[0]);
+}
+
 std::set<std::string> CXSession::NetWmState(Window window)
 {
     std::set<std::string> setStates;
@@ -207,8 +260,10 @@ std::set<std::string> CXSession::NetWmState(Window window)
 
 long CXSession::Desktop(Window window)
 {
+    // Xlib hands 32-bit values over as longs, sign-extended: all desktops
+    // (0xFFFFFFFF) must not read as unset.
     std::vector<unsigned long> vecDesktop = CardinalsProperty(window, "_NET_WM_DESKTOP", XA_CARDINAL);
-    return vecDesktop.empty() ? -1 : static_cast<long>(vecDesktop.front());
+    return vecDesktop.empty() ? -1 : static_cast<long>(static_cast<std::uint32_t>(vecDesktop.front()));
 }
 
 std::vector<Window> CXSession::Stacking()
@@ -228,6 +283,17 @@ std::vector<Window> CXSession::Stacking()
             ::XFree(pChildren);
     }
     return vecWindows;
+}
+
+std::vector<Window> CXSession::StackedTopFirst(const std::vector<Window>& vecWindows)
+{
+    std::vector<Window> vecStacked;
+    std::vector<Window> vecAll = Stacking();
+    for (auto it = vecAll.rbegin(); it != vecAll.rend(); ++it) {
+        if (std::find(vecWindows.begin(), vecWindows.end(), *it) != vecWindows.end() && IsShown(*it))
+            vecStacked.push_back(*it);
+    }
+    return vecStacked;
 }
 
 Window CXSession::TopWindow()
@@ -273,12 +339,12 @@ bool CXSession::WaitFor(const std::function<bool()>& fnCondition, std::chrono::m
             return true;
         auto now = std::chrono::steady_clock::now();
         if (now >= end)
-            return false;
+            return fnCondition();
         // Look again when the server tells of a change, at the latest after
         // a short while (not every change is an event to this client).
         pollfd fd = {ConnectionNumber(m_pDisplay), POLLIN, 0};
         int nWaitMs = static_cast<int>(
-            std::min<long long>(50, std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()));
+            std::min<long long>(kLookIntervalMs, std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()));
         ::poll(&fd, 1, nWaitMs);
     }
 }
@@ -286,28 +352,67 @@ bool CXSession::WaitFor(const std::function<bool()>& fnCondition, std::chrono::m
 bool CXSession::Ping(Window window, std::chrono::milliseconds deadline)
 {
     unsigned long nSerial = ++m_nPingSerial + 0x10000;
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = GetAtom("WM_PROTOCOLS");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(GetAtom("_NET_WM_PING"));
-    event.xclient.data.l[1] = static_cast<long>(nSerial);   // the timestamp, which the answer gives back
-    event.xclient.data.l[2] = static_cast<long>(window);
-    ::XSendEvent(m_pDisplay, window, False, NoEventMask, &event);
-    ::XSync(m_pDisplay, False);
+    // The timestamp is the serial, which the answer gives back.
+    SendProtocol(window, "_NET_WM_PING", static_cast<long>(nSerial), static_cast<long>(window));
     return WaitFor([&] { return m_setPongs.count(nSerial) > 0; }, deadline);
 }
 
+void CXSession::Watch(Window window)
+{
+    ::XSelectInput(m_pDisplay, window, PropertyChangeMask | StructureNotifyMask);
+    ::XFlush(m_pDisplay);
+}
+
+void CXSession::SendToRoot(Window window, const char* pszMessage, long l0, long l1, long l2, long l3)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = GetAtom(pszMessage);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = l0;
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    ::XSendEvent(m_pDisplay, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    ::XFlush(m_pDisplay);
+}
+
+void CXSession::Raise(Window window)
+{
+    ::XRaiseWindow(m_pDisplay, window);
+    ::XSync(m_pDisplay, False);
+}
+
+// Under a window manager, as a pager asks it (source 2): the window
+// manager's focus-stealing rules stay out of the tests' way.
+bool CXSession::Activate(Window window)
+{
+    if (HasWindowManager()) {
+        SendToRoot(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+    } else {
+        ::XRaiseWindow(m_pDisplay, window);
+        ::XSetInputFocus(m_pDisplay, window, RevertToParent, CurrentTime);
+        ::XSync(m_pDisplay, False);
+    }
+    return WaitFor([&] { return ActiveWindow() == window; });
+}
+
 void CXSession::Close(Window window)
+{
+    SendProtocol(window, "WM_DELETE_WINDOW", CurrentTime);
+}
+
+void CXSession::SendProtocol(Window window, const char* pszProtocol, long l1, long l2)
 {
     XEvent event = {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = GetAtom("WM_PROTOCOLS");
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(GetAtom("WM_DELETE_WINDOW"));
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[0] = static_cast<long>(GetAtom(pszProtocol));
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
     ::XSendEvent(m_pDisplay, window, False, NoEventMask, &event);
     ::XSync(m_pDisplay, False);
 }

@@ -1,17 +1,20 @@
 #pragma once
-// The test's own connection to the X server that the programs under test
-// share: what a window manager, a pager or xprop would see of their windows,
-// and waits on it with a deadline.
+// The tests' own connection to the X server that the programs under test
+// share, one per test program: what a window manager, a pager or xprop would
+// see of their windows, the few things a user does to them (raise, activate,
+// close), and waits on it with a deadline, woken by the server's events.
 
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-const std::chrono::milliseconds kDeadline(20000);   // a busy 2-core machine stays far below it
+#include "Program.h"
+
+// The locale in which X programs store text properties as COMPOUND_TEXT.
+extern const char kChineseLocale[];
 
 class CXSession
 {
@@ -22,17 +25,21 @@ public:
     CXSession& operator=(const CXSession&) = delete;
 
     Display* GetDisplay() const { return m_pDisplay; }
+    Window Root() const { return m_root; }
     Atom GetAtom(const char* pszName) const;
+    // EWMH: the root names a window that names itself.
     bool HasWindowManager();
 
     // Every client window with this title (_NET_WM_NAME, else WM_NAME in
     // whatever encoding), managed, withdrawn or never mapped.
     std::vector<Window> FindClients(const std::string& strTitle);
     std::string Title(Window window);
+    std::string WmName(Window window);   // the raw WM_NAME bytes
     std::string TextProperty(Window window, const char* pszProperty);
     std::vector<std::string> TextListProperty(Window window, const char* pszProperty);
     // The type of the property as the server keeps it, e.g. "COMPOUND_TEXT".
     std::string PropertyType(Window window, const char* pszProperty);
+    bool HasProperty(Window window, const char* pszProperty);
     std::vector<unsigned long> CardinalsProperty(Window window, const char* pszProperty, Atom type);
     unsigned long Pid(Window window);
 
@@ -41,17 +48,31 @@ public:
     bool IsShown(Window window);
     // Withdrawn: unmapped and, under a window manager, no longer managed.
     bool IsWithdrawn(Window window);
-    std::set<std::string> NetWmState(Window window);
-    long Desktop(Window window);
+    bool IsMappedNow(Window window);   // viewable
+    bool IsManaged(Window window);   // in WM_STATE Normal or Iconic
+    long WmState(Window window);   // -1 when unset
+    std::set<std::string> NetWmState(Window window);   // atom names
+    long Desktop(Window window);   // _NET_WM_DESKTOP (0xFFFFFFFF: all of them), -1 when unset
+    long CurrentDesktop();   // -1 without a window manager
     // The clients in stacking order, bottom first: _NET_CLIENT_LIST_STACKING
     // under a window manager, else the root's children.
     std::vector<Window> Stacking();
+    // Those of the given windows that are shown, in their stacking order, top first.
+    std::vector<Window> StackedTopFirst(const std::vector<Window>& vecWindows);
     // The top one of those on screen, leaving out override-redirect windows
     // (menus, tooltips).
     Window TopWindow();
     // The window in front: _NET_ACTIVE_WINDOW, else the input focus.
     Window ActiveWindow();
 
+    // Gives the keyboard to the window as the user would by clicking it: a
+    // window manager raises it too; without one it is raised here. False
+    // when it did not come to the front by the deadline.
+    bool Activate(Window window);
+    void Raise(Window window);
+
+    // From now on, changes of the window's properties and mapping wake WaitFor.
+    void Watch(Window window);
     // Waits until the condition holds, looking again as the server changes;
     // false when the deadline passed first.
     bool WaitFor(const std::function<bool()>& fnCondition, std::chrono::milliseconds deadline = kDeadline);
@@ -60,14 +81,21 @@ public:
     bool Ping(Window window, std::chrono::milliseconds deadline = kDeadline);
     // Asks the window's program to close it (WM_DELETE_WINDOW).
     void Close(Window window);
+    // A client message to the root about the window, as a pager sends it.
+    void SendToRoot(Window window, const char* pszMessage, long l0, long l1 = 0, long l2 = 0, long l3 = 0);
 
 private:
-    bool GetProperty(Window window, const char* pszProperty, Atom type, std::vector<unsigned char>& vecData,
-                     Atom* pActualType = nullptr, int* pFormat = nullptr);
+    bool GetProperty(Window window, const char* pszProperty, Atom type, std::vector<unsigned char>& vecData, Atom* pActualType = nullptr,
+                     int* pFormat = nullptr);
     void Drain();
+    // A WM_PROTOCOLS message to the window's program.
+    void SendProtocol(Window window, const char* pszProtocol, long l1, long l2 = 0);
 
     Display* m_pDisplay;
     Window m_root;
     unsigned long m_nPingSerial;
     std::set<unsigned long> m_setPongs;
 };
+
+// The test program's session, made at first use.
+CXSession& Session();

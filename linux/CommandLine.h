@@ -1,0 +1,19 @@
+#pragma once
+// The Linux program's command line, read by GLib's option parser: GTK's own
+// options (--display, --class, ...), --version and --help. No option changes
+// what the program does: it keeps no settings.
+
+class CCommandLine
+{
+public:
+    // How the process ends when it does not get as far as the dialog.
+    static const int kExitBadCommandLine = 2;
+    static const int kExitNoDisplay = 1;
+
+    // Takes GTK's options and ours out of argc and argv, answers --version
+    // and --help, and opens the X display. False when the process is to end
+    // here, with m_nExitCode; the reason is on stdout or stderr.
+    bool Parse(int& argc, char**& argv);
+
+    int m_nExitCode = 0;
+};
