@@ -82,10 +82,10 @@ bool CWin32Desktop::IsThreadAnswering(WindowHandle hWnd)
 
 namespace {
 
-// From the bottom up, each to the top of its band: the system keeps the
-// windows an owner owns right above it as it moves, and an owned window of
-// the list comes later and gets its own place. Top down, each after the one
-// before, an owner would pull its owned windows out of their places.
+// Only the place in the Z-order: the front is brought there apart. The
+// system keeps the windows an owner owns right above it as it moves; one of
+// them that the move took out of its place among the others is moved back at
+// the next look.
 const UINT kRestackFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 
 // Under Wine a program may raise its window once more well after the show
@@ -97,24 +97,6 @@ const DWORD kRestackQuietMs = 300;
 const DWORD kRestackDeadlineMs = 3000;
 const DWORD kRestackPollMs = 10;
 const int kMaxRestackRepairs = 10;
-
-// One pass, so that the system moves the windows together. Each move is
-// carried out by the window's own thread, and waited for: under Wine
-// EndDeferWindowPos sends each move to its window's program in turn; by
-// Microsoft's documentation Windows too has each window's own thread handle
-// its WM_WINDOWPOSCHANGING, so on both a program that does not answer holds
-// the pass up.
-void PlaceInOrder(const std::vector<HWND>& vecWindows)
-{
-    HDWP hPos = ::BeginDeferWindowPos(static_cast<int>(vecWindows.size()));
-    for (std::size_t i = vecWindows.size(); hPos && i-- > 0;)
-        hPos = ::DeferWindowPos(hPos, vecWindows[i], HWND_TOP, 0, 0, 0, 0, kRestackFlags);
-    if (hPos && ::EndDeferWindowPos(hPos))
-        return;
-    // A window closed meanwhile spoils the whole pass: place them one by one.
-    for (std::size_t i = vecWindows.size(); i-- > 0;)
-        ::SetWindowPos(vecWindows[i], HWND_TOP, 0, 0, 0, 0, kRestackFlags);
-}
 
 enum class Standing { InOrder, OutOfOrder, Gone };
 
@@ -163,6 +145,13 @@ std::vector<bool> OutOfPlace(const std::vector<std::size_t>& vecPlaces)
 
 // Moves only the windows out of place, each right below the window that is
 // to be above it, top down, so that each lands below one already in place.
+// Each move is carried out by the window's own thread, and waited for: under
+// Wine SetWindowPos sends it to the window's program (about 1 ms a window,
+// more when its program is busy), and by Microsoft's documentation Windows
+// too has each window's own thread handle its WM_WINDOWPOSCHANGING, so on
+// both a program that does not answer holds the move up. Programs that show
+// their windows side by side leave them interleaved otherwise than before,
+// each program's own in order: the windows in place are most of them.
 void MoveOutOfPlace(const std::vector<HWND>& vecWindows, const std::vector<std::size_t>& vecPlaces)
 {
     std::vector<bool> vecOut = OutOfPlace(vecPlaces);
@@ -175,9 +164,9 @@ void MoveOutOfPlace(const std::vector<HWND>& vecWindows, const std::vector<std::
 } // namespace
 
 // The caller passes windows of programs that have just carried out their
-// shows, and none other: each move waits on the window's program. One pass
-// puts them all in order; after that only the windows out of place are
-// moved, when the order is broken again.
+// shows, and none other: each move waits on the window's program. Only the
+// windows out of place are moved, at first and each time the order is
+// broken again.
 void CWin32Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
     std::vector<HWND> vecWindows;
@@ -187,15 +176,14 @@ void CWin32Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
     }
     if (vecWindows.size() < 2)
         return;
-    // Shown bottom up by each program, they may stand in order already, and
-    // a pass would cost a message round trip to a program for each window.
-    if (HowTheyStand(StandingOrder(vecWindows), vecWindows.size()) == Standing::OutOfOrder)
-        PlaceInOrder(vecWindows);
+    std::vector<std::size_t> vecPlaces = StandingOrder(vecWindows);
+    if (HowTheyStand(vecPlaces, vecWindows.size()) == Standing::OutOfOrder)
+        MoveOutOfPlace(vecWindows, vecPlaces);
     int nRepairs = 0;
     DWORD dwStart = ::GetTickCount(), dwHeldSince = dwStart;
     while (::GetTickCount() - dwHeldSince < kRestackQuietMs && ::GetTickCount() - dwStart < kRestackDeadlineMs) {
         ::Sleep(kRestackPollMs);
-        std::vector<std::size_t> vecPlaces = StandingOrder(vecWindows);
+        vecPlaces = StandingOrder(vecWindows);
         Standing standing = HowTheyStand(vecPlaces, vecWindows.size());
         if (standing == Standing::Gone)
             return;   // something else is closing windows: leave the order to it
