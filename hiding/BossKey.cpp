@@ -36,8 +36,8 @@ public:
         ThreadId thread = m_desktop.GetWindowThreadId(hWnd);
         bool bPendingVisible = false;
         bool bPending = m_memory.GetPendingVisibility(hWnd, thread, bPendingVisible);
-        // Hidden by its own program: nothing to do, and nothing to ask it.
         bool bVisible = m_desktop.IsWindowVisible(hWnd);
+        // Hidden by its own program: nothing to do, and nothing to ask it.
         if (!bPending && !bVisible && !m_memory.IsHiddenByUs(hWnd, thread))
             return;
         // A program that has yet to carry out what a press asked still shows
@@ -46,7 +46,7 @@ public:
         // and once it has said it does not answer, none of its windows is
         // waited on.
         bool bAsk = bPending && bVisible != bPendingVisible;
-        bool bAnswers = bAsk || m_mapAnswers.count(thread) ? Answers(hWnd, thread) : true;
+        bool bAnswers = (bAsk || m_mapAnswers.count(thread)) ? Answers(hWnd, thread) : true;
         if (bAsk) {
             if (bAnswers)
                 m_memory.NoteAnswering(hWnd, thread);
