@@ -54,6 +54,9 @@ public:
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
     void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
     void BringToFront(WindowHandle hWnd) override;
+    WindowHandle GetForegroundWindow() override;
+    unsigned Now() override;
+    void Wait(unsigned nMs) override;
 
 private:
     void ReadWindows();
