@@ -17,7 +17,6 @@ extern const char kHiddenPropertyName[];
     X(kNetSupported, "_NET_SUPPORTED")                                                                                                     \
     X(kNetCurrentDesktop, "_NET_CURRENT_DESKTOP")                                                                                          \
     X(kNetSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK")                                                                                   \
-    X(kNetSupported, "_NET_SUPPORTED")                                                                                                     \
     X(kNetActiveWindow, "_NET_ACTIVE_WINDOW")                                                                                              \
     X(kNetRestackWindow, "_NET_RESTACK_WINDOW")                                                                                            \
     X(kNetMoveresizeWindow, "_NET_MOVERESIZE_WINDOW")                                                                                      \
