@@ -5,14 +5,17 @@
 #include "Texts.h"
 #include "WindowWalk.h"
 
-// One press: flips windows, asking each other program at most once whether it
-// still answers before waiting on it, then puts the windows it showed back in
-// the order the press found them.
+// One press: decides each window's flip from what is there, leaves every
+// flip with its program at once, then waits until each program has carried
+// its flips out or has stopped answering, and puts the windows it showed back
+// in the order and with the window in front that the press which hid them
+// found.
 class CBossKey::CPress
 {
 public:
     CPress(CPressMemory& memory, CDesktop& desktop, WindowHandle hDialog)
-        : m_memory(memory), m_desktop(desktop), m_ownThread(desktop.GetWindowThreadId(hDialog))
+        : m_memory(memory), m_desktop(desktop), m_ownThread(desktop.GetWindowThreadId(hDialog)),
+          m_hFront(desktop.GetForegroundWindow()), m_frontThread(desktop.GetWindowThreadId(m_hFront))
     {
     }
 
@@ -22,72 +25,181 @@ public:
     {
         int nCmdShow = m_desktop.IsWindowVisible(hDialog) ? kSwHide : kSwShowNormal;
         m_desktop.ShowWindow(hDialog, nCmdShow);
-        m_memory.NoteFlip(hDialog, m_ownThread, nCmdShow, true);
+        m_memory.NoteFlip(hDialog, m_ownThread, nCmdShow, true, 0);
     }
 
     // Hides the window when it is visible, shows it when a press hid it, and
-    // leaves any other hidden window alone. True when the window was shown
-    // and its program carried that out.
-    bool Flip(WindowHandle hWnd)
+    // leaves any other hidden window alone. nRank is its place in the
+    // Z-order as the press found it, from the top.
+    void Flip(WindowHandle hWnd, std::size_t nRank)
     {
         ThreadId thread = m_desktop.GetWindowThreadId(hWnd);
         bool bPendingVisible = false;
         bool bPending = m_memory.GetPendingVisibility(hWnd, thread, bPendingVisible);
+        bool bVisible = m_desktop.IsWindowVisible(hWnd);
         // Hidden by its own program: nothing to do, and nothing to ask it.
-        if (!bPending && !m_memory.IsHiddenByUs(hWnd, thread) && !m_desktop.IsWindowVisible(hWnd))
-            return false;
-
-        bool bAnswers = Answers(hWnd, thread);
-        bool bVisible;
-        if (bAnswers) {
-            m_memory.NoteAnswering(hWnd, thread);
-            bVisible = m_desktop.IsWindowVisible(hWnd);
-        } else {
-            // It still shows what it was before the last press.
-            bVisible = bPending ? bPendingVisible : m_desktop.IsWindowVisible(hWnd);
+        if (!bPending && !bVisible && !m_memory.IsHiddenByUs(hWnd, thread))
+            return;
+        // A program that has yet to carry out what a press asked still shows
+        // what it was before. Only a window that shows otherwise than asked
+        // says nothing of which it is: its program is asked, once a press,
+        // and once it has said it does not answer, none of its windows is
+        // waited on.
+        bool bAsk = bPending && bVisible != bPendingVisible;
+        bool bAnswers = (bAsk || m_mapAnswers.count(thread)) ? Answers(hWnd, thread) : true;
+        if (bAsk) {
+            if (bAnswers)
+                m_memory.NoteAnswering(hWnd, thread);
+            else
+                bVisible = bPendingVisible;
         }
         if (!bVisible && !m_memory.IsHiddenByUs(hWnd, thread))
-            return false;
+            return;
         int nCmdShow = bVisible ? kSwHide : kSwShowNormal;
-        if (bAnswers)
+        CFlip flip = {hWnd, thread, nCmdShow, nCmdShow == kSwHide ? nRank : m_memory.GetHiddenRank(hWnd, thread), nRank};
+        if (nCmdShow == kSwHide && hWnd == m_hFront && thread == m_frontThread)
+            m_bFrontHidden = true;
+        if (thread == m_ownThread || thread == 0) {
+            // Our own window is flipped here and now; a window gone since has
+            // nothing to wait for.
             m_desktop.ShowWindow(hWnd, nCmdShow);
-        else
+            Done(flip, true);
+        } else if (!bAnswers) {
             m_desktop.ShowWindowAsync(hWnd, nCmdShow);
-        m_memory.NoteFlip(hWnd, thread, nCmdShow, bAnswers);
-        return bAnswers && nCmdShow == kSwShowNormal;
+            Done(flip, false);
+        } else {
+            m_desktop.ShowWindowAsync(hWnd, nCmdShow);
+            m_mapPrograms[thread].vecFlips.push_back(flip);
+        }
     }
 
-    // Each show raised its window, and a program may raise its window again
-    // well after its show returned (winefile does under Wine). So once every
-    // window is shown, they go back in the order the press found them, the
-    // desktop holding that order while the programs settle, and the top one
-    // to the front. Each program is asked once more first: one that stopped
-    // answering meanwhile is left out, as moving its window would wait on it.
-    void Restack(const std::vector<WindowHandle>& vecTopFirst)
+    // Until every program has carried out the flips left with it, or has
+    // carried out none of its next for the answering time limit. Each
+    // program carries its commands out in the order given, so one window a
+    // program, the first not yet flipped, is looked at about every
+    // millisecond; the others would only load the window system with
+    // questions while it works on the flips.
+    void WaitForFlips()
     {
-        std::vector<WindowHandle> vecAnswering;
-        std::map<ThreadId, bool> mapSettled;
-        for (WindowHandle hWnd : vecTopFirst) {
-            ThreadId thread = m_desktop.GetWindowThreadId(hWnd);
-            if (thread == 0)
-                continue;
-            std::map<ThreadId, bool>::iterator it = mapSettled.find(thread);
-            if (it == mapSettled.end())
-                it = mapSettled.insert(std::make_pair(thread, thread == m_ownThread || m_desktop.IsThreadAnswering(hWnd))).first;
-            if (it->second)
-                vecAnswering.push_back(hWnd);
+        unsigned nNow = m_desktop.Now();
+        for (std::pair<const ThreadId, CProgram>& program : m_mapPrograms)
+            program.second.nSince = nNow;
+        for (;;) {
+            bool bWaiting = false;
+            for (std::pair<const ThreadId, CProgram>& program : m_mapPrograms) {
+                CProgram& p = program.second;
+                if (p.bGaveUp)
+                    continue;
+                std::size_t nBefore = p.nDone;
+                while (p.nDone < p.vecFlips.size() && IsCarriedOut(p.vecFlips[p.nDone]))
+                    ++p.nDone;
+                if (p.nDone == p.vecFlips.size())
+                    continue;
+                if (p.nDone != nBefore)
+                    p.nSince = nNow;
+                else if (nNow - p.nSince >= kAnswerTimeoutMs) {
+                    // A window closed meanwhile has nothing left to carry
+                    // out; asked only here, as closing is rare.
+                    if (m_desktop.GetWindowThreadId(p.vecFlips[p.nDone].hWnd) == program.first) {
+                        p.bGaveUp = true;
+                        continue;
+                    }
+                    ++p.nDone;
+                    p.nSince = nNow;
+                }
+                bWaiting = true;
+            }
+            if (!bWaiting)
+                break;
+            m_desktop.Wait(1);
+            nNow = m_desktop.Now();
         }
-        if (vecAnswering.empty())
+        for (const std::pair<const ThreadId, CProgram>& program : m_mapPrograms) {
+            const CProgram& p = program.second;
+            for (std::size_t i = 0; i < p.vecFlips.size(); ++i)
+                Done(p.vecFlips[i], !p.bGaveUp || i < p.nDone);
+        }
+    }
+
+    // Each show raised its window, and programs that carry their shows out
+    // side by side leave them in any order. So the window that was in front
+    // when the press that hid them came goes to the front again (or, when it
+    // is not among them, the top one), and the windows back in the order
+    // that press found them, the desktop holding that order while the
+    // programs settle. A program that stopped answering in this press is
+    // left out: moving its window would wait on it.
+    void Restack()
+    {
+        // A program makes its window visible partway through carrying out
+        // a show, and activates it after: one question to each, sent after
+        // its shows, returns once it is through with them (under Wine a show
+        // left with a program and the question are both sent messages, taken
+        // in turn; on Windows the show is posted, and the question only finds
+        // the program done with the show it was in). One that no longer
+        // answers is left out.
+        std::map<ThreadId, bool> mapThrough;
+        std::vector<CFlip> vecShown;
+        for (const CFlip& flip : m_vecShown) {
+            std::map<ThreadId, CProgram>::const_iterator it = m_mapPrograms.find(flip.thread);
+            if (flip.thread == 0 || (it != m_mapPrograms.end() && it->second.bGaveUp))
+                continue;
+            std::map<ThreadId, bool>::iterator itThrough = mapThrough.find(flip.thread);
+            if (itThrough == mapThrough.end())
+                itThrough = mapThrough.insert(std::make_pair(flip.thread, flip.thread == m_ownThread || m_desktop.IsThreadAnswering(flip.hWnd))).first;
+            if (itThrough->second)
+                vecShown.push_back(flip);
+        }
+        std::sort(vecShown.begin(), vecShown.end(), [](const CFlip& a, const CFlip& b) {
+            return a.nRank != b.nRank ? a.nRank < b.nRank : a.nPlace < b.nPlace;
+        });
+        std::vector<WindowHandle> vecTopFirst;
+        WindowHandle hFront = 0;
+        for (const CFlip& flip : vecShown) {
+            vecTopFirst.push_back(flip.hWnd);
+            if (!hFront && m_memory.WasHiddenInFront(flip.hWnd, flip.thread))
+                hFront = flip.hWnd;
+        }
+        m_memory.NoteHiddenFront(m_bFrontHidden ? m_hFront : 0, m_frontThread);
+        if (vecTopFirst.empty())
             return;
-        m_desktop.StackWindows(vecAnswering);
-        m_desktop.BringToFront(vecAnswering.front());
+        // The front first: activating a window raises it, which the restack
+        // then undoes where that window did not stand on top.
+        m_desktop.BringToFront(hFront ? hFront : vecTopFirst.front());
+        m_desktop.StackWindows(vecTopFirst);
     }
 
 private:
+    struct CFlip
+    {
+        WindowHandle hWnd;
+        ThreadId thread;   // as the press found it
+        int nCmdShow;
+        std::size_t nRank;    // of the press that hid it
+        std::size_t nPlace;   // as this press found it
+    };
+    // The flips left with one program, in the order given.
+    struct CProgram
+    {
+        std::vector<CFlip> vecFlips;
+        std::size_t nDone = 0;    // the first flips, seen carried out
+        unsigned nSince = 0;      // when it last carried one out
+        bool bGaveUp = false;     // it stopped answering
+    };
+
+    bool IsCarriedOut(const CFlip& flip)
+    {
+        return m_desktop.IsWindowVisible(flip.hWnd) == (flip.nCmdShow != kSwHide);
+    }
+
+    void Done(const CFlip& flip, bool bCarriedOut)
+    {
+        m_memory.NoteFlip(flip.hWnd, flip.thread, flip.nCmdShow, bCarriedOut, flip.nRank);
+        if (bCarriedOut && flip.nCmdShow == kSwShowNormal)
+            m_vecShown.push_back(flip);
+    }
+
     bool Answers(WindowHandle hWnd, ThreadId thread)
     {
-        if (thread == m_ownThread || thread == 0)   // our own, or gone: nothing to wait for
-            return true;
         std::map<ThreadId, bool>::iterator it = m_mapAnswers.find(thread);
         if (it == m_mapAnswers.end())
             it = m_mapAnswers.insert(std::make_pair(thread, m_desktop.IsThreadAnswering(hWnd))).first;
@@ -97,7 +209,12 @@ private:
     CPressMemory& m_memory;
     CDesktop& m_desktop;
     ThreadId m_ownThread;
+    WindowHandle m_hFront;   // as the press came
+    ThreadId m_frontThread;
+    bool m_bFrontHidden = false;
     std::map<ThreadId, bool> m_mapAnswers;
+    std::map<ThreadId, CProgram> m_mapPrograms;   // answering ones, with their flips to wait on
+    std::vector<CFlip> m_vecShown;                // carried out
 };
 
 CBossKey::CBossKey()
@@ -127,22 +244,28 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
         return;
     }
 
-    m_memory.ForgetClosedWindows(desktop);
     CPress press(m_memory, desktop, hDialog);
     press.FlipDialog(hDialog);
 
-    // Bottom up: the window shown last comes out on top, as it stood, on
-    // every platform. Hidden bottom up, each window Wine raises as it hides
-    // it lands above those hidden before, which keeps their order; and only
-    // the last hide can take activation from a window still to be hidden,
-    // rather than each hide handing it to the next in line.
+    // Bottom up: each program carries its own flips out in the order given,
+    // so of its windows the one shown last comes out on top, as it stood, on
+    // every platform; hidden bottom up, each window Wine raises as it hides
+    // it lands above its program's windows hidden before, and only the last
+    // hide can take activation from a window still to be hidden. Across
+    // programs, which carry their flips out side by side, the restack puts
+    // the order right. Each window's place is kept from the top, 1 first.
     std::vector<WindowHandle> vecWindows = ListWindowsBelowTop(desktop);
+    std::map<WindowHandle, std::size_t> mapRank;
+    for (std::size_t i = 0; i < vecWindows.size(); ++i)
+        mapRank[vecWindows[i]] = i + 1;
     std::reverse(vecWindows.begin(), vecWindows.end());
-    std::vector<WindowHandle> vecShown;
     WalkTitledWindows(desktop, vecWindows, [&](WindowHandle hWnd, const std::string& strTitle) {
-        if (whitelist.FindTitle(strTitle.c_str()) == -1 && press.Flip(hWnd))
-            vecShown.push_back(hWnd);
+        if (whitelist.FindTitle(strTitle.c_str()) == -1)
+            press.Flip(hWnd, mapRank[hWnd]);
     });
-    std::reverse(vecShown.begin(), vecShown.end());
-    press.Restack(vecShown);
+    press.WaitForFlips();
+    press.Restack();
+    // Once the windows are back: a window is known by handle and thread
+    // throughout, so this only keeps the memory from growing.
+    m_memory.ForgetClosedWindows(desktop);
 }

@@ -14,9 +14,14 @@ const unsigned kBossKeyVirtKey = 0x51;   // Q
 // not bring up what was not on screen. This holds on every platform; the
 // desktops say how a window is hidden and shown, not which.
 //
-// A window whose program has stopped answering is flipped without waiting
-// for it; what it was asked for is kept until it shows it, so that the next
-// press starts from there rather than from its stale state.
+// Every flip is left with its program at once, and the press returns once
+// each program has carried its flips out: the next press then decides from
+// what is there. A program that carries out none of its next flips within
+// the answering time limit counts as not answering; what it was asked for is
+// kept until it shows it, so that the next press starts from there rather
+// than from its stale state. The windows a press shows come back stacked as
+// the press that hid them found them, with the window then in front in
+// front again.
 class CBossKey
 {
 public:

@@ -1,8 +1,9 @@
 #pragma once
 // The little the hiding logic needs of the window system, and no more: the
 // Z-order walk, titles, visibility and show commands, restacking and the
-// foreground, the hotkey, the modal message box. The Windows build implements
-// it on USER32, the Linux build on X11 (x11/), the tests on a simulated
+// foreground, a clock, the hotkey, the modal message box. The Windows build
+// implements it on USER32, the Linux build on X11 (x11/), the tests on a
+// simulated
 // desktop.
 
 #include <cstdint>
@@ -14,6 +15,10 @@ typedef unsigned long ThreadId;        // 0 for a window that is gone
 
 enum { kSwHide = 0, kSwShowNormal = 1 };
 enum { kModAlt = 0x0001 };
+
+// How long a program may take to answer, or to carry out the next of the
+// commands a press left with it, before the press counts it as not answering.
+const unsigned kAnswerTimeoutMs = 100;
 
 class CDesktop
 {
@@ -48,6 +53,14 @@ public:
     virtual void StackWindows(const std::vector<WindowHandle>& vecTopFirst) = 0;
     // Makes the window the foreground window: active, with the keyboard focus.
     virtual void BringToFront(WindowHandle hWnd) = 0;
+    // The window that has the keyboard focus, or the top-level window it is
+    // in; 0 for none.
+    virtual WindowHandle GetForegroundWindow() = 0;
+
+    // Milliseconds from some fixed time, wrapping round.
+    virtual unsigned Now() = 0;
+    // Lets about nMs go by, for the programs to carry out what they were left.
+    virtual void Wait(unsigned nMs) = 0;
 
     virtual bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) = 0;
     // A modal box with the OK button, captioned with the application's name.

@@ -43,11 +43,28 @@ void CPressMemory::NoteAnswering(WindowHandle hWnd, ThreadId thread)
 }
 
 // A window shown by a press whose program carried it out owes nothing more.
-void CPressMemory::NoteFlip(WindowHandle hWnd, ThreadId thread, int nCmdShow, bool bAnswering)
+void CPressMemory::NoteFlip(WindowHandle hWnd, ThreadId thread, int nCmdShow, bool bAnswering, std::size_t nRank)
 {
     bool bHidden = nCmdShow == kSwHide;
     if (!bHidden && bAnswering)
         m_mapWindows.erase(hWnd);
     else
-        m_mapWindows[hWnd] = CEntry{thread, bHidden, !bAnswering};
+        m_mapWindows[hWnd] = CEntry{thread, bHidden, !bAnswering, nRank};
+}
+
+std::size_t CPressMemory::GetHiddenRank(WindowHandle hWnd, ThreadId thread) const
+{
+    const CEntry* pEntry = Find(hWnd, thread);
+    return pEntry && pEntry->bHidden ? pEntry->nRank : 0;
+}
+
+void CPressMemory::NoteHiddenFront(WindowHandle hWnd, ThreadId thread)
+{
+    m_hHiddenFront = hWnd;
+    m_hiddenFrontThread = thread;
+}
+
+bool CPressMemory::WasHiddenInFront(WindowHandle hWnd, ThreadId thread) const
+{
+    return hWnd && hWnd == m_hHiddenFront && thread == m_hiddenFrontThread;
 }

@@ -5,10 +5,12 @@
 
 // What the presses of this Velmora left behind, window by window: which
 // windows a press hid and no press has shown since (the only hidden windows
-// a press may show), and what a press asked of a program that was not
-// answering, while it has yet to carry it out. A window is known by its
-// handle and the thread that owns it: a handle that now names another
-// program's window is another window, and owes nothing.
+// a press may show) and where each stood in the Z-order the hiding press
+// found, what a press asked of a program that was not answering, while it
+// has yet to carry it out, and which window was in front when the last press
+// hid it. A window is known by its handle and the thread that owns it: a
+// handle that now names another program's window is another window, and
+// owes nothing.
 class CPressMemory
 {
 public:
@@ -24,9 +26,18 @@ public:
     // The window's program answers again: it has carried out what it was
     // asked, and shows what it is.
     void NoteAnswering(WindowHandle hWnd, ThreadId thread);
-    // A press gave the window nCmdShow; bAnswering, its program carries it
-    // out before the call returns.
-    void NoteFlip(WindowHandle hWnd, ThreadId thread, int nCmdShow, bool bAnswering);
+    // A press gave the window nCmdShow; bAnswering, its program carried it
+    // out before the press was over. nRank is the window's place in the
+    // Z-order as that press found it, from the top.
+    void NoteFlip(WindowHandle hWnd, ThreadId thread, int nCmdShow, bool bAnswering, std::size_t nRank);
+    // The place in the Z-order that the press which hid the window found it
+    // in; 0 for a window no press hid.
+    std::size_t GetHiddenRank(WindowHandle hWnd, ThreadId thread) const;
+
+    // The window that was in front when a press hid it, for the next press
+    // to bring back to the front; 0 when the last press hid no such window.
+    void NoteHiddenFront(WindowHandle hWnd, ThreadId thread);
+    bool WasHiddenInFront(WindowHandle hWnd, ThreadId thread) const;
 
 private:
     struct CEntry
@@ -34,8 +45,11 @@ private:
         ThreadId thread;
         bool bHidden;    // the last press that flipped it hid it
         bool bPending;   // its program had not answered that press
+        std::size_t nRank;
     };
     const CEntry* Find(WindowHandle hWnd, ThreadId thread) const;
 
     std::map<WindowHandle, CEntry> m_mapWindows;   // only windows hidden or with a command pending
+    WindowHandle m_hHiddenFront = 0;
+    ThreadId m_hiddenFrontThread = 0;
 };

@@ -1,62 +1,267 @@
 #include "KeepAbove.h"
 
-#include <X11/Xatom.h>
-#include <gdk/gdkx.h>
+#include <X11/Xlib-xcb.h>
+
+#include <algorithm>
+
+#include "x11/XcbRequests.h"
 
 namespace {
 
-bool Overlap(const XWindowAttributes& a, const XWindowAttributes& b)
-{
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
+const std::size_t npos = static_cast<std::size_t>(-1);
 
-bool IsKeptAbove(Display* pDisplay, Window window)
+// The windows' children, pipelined; a window gone has none.
+std::vector<Window> Children(xcb_connection_t* pConnection, const std::vector<Window>& vecParents)
 {
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    bool bAbove = false;
-    if (::XGetWindowProperty(pDisplay, window, ::XInternAtom(pDisplay, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
-                             &type, &nFormat, &nItems, &nAfter, &pData) == Success && pData) {
-        Atom above = ::XInternAtom(pDisplay, "_NET_WM_STATE_ABOVE", False);
-        const Atom* pStates = reinterpret_cast<const Atom*>(pData);
-        for (unsigned long i = 0; i < nItems && nFormat == 32; ++i)
-            bAbove = bAbove || pStates[i] == above;
+    std::vector<xcb_query_tree_cookie_t> vecCookies;
+    for (Window wnd : vecParents)
+        vecCookies.push_back(xcb_query_tree(pConnection, static_cast<xcb_window_t>(wnd)));
+    std::vector<Window> vecChildren;
+    for (xcb_query_tree_cookie_t cookie : vecCookies) {
+        CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(pConnection, cookie, nullptr));
+        if (pTree) {
+            const xcb_window_t* pChildren = xcb_query_tree_children(pTree.get());
+            vecChildren.insert(vecChildren.end(), pChildren, pChildren + xcb_query_tree_children_length(pTree.get()));
+        }
     }
-    if (pData)
-        ::XFree(pData);
-    return bAbove;
+    return vecChildren;
 }
 
 }   // namespace
 
-// The root's children come bottom first.
-bool CoveredByWindowNotKeptAbove(Display* pDisplay, Window window)
+CKeepAbove::CKeepAbove(Display* pDisplay, Window wndDialog)
+    : m_pConnection(::XGetXCBConnection(pDisplay))
+    , m_wndRoot(DefaultRootWindow(pDisplay))
+    , m_wndDialog(wndDialog)
+    , m_wndTop(wndDialog)
+    , m_atoms(m_pConnection)
+    , m_wndCheck(None)
+    , m_bFollowing(false)
 {
-    Window root = 0, parent = 0;
-    Window* pChildren = nullptr;
-    unsigned nChildren = 0;
-    if (!::XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren))
-        return false;
-    gdk_x11_display_error_trap_push(gdk_display_get_default());   // windows above may go meanwhile
-    XWindowAttributes own = {};
-    bool bCovered = false;
-    bool bAbove = false;
-    if (::XGetWindowAttributes(pDisplay, window, &own) && own.map_state == IsViewable) {
-        for (unsigned i = 0; i < nChildren && !bCovered; ++i) {
-            if (pChildren[i] == window) {
-                bAbove = true;
-                continue;
-            }
-            XWindowAttributes other = {};
-            if (bAbove && ::XGetWindowAttributes(pDisplay, pChildren[i], &other) && other.map_state == IsViewable &&
-                !other.override_redirect && other.c_class == InputOutput && Overlap(own, other))
-                bCovered = !IsKeptAbove(pDisplay, pChildren[i]);
+    ReadManager();
+    FindTopLevel();
+}
+
+void CKeepAbove::ReadManager()
+{
+    m_wndCheck = None;
+    bool bKeptAbove = false;
+    if (HasWindowManager(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms)) {
+        m_wndCheck = ReadWindowProperty(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms[kNetSupportingWmCheck]);
+        std::vector<std::uint32_t> vecSupported;
+        ReadValues(m_pConnection, AskProperty(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms[kNetSupported], XCB_ATOM_ATOM),
+                   vecSupported);
+        bKeptAbove = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetWmStateAbove]) != vecSupported.end();
+    }
+    if (!bKeptAbove && !m_bFollowing)
+        ReadChildren();
+    m_bFollowing = !bKeptAbove;
+}
+
+// Every read here is on XCB, pipelined: a window gone meanwhile is an error
+// reply here, never an error for GDK's handler, which ends the program.
+void CKeepAbove::ReadChildren()
+{
+    m_vecStack = Children(m_pConnection, {m_wndRoot});
+    m_mapChildren.clear();
+    std::vector<xcb_get_window_attributes_cookie_t> vecCookies;
+    for (Window wnd : m_vecStack)
+        vecCookies.push_back(xcb_get_window_attributes(m_pConnection, static_cast<xcb_window_t>(wnd)));
+    for (std::size_t i = 0; i < m_vecStack.size(); ++i) {
+        CReply<xcb_get_window_attributes_reply_t> pAttributes(xcb_get_window_attributes_reply(m_pConnection, vecCookies[i], nullptr));
+        CChild& child = m_mapChildren[m_vecStack[i]];
+        if (pAttributes) {
+            child.bMapped = pAttributes->map_state != XCB_MAP_STATE_UNMAPPED;
+            child.bOverrideRedirect = pAttributes->override_redirect;
         }
     }
-    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-    if (pChildren)
-        ::XFree(pChildren);
-    return bCovered;
+    FindTopLevel();
+}
+
+void CKeepAbove::FindTopLevel()
+{
+    Window wnd = m_wndDialog;
+    for (int nDepth = 0; nDepth < 8; ++nDepth) {   // frames nest a few deep at most
+        CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, wnd), nullptr));
+        if (!pTree || pTree->parent == XCB_WINDOW_NONE || pTree->parent == m_wndRoot)
+            break;
+        wnd = pTree->parent;
+    }
+    m_wndTop = wnd;
+}
+
+std::size_t CKeepAbove::Index(Window wnd) const
+{
+    auto it = std::find(m_vecStack.begin(), m_vecStack.end(), wnd);
+    return it == m_vecStack.end() ? npos : static_cast<std::size_t>(it - m_vecStack.begin());
+}
+
+bool CKeepAbove::IsAboveDialog(Window wnd) const
+{
+    std::size_t nTop = Index(m_wndTop), nWindow = Index(wnd);
+    return nTop != npos && nWindow != npos && nWindow > nTop;
+}
+
+void CKeepAbove::Remove(Window wnd)
+{
+    std::size_t nIndex = Index(wnd);
+    if (nIndex != npos)
+        m_vecStack.erase(m_vecStack.begin() + static_cast<std::ptrdiff_t>(nIndex));
+}
+
+void CKeepAbove::Place(Window wnd, Window wndBelow)
+{
+    Remove(wnd);
+    std::size_t nBelow = wndBelow == None ? npos : Index(wndBelow);
+    m_vecStack.insert(wndBelow == None ? m_vecStack.begin() : nBelow == npos ? m_vecStack.end()
+                                                                            : m_vecStack.begin() + static_cast<std::ptrdiff_t>(nBelow + 1),
+                      wnd);
+}
+
+// Root events only: the dialog's own copies of its events (its
+// StructureNotify, which GDK selects) are the same again, except the one
+// that tells it has a new parent.
+bool CKeepAbove::OnEvent(const XEvent& event)
+{
+    if (event.type == ReparentNotify && event.xreparent.window == m_wndDialog && event.xreparent.event == m_wndDialog) {
+        FindTopLevel();
+        return m_bFollowing;
+    }
+    if ((event.type == PropertyNotify && event.xproperty.window == m_wndRoot &&
+         (event.xproperty.atom == m_atoms[kNetSupportingWmCheck] || event.xproperty.atom == m_atoms[kNetSupported])) ||
+        (event.type == DestroyNotify && m_wndCheck != None && event.xdestroywindow.window == m_wndCheck)) {
+        ReadManager();   // another window manager, or none
+        return m_bFollowing;
+    }
+    if (!m_bFollowing)
+        return false;
+    bool bWasAbove = false;
+    Window wnd = None;
+    switch (event.type) {
+    case CreateNotify:
+        if (event.xcreatewindow.parent != m_wndRoot)
+            return false;
+        wnd = event.xcreatewindow.window;
+        if (Index(wnd) == npos)
+            m_vecStack.push_back(wnd);   // new windows go on top
+        m_mapChildren[wnd].bOverrideRedirect = event.xcreatewindow.override_redirect;
+        return false;   // not mapped yet
+    case DestroyNotify:
+        if (event.xdestroywindow.event != m_wndRoot)
+            return false;
+        Remove(event.xdestroywindow.window);
+        m_mapChildren.erase(event.xdestroywindow.window);
+        return false;
+    case ReparentNotify:
+        if (event.xreparent.event != m_wndRoot)
+            return false;
+        wnd = event.xreparent.window;
+        if (event.xreparent.parent != m_wndRoot) {
+            Remove(wnd);
+            m_mapChildren.erase(wnd);
+            return false;
+        }
+        Remove(wnd);
+        m_vecStack.push_back(wnd);   // on top, unmapped: a map follows if it was mapped
+        m_mapChildren[wnd] = CChild();
+        m_mapChildren[wnd].bOverrideRedirect = event.xreparent.override_redirect;
+        return false;
+    case MapNotify: {
+        if (event.xmap.event != m_wndRoot)
+            return false;
+        wnd = event.xmap.window;
+        CChild& child = m_mapChildren[wnd];
+        child.bMapped = true;
+        child.bOverrideRedirect = event.xmap.override_redirect;
+        child.nCounts = -1;
+        if (Index(wnd) == npos)
+            m_vecStack.push_back(wnd);
+        return wnd != m_wndTop && !child.bOverrideRedirect && IsAboveDialog(wnd);
+    }
+    case UnmapNotify:
+        if (event.xunmap.event != m_wndRoot)
+            return false;
+        m_mapChildren[event.xunmap.window].bMapped = false;
+        return false;
+    case ConfigureNotify:
+        if (event.xconfigure.event != m_wndRoot)
+            return false;
+        wnd = event.xconfigure.window;
+        bWasAbove = wnd == m_wndTop || IsAboveDialog(wnd);
+        Place(wnd, event.xconfigure.above);
+        if (wnd == m_wndTop)
+            return true;   // the dialog itself went down, or up
+        return !bWasAbove && IsAboveDialog(wnd) && m_mapChildren[wnd].bMapped && !event.xconfigure.override_redirect;
+    case CirculateNotify:
+        if (event.xcirculate.event != m_wndRoot)
+            return false;
+        wnd = event.xcirculate.window;
+        Remove(wnd);
+        if (event.xcirculate.place == PlaceOnTop)
+            m_vecStack.push_back(wnd);
+        else
+            m_vecStack.insert(m_vecStack.begin(), wnd);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The window itself when it has WM_STATE, else the first below it that
+// has, level by level: a frame's client, as ICCCM has it.
+Window CKeepAbove::Client(Window wnd)
+{
+    std::vector<Window> vecLevel = {wnd};
+    for (int nDepth = 0; nDepth < 3 && !vecLevel.empty(); ++nDepth) {
+        std::vector<xcb_get_property_cookie_t> vecCookies;
+        for (Window inner : vecLevel)
+            vecCookies.push_back(AskProperty(m_pConnection, static_cast<xcb_window_t>(inner), m_atoms[kWmState], m_atoms[kWmState], 0));
+        Window client = None;
+        for (std::size_t i = 0; i < vecLevel.size(); ++i) {
+            std::vector<std::uint32_t> vecState;
+            bool bSet = false;
+            ReadValues(m_pConnection, vecCookies[i], vecState, &bSet);
+            if (bSet && client == None)
+                client = vecLevel[i];
+        }
+        if (client != None)
+            return client;
+        vecLevel = Children(m_pConnection, vecLevel);
+    }
+    return wnd;
+}
+
+// A window counts when it is drawn and not kept above; a frame's client
+// says whether it is.
+bool CKeepAbove::Counts(Window wnd, CChild& child)
+{
+    if (child.nCounts != -1)
+        return child.nCounts != 0;
+    CReply<xcb_get_window_attributes_reply_t> pAttributes(
+        xcb_get_window_attributes_reply(m_pConnection, xcb_get_window_attributes(m_pConnection, static_cast<xcb_window_t>(wnd)), nullptr));
+    bool bCounts = pAttributes && pAttributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && !pAttributes->override_redirect;
+    if (bCounts) {
+        std::vector<std::uint32_t> vecStates;
+        ReadValues(m_pConnection, AskProperty(m_pConnection, static_cast<xcb_window_t>(Client(wnd)), m_atoms[kNetWmState], XCB_ATOM_ATOM),
+                   vecStates);
+        bCounts = std::find(vecStates.begin(), vecStates.end(), m_atoms[kNetWmStateAbove]) == vecStates.end();
+    }
+    child.nCounts = bCounts ? 1 : 0;
+    return bCounts;
+}
+
+Window CKeepAbove::CoveringWindow()
+{
+    if (!m_bFollowing)
+        return None;
+    std::size_t nTop = Index(m_wndTop);
+    if (nTop == npos || !m_mapChildren[m_wndTop].bMapped)
+        return None;
+    for (std::size_t i = m_vecStack.size(); i-- > nTop + 1;) {
+        Window wnd = m_vecStack[i];
+        CChild& child = m_mapChildren[wnd];
+        if (child.bMapped && !child.bOverrideRedirect && Counts(wnd, child))
+            return wnd;
+    }
+    return None;
 }

@@ -1,10 +1,73 @@
 #pragma once
-// Keeping a window above the others where no window manager does it: X11
-// itself knows no topmost windows.
+// Keeping the dialog above the other windows where no window manager does
+// it (none, or one that ignores _NET_WM_STATE_ABOVE): X11 itself knows no
+// topmost windows. The stacking of the root's children is followed from the
+// root's structure events, which tell where each window went (a map on top,
+// a restack directly above a sibling), so that an event costs no request:
+// only a window that goes above the dialog is looked at, once while it
+// stays mapped. Under a reparenting window manager the root's children are
+// frames, the dialog's among them.
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
-// Is the window on screen and covered by a window above it that does not ask
-// to be kept above (_NET_WM_STATE_ABOVE)? Windows kept above stay in their
-// order among themselves, as topmost windows do on Windows.
-bool CoveredByWindowNotKeptAbove(Display* pDisplay, Window window);
+#include <unordered_map>
+#include <vector>
+
+#include "x11/Atoms.h"
+
+class CKeepAbove
+{
+public:
+    // pDisplay: GDK's connection, with the root's SubstructureNotify and
+    // PropertyChange selected; wndDialog: the dialog's X window.
+    CKeepAbove(Display* pDisplay, Window wndDialog);
+
+    // The window manager lists _NET_WM_STATE_ABOVE in _NET_SUPPORTED: it
+    // keeps the dialog above. Read again when another manager comes or the
+    // manager goes. Meanwhile the stacking is not followed (a manager's
+    // restacks can be thousands of events a press); once it is again, the
+    // root's children are read again, in one round trip.
+    bool IsKeptAboveByManager() const { return !m_bFollowing; }
+
+    // Any event of the connection; true when it put a window above the
+    // dialog that was not there before (or the dialog below one), so that a
+    // look is due.
+    bool OnEvent(const XEvent& event);
+    // The top-most window above the dialog that the dialog must be above:
+    // mapped, not override-redirect, drawn (InputOutput) and not kept above
+    // itself; None when there is none. Windows kept above stay in their
+    // order among themselves, as topmost windows do on Windows (two copies
+    // would otherwise raise themselves over each other without end).
+    Window CoveringWindow();
+    // The root's child that holds the dialog: the dialog, or its frame.
+    Window TopLevel() const { return m_wndTop; }
+
+private:
+    struct CChild
+    {
+        bool bMapped = false;
+        bool bOverrideRedirect = false;
+        int nCounts = -1;   // whether it counts, -1 not looked at since it was mapped
+    };
+
+    void ReadManager();
+    void ReadChildren();
+    void FindTopLevel();
+    Window Client(Window wnd);
+    bool Counts(Window wnd, CChild& child);
+    std::size_t Index(Window wnd) const;   // npos when not a child
+    bool IsAboveDialog(Window wnd) const;
+    void Place(Window wnd, Window wndBelow);   // directly above wndBelow; None: at the bottom
+    void Remove(Window wnd);
+
+    xcb_connection_t* m_pConnection;   // GDK's, on its XCB side
+    Window m_wndRoot;
+    Window m_wndDialog;
+    Window m_wndTop;
+    CAtoms m_atoms;
+    Window m_wndCheck;   // the window manager's _NET_SUPPORTING_WM_CHECK window, None without one
+    bool m_bFollowing;
+    std::vector<Window> m_vecStack;   // the root's children, bottom first
+    std::unordered_map<Window, CChild> m_mapChildren;
+};

@@ -13,7 +13,7 @@
 #include "res/resource.h"
 
 CVelmoraDlg::CVelmoraDlg()
-    : CDialog(MainDialogTemplate()), m_listWhitelist(nullptr), m_bFilterInstalled(false)
+    : CDialog(MainDialogTemplate()), m_listWhitelist(nullptr), m_bFilterInstalled(false), m_nKeepAboveIdle(0)
 {
     // The icon file of the Windows build, built into the program.
     m_hIcon = gdk_pixbuf_new_from_resource("/velmora/Velmora.ico", nullptr);
@@ -32,6 +32,10 @@ void CVelmoraDlg::OnDestroy()
     if (m_bFilterInstalled)
         gdk_window_remove_filter(nullptr, FilterRootEvent, this);
     m_bFilterInstalled = false;
+    if (m_nKeepAboveIdle)
+        g_source_remove(m_nKeepAboveIdle);
+    m_nKeepAboveIdle = 0;
+    m_pKeepAbove.reset();
     m_listWhitelist = nullptr;
 }
 
@@ -59,7 +63,8 @@ void CVelmoraDlg::OnInitDialog()
         gtk_window_set_icon(GetWindow(), m_hIcon);
     gtk_window_set_keep_above(GetWindow(), TRUE);
     GdkWindow* pRoot = gdk_get_default_root_window();
-    gdk_window_set_events(pRoot, GdkEventMask(gdk_window_get_events(pRoot) | GDK_SUBSTRUCTURE_MASK));
+    gdk_window_set_events(pRoot, GdkEventMask(gdk_window_get_events(pRoot) | GDK_SUBSTRUCTURE_MASK | GDK_PROPERTY_CHANGE_MASK));
+    m_pKeepAbove.reset(new CKeepAbove(GDK_WINDOW_XDISPLAY(pRoot), GetXid()));
 
     // One column, left-aligned, of a fixed width; rows are not sorted,
     // reordered or edited, and several can be selected.
@@ -116,13 +121,10 @@ GdkFilterReturn CVelmoraDlg::FilterRootEvent(GdkXEvent* pXEvent, GdkEvent*, gpoi
     const XEvent& event = *static_cast<XEvent*>(pXEvent);
     if (!pDlg->m_pDesktop)
         return GDK_FILTER_CONTINUE;
-    if ((event.type == MapNotify && event.xmap.event == event.xmap.window) ||
-        (event.type == ConfigureNotify && event.xconfigure.event == event.xconfigure.window))
-        return GDK_FILTER_CONTINUE;   // the window's own copy of the event; the root's follows
-    if (event.type == MapNotify || event.type == ConfigureNotify) {
-        pDlg->KeepAbove();
-        return GDK_FILTER_CONTINUE;
-    }
+    if (pDlg->m_pDesktop->OnMappingEvent(event))
+        return GDK_FILTER_CONTINUE;   // GDK keeps its own keymap up to date from it too
+    if (pDlg->m_pKeepAbove && pDlg->m_pKeepAbove->OnEvent(event) && !pDlg->m_nKeepAboveIdle)
+        pDlg->m_nKeepAboveIdle = g_idle_add(OnKeepAboveIdle, pDlg);
     if (event.type != KeyPress && event.type != KeyRelease)
         return GDK_FILTER_CONTINUE;
     int nId = pDlg->m_pDesktop->GetHotKeyId(event);
@@ -134,6 +136,9 @@ GdkFilterReturn CVelmoraDlg::FilterRootEvent(GdkXEvent* pXEvent, GdkEvent*, gpoi
     }
     if (!pDlg->m_listWhitelist)   // a press before the dialog is complete: it has no whitelist yet
         return GDK_FILTER_REMOVE;
+    // The press finds the dialog at the top, where the walk starts below it,
+    // even when the windows over it came within this burst of events.
+    pDlg->KeepAbove();
     pDlg->m_pDesktop->SetUserTime(static_cast<xcb_timestamp_t>(event.xkey.time));
     pDlg->OnHotKey(static_cast<unsigned>(nId), event.xkey.state, event.xkey.keycode);
     return GDK_FILTER_REMOVE;
@@ -144,19 +149,42 @@ void CVelmoraDlg::OnScanClicked(GtkButton*, gpointer pData)
     static_cast<CVelmoraDlg*>(pData)->OnBnClickedScan();
 }
 
+gboolean CVelmoraDlg::OnKeepAboveIdle(gpointer pData)
+{
+    CVelmoraDlg* pDlg = static_cast<CVelmoraDlg*>(pData);
+    pDlg->m_nKeepAboveIdle = 0;
+    pDlg->KeepAbove();
+    return G_SOURCE_REMOVE;
+}
+
 // Under a window manager the dialog asks to be kept above (_NET_WM_STATE_ABOVE).
-// With none, nothing keeps a window above the others: whenever a window is
-// mapped or restacked, the dialog raises itself if a window that is not kept
-// above covers it, as Windows keeps a topmost window above the others but not
-// above other topmost ones (two copies would otherwise raise themselves over
-// each other without end). Its own message box stays in front of it.
+// With none, or one that ignores it, nothing keeps a window above the others:
+// once the events of a burst are handled (an idle callback, so that a press
+// that maps a hundred windows costs one look), the dialog goes above the
+// top-most window over it that is not kept above, as Windows keeps a topmost
+// window above the others but not above other topmost ones. Without a window
+// manager it goes directly above that window, so that windows kept above stay
+// over it; a window manager is asked to raise it (ICCCM 4.1.5), which puts it
+// at the top. Its own message box stays in front of it.
 void CVelmoraDlg::KeepAbove()
 {
-    if (!m_listWhitelist || m_pDesktop->IsMessageOpen())
+    if (!m_listWhitelist || !m_pKeepAbove || m_pDesktop->IsMessageOpen())
+        return;
+    if (m_pKeepAbove->IsKeptAboveByManager())
         return;
     GdkScreen* pScreen = gtk_widget_get_screen(GTK_WIDGET(GetWindow()));
-    if (gdk_x11_screen_supports_net_wm_hint(pScreen, gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE")))
+    Window wndOver = m_pKeepAbove->CoveringWindow();
+    if (wndOver == None)
         return;
-    if (CoveredByWindowNotKeptAbove(GDK_SCREEN_XDISPLAY(pScreen), GetXid()))
+    if (m_pKeepAbove->TopLevel() != GetXid()) {
         gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(GetWindow())));
+        return;
+    }
+    XWindowChanges changes = {};
+    changes.sibling = wndOver;
+    changes.stack_mode = Above;
+    GdkDisplay* pDisplay = gdk_screen_get_display(pScreen);
+    gdk_x11_display_error_trap_push(pDisplay);   // the window may be gone meanwhile
+    ::XConfigureWindow(GDK_SCREEN_XDISPLAY(pScreen), GetXid(), CWSibling | CWStackMode, &changes);
+    gdk_x11_display_error_trap_pop_ignored(pDisplay);
 }

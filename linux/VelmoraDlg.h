@@ -2,8 +2,8 @@
 // The program's one window on Linux: the whitelist, the scan button and the
 // count, kept above other windows, and the receiver of the boss key, whose
 // key events come from the root window through a GDK event filter, as do the
-// root's structure events by which it keeps itself above without a window
-// manager.
+// root's structure events by which it keeps itself above where no window
+// manager does, and the keyboard's mapping changes, which move the grabs.
 
 #include <X11/Xlib.h>
 
@@ -11,6 +11,7 @@
 
 #include "Dialog.h"
 #include "GtkDesktop.h"
+#include "KeepAbove.h"
 #include "hiding/BossKey.h"
 
 class CVelmoraDlg : public CDialog
@@ -31,6 +32,7 @@ protected:
 private:
     static GdkFilterReturn FilterRootEvent(GdkXEvent* pXEvent, GdkEvent* pEvent, gpointer pData);
     static void OnScanClicked(GtkButton* pButton, gpointer pData);
+    static gboolean OnKeepAboveIdle(gpointer pData);
 
     void PublishWhitelist();
     void KeepAbove();
@@ -42,4 +44,6 @@ private:
     std::unique_ptr<CGtkDesktop> m_pDesktop;
     CBossKey m_bossKey;   // which windows the presses hid, and what they left with programs not answering
     bool m_bFilterInstalled;
+    std::unique_ptr<CKeepAbove> m_pKeepAbove;   // the root's stacking, from the root's events
+    guint m_nKeepAboveIdle;   // the look at the stacking due once the events in hand are handled
 };

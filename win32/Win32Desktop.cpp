@@ -44,9 +44,14 @@ void CWin32Desktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
     }
 }
 
+// The windows asked about are top-level ones, whose parent, the desktop, is
+// always visible: the style says it all. Under Wine that is one round trip
+// to the server for another program's window, where IsWindowVisible makes
+// two (the style, then the parents); a press asks once a window, and again
+// while it waits on the flips.
 bool CWin32Desktop::IsWindowVisible(WindowHandle hWnd)
 {
-    return ::IsWindowVisible(ToHwnd(hWnd)) != FALSE;
+    return (::GetWindowLongA(ToHwnd(hWnd), GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 void CWin32Desktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
@@ -54,6 +59,11 @@ void CWin32Desktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
     ::ShowWindow(ToHwnd(hWnd), nCmdShow);
 }
 
+// By Microsoft's documentation Windows posts a show event to the window's
+// thread, which handles it among its posted messages; Wine sends a notify
+// message, handled ahead of them as sent messages are. On both a thread
+// carries the commands left with it out in the order given, and the window's
+// visibility says when it has: the press waits on that.
 void CWin32Desktop::ShowWindowAsync(WindowHandle hWnd, int nCmdShow)
 {
     ::ShowWindowAsync(ToHwnd(hWnd), nCmdShow);
@@ -72,56 +82,91 @@ bool CWin32Desktop::IsThreadAnswering(WindowHandle hWnd)
 
 namespace {
 
-// From the bottom up, each to the top of its band: the system keeps the
-// windows an owner owns right above it as it moves, and an owned window of
-// the list comes later and gets its own place. Top down, each after the one
-// before, an owner would pull its owned windows out of their places.
+// Only the place in the Z-order: the front is brought there apart. The
+// system keeps the windows an owner owns right above it as it moves; one of
+// them that the move took out of its place among the others is moved back at
+// the next look.
 const UINT kRestackFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 
 // Under Wine a program may raise its window once more well after the show
-// that it answered: winefile does, 40 to 450 ms after its ShowWindow has
+// that it carried out: winefile does, 40 to 450 ms after its ShowWindow has
 // returned, and a message round trip to it returns before that. So the order
 // is watched until it has held this long, and put back each time it is
-// broken, within the deadline.
+// broken, within the deadline and a bounded number of times.
 const DWORD kRestackQuietMs = 300;
 const DWORD kRestackDeadlineMs = 3000;
 const DWORD kRestackPollMs = 10;
-
-// One pass, so that the system moves the windows together. Each move is
-// carried out by the window's own thread, and waited for.
-void PlaceInOrder(const std::vector<HWND>& vecWindows)
-{
-    HDWP hPos = ::BeginDeferWindowPos(static_cast<int>(vecWindows.size()));
-    for (std::size_t i = vecWindows.size(); hPos && i-- > 0;)
-        hPos = ::DeferWindowPos(hPos, vecWindows[i], HWND_TOP, 0, 0, 0, 0, kRestackFlags);
-    if (hPos && ::EndDeferWindowPos(hPos))
-        return;
-    // A window closed meanwhile spoils the whole pass: place them one by one.
-    for (std::size_t i = vecWindows.size(); i-- > 0;)
-        ::SetWindowPos(vecWindows[i], HWND_TOP, 0, 0, 0, 0, kRestackFlags);
-}
+const int kMaxRestackRepairs = 10;
 
 enum class Standing { InOrder, OutOfOrder, Gone };
 
-// Reads the Z-order only: asks no program anything.
-Standing HowTheyStand(const std::vector<HWND>& vecWindows)
+// The places in vecWindows of the windows as they stand now, top first; the
+// Z-order only is read: no program is asked anything.
+std::vector<std::size_t> StandingOrder(const std::vector<HWND>& vecWindows)
 {
-    std::size_t nNext = 0;
-    for (HWND hWnd = ::GetTopWindow(nullptr); hWnd && nNext < vecWindows.size(); hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
-        std::vector<HWND>::const_iterator it = std::find(vecWindows.begin() + static_cast<std::ptrdiff_t>(nNext), vecWindows.end(), hWnd);
-        if (it == vecWindows.end())
-            continue;
-        if (it != vecWindows.begin() + static_cast<std::ptrdiff_t>(nNext))
-            return Standing::OutOfOrder;
-        ++nNext;
+    std::vector<std::size_t> vecPlaces;
+    for (HWND hWnd = ::GetTopWindow(nullptr); hWnd && vecPlaces.size() < vecWindows.size(); hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+        std::vector<HWND>::const_iterator it = std::find(vecWindows.begin(), vecWindows.end(), hWnd);
+        if (it != vecWindows.end())
+            vecPlaces.push_back(static_cast<std::size_t>(it - vecWindows.begin()));
     }
-    return nNext == vecWindows.size() ? Standing::InOrder : Standing::Gone;
+    return vecPlaces;
+}
+
+Standing HowTheyStand(const std::vector<std::size_t>& vecPlaces, std::size_t nWindows)
+{
+    if (vecPlaces.size() != nWindows)
+        return Standing::Gone;
+    return std::is_sorted(vecPlaces.begin(), vecPlaces.end()) ? Standing::InOrder : Standing::OutOfOrder;
+}
+
+// The windows out of place: all but the longest run, in the order they stand,
+// of windows that are in order among themselves.
+std::vector<bool> OutOfPlace(const std::vector<std::size_t>& vecPlaces)
+{
+    // Patience sorting: vecTails[k] is the index (into vecPlaces) ending the
+    // best run of length k + 1 found so far.
+    std::vector<std::size_t> vecTails, vecBefore(vecPlaces.size(), vecPlaces.size());
+    for (std::size_t i = 0; i < vecPlaces.size(); ++i) {
+        std::vector<std::size_t>::iterator it = std::lower_bound(
+            vecTails.begin(), vecTails.end(), vecPlaces[i], [&](std::size_t n, std::size_t nPlace) { return vecPlaces[n] < nPlace; });
+        if (it != vecTails.begin())
+            vecBefore[i] = *(it - 1);
+        if (it == vecTails.end())
+            vecTails.push_back(i);
+        else
+            *it = i;
+    }
+    std::vector<bool> vecOut(vecPlaces.size(), true);
+    for (std::size_t i = vecTails.empty() ? vecPlaces.size() : vecTails.back(); i < vecPlaces.size(); i = vecBefore[i])
+        vecOut[vecPlaces[i]] = false;
+    return vecOut;
+}
+
+// Moves only the windows out of place, each right below the window that is
+// to be above it, top down, so that each lands below one already in place.
+// Each move is carried out by the window's own thread, and waited for: under
+// Wine SetWindowPos sends it to the window's program (about 1 ms a window,
+// more when its program is busy), and by Microsoft's documentation Windows
+// too has each window's own thread handle its WM_WINDOWPOSCHANGING, so on
+// both a program that does not answer holds the move up. Programs that show
+// their windows side by side leave them interleaved otherwise than before,
+// each program's own in order: the windows in place are most of them.
+void MoveOutOfPlace(const std::vector<HWND>& vecWindows, const std::vector<std::size_t>& vecPlaces)
+{
+    std::vector<bool> vecOut = OutOfPlace(vecPlaces);
+    for (std::size_t i = 0; i < vecWindows.size(); ++i) {
+        if (vecOut[i])
+            ::SetWindowPos(vecWindows[i], i == 0 ? HWND_TOP : vecWindows[i - 1], 0, 0, 0, 0, kRestackFlags);
+    }
 }
 
 } // namespace
 
-// The caller passes windows of programs that have just answered, and none
-// other: each move waits on the window's program.
+// The caller passes windows of programs that have just carried out their
+// shows, and none other: each move waits on the window's program. Only the
+// windows out of place are moved, at first and each time the order is
+// broken again.
 void CWin32Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
     std::vector<HWND> vecWindows;
@@ -131,28 +176,56 @@ void CWin32Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
     }
     if (vecWindows.size() < 2)
         return;
-    // Shown bottom up, they mostly stand in order already, and a pass would
-    // cost a message round trip to a program for each window.
-    if (HowTheyStand(vecWindows) == Standing::OutOfOrder)
-        PlaceInOrder(vecWindows);
+    std::vector<std::size_t> vecPlaces = StandingOrder(vecWindows);
+    if (HowTheyStand(vecPlaces, vecWindows.size()) == Standing::OutOfOrder)
+        MoveOutOfPlace(vecWindows, vecPlaces);
+    int nRepairs = 0;
     DWORD dwStart = ::GetTickCount(), dwHeldSince = dwStart;
     while (::GetTickCount() - dwHeldSince < kRestackQuietMs && ::GetTickCount() - dwStart < kRestackDeadlineMs) {
         ::Sleep(kRestackPollMs);
-        Standing standing = HowTheyStand(vecWindows);
+        vecPlaces = StandingOrder(vecWindows);
+        Standing standing = HowTheyStand(vecPlaces, vecWindows.size());
         if (standing == Standing::Gone)
             return;   // something else is closing windows: leave the order to it
         if (standing == Standing::OutOfOrder) {
-            PlaceInOrder(vecWindows);
+            if (nRepairs++ == kMaxRestackRepairs)
+                return;
+            MoveOutOfPlace(vecWindows, vecPlaces);
             dwHeldSince = ::GetTickCount();
         }
     }
 }
 
 // The program that got the hotkey may set the foreground: the key press was
-// the last input, and it went to this program.
+// the last input, and it went to this program. On Windows the foreground
+// lock keeps the programs that carry out the press's shows from taking the
+// foreground themselves (they did not get that input), under Wine each show
+// activates its window; either way this call says which window is in front.
 void CWin32Desktop::BringToFront(WindowHandle hWnd)
 {
     ::SetForegroundWindow(ToHwnd(hWnd));
+}
+
+WindowHandle CWin32Desktop::GetForegroundWindow()
+{
+    return FromHwnd(::GetForegroundWindow());
+}
+
+unsigned CWin32Desktop::Now()
+{
+    return ::GetTickCount();
+}
+
+// Messages sent to this thread meanwhile are handled: a program carrying out
+// a show may send one to the window it takes the activation from, and would
+// otherwise wait on this very wait. Posted messages (the next press among
+// them) stay queued. Windows sleeps to its timer's tick, 15.6 ms unless a
+// program asked for finer; Wine to the millisecond.
+void CWin32Desktop::Wait(unsigned nMs)
+{
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, nMs, QS_SENDMESSAGE, 0);
+    MSG msg;
+    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
 bool CWin32Desktop::RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey)

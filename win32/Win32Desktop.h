@@ -9,9 +9,6 @@
 
 #include "hiding/Desktop.h"
 
-// How long a press waits for a window's program to say that it answers.
-const unsigned kAnswerTimeoutMs = 100;
-
 inline HWND ToHwnd(WindowHandle hWnd) { return reinterpret_cast<HWND>(hWnd); }
 inline WindowHandle FromHwnd(HWND hWnd) { return reinterpret_cast<WindowHandle>(hWnd); }
 
@@ -29,5 +26,8 @@ public:
     bool IsThreadAnswering(WindowHandle hWnd) override;
     void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
     void BringToFront(WindowHandle hWnd) override;
+    WindowHandle GetForegroundWindow() override;
+    unsigned Now() override;
+    void Wait(unsigned nMs) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
 };

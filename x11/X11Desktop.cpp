@@ -203,6 +203,38 @@ void CX11Desktop::BringToFront(WindowHandle hWnd)
     batch.Finish(true);
 }
 
+// Under a window manager the client that it names active, without one the
+// root's child that holds the input focus.
+WindowHandle CX11Desktop::GetForegroundWindow()
+{
+    if (m_bManaged)
+        return FromXWindow(ReadWindowProperty(m_pConnection, m_wndRoot, m_atoms[kNetActiveWindow]));
+    CReply<xcb_get_input_focus_reply_t> pFocus(xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
+    xcb_window_t wnd = pFocus ? pFocus->focus : static_cast<xcb_window_t>(XCB_NONE);
+    while (wnd != XCB_NONE && wnd != XCB_INPUT_FOCUS_POINTER_ROOT && wnd != m_wndRoot) {
+        CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, wnd), nullptr));
+        if (!pTree)
+            return 0;
+        if (pTree->parent == m_wndRoot)
+            return FromXWindow(wnd);
+        wnd = pTree->parent;
+    }
+    return 0;
+}
+
+// A press never waits here: the server carries each command out as it takes
+// it, and IsWindowVisible says so at once.
+unsigned CX11Desktop::Now()
+{
+    return static_cast<unsigned>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+void CX11Desktop::Wait(unsigned nMs)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(nMs));
+}
+
 // The walk's windows, top first, as x11/StackingOrder.h orders them: under
 // an EWMH window manager the clients it lists, under one that lists none
 // (twm) the clients in its frames, without one the root's children; and the

@@ -33,12 +33,15 @@ public:
     explicit CX11Desktop(Display* pDisplay);   // the caller's connection; not owned
 
     // The id given to RegisterHotKey whose grab this KeyPress matches,
-    // whatever the CapsLock and NumLock state; -1 for any other event.
+    // whatever the lock state; -1 for any other event.
     int GetHotKeyId(const XEvent& event) const { return m_hotKeys.GetHotKeyId(event); }
     // The time of the key press that a press answers: the window brought to
     // the front is activated with it (the focus rules of window managers and
     // the server weigh it), CurrentTime until one is given.
     void SetUserTime(xcb_timestamp_t nTime) { m_nUserTime = nTime; }
+    // Every event of the connection goes here first: a change of the
+    // keyboard or modifier mapping moves the grabs (x11/HotKeys.h).
+    bool OnMappingEvent(const XEvent& event) { return m_hotKeys.OnMappingEvent(event); }
 
     WindowHandle GetDesktopWindow() override;
     WindowHandle GetTopWindow(WindowHandle hParent) override;
@@ -53,6 +56,9 @@ public:
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
     void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
     void BringToFront(WindowHandle hWnd) override;
+    WindowHandle GetForegroundWindow() override;
+    unsigned Now() override;
+    void Wait(unsigned nMs) override;
 
 private:
     // bContinued: a later pass of the same list, which reads the order again

@@ -33,6 +33,10 @@ public:
     // The order here is fixed: nothing to restack.
     void StackWindows(const std::vector<WindowHandle>&) override {}
     void BringToFront(WindowHandle) override {}
+    WindowHandle GetForegroundWindow() override { return 0; }
+    // Every command is carried out at once: the clock never has to move.
+    unsigned Now() override { return 0; }
+    void Wait(unsigned) override {}
     bool RegisterHotKey(WindowHandle, int, unsigned, unsigned) override { return true; }
     void ShowMessage(const char*) override {}
 

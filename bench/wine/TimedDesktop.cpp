@@ -4,7 +4,8 @@ const char* PartName(int nPart)
 {
     static const char* const s_apszNames[kPartCount] = {"walk",         "titles",     "find",         "lookups",
                                                         "answer",       "dialog",     "ShowWindow hide",
-                                                        "ShowWindow show", "async",   "restack",      "front"};
+                                                        "ShowWindow show", "async",   "restack",      "front",
+                                                        "wait"};
     return s_apszNames[nPart];
 }
 
@@ -91,6 +92,23 @@ void CTimedDesktop::BringToFront(WindowHandle hWnd)
 {
     CTimer timer(*this, kPartFront, hWnd);
     m_desktop.BringToFront(hWnd);
+}
+
+WindowHandle CTimedDesktop::GetForegroundWindow()
+{
+    CTimer timer(*this, kPartFront);
+    return m_desktop.GetForegroundWindow();
+}
+
+unsigned CTimedDesktop::Now()
+{
+    return m_desktop.Now();
+}
+
+void CTimedDesktop::Wait(unsigned nMs)
+{
+    CTimer timer(*this, kPartWait);
+    m_desktop.Wait(nMs);
 }
 
 bool CTimedDesktop::RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey)

@@ -21,7 +21,8 @@ enum EPart
     kPartShow,      // ShowWindow(SW_SHOWNORMAL) of another program's window
     kPartAsync,     // ShowWindowAsync
     kPartStack,     // putting the stacking back
-    kPartFront,     // bringing the top window to the front
+    kPartFront,     // bringing a window to the front, and reading which is
+    kPartWait,      // letting the programs carry out the flips left with them
     kPartCount
 };
 
@@ -60,6 +61,9 @@ public:
     bool IsThreadAnswering(WindowHandle hWnd) override;
     void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
     void BringToFront(WindowHandle hWnd) override;
+    WindowHandle GetForegroundWindow() override;
+    unsigned Now() override;
+    void Wait(unsigned nMs) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
     void ShowMessage(const char* pszText) override;
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "BenchWindows.h"
+#include "hiding/Desktop.h"
 #include "tests/e2e/VelmoraProcess.h"
 #include "tests/win32/TestWindows.h"
 
@@ -40,6 +41,9 @@ const int kWhitelistId = 1000;
 // A frozen case's pair may wait at most this much longer for the others'
 // windows than the pairs without the frozen program.
 const double kFrozenAllowanceMs = 150;
+// What seeing the end of a press adds to it: a message posted to Velmora
+// and read back.
+const double kIdleAllowanceMs = 50;
 
 int g_nRounds = 5;
 bool g_bPostHotKey = false;     // the press as a posted WM_HOTKEY, not as keys
@@ -320,6 +324,7 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
     CTargets frozen(20, "Frozen", 1);
     const std::vector<HWND>& vecWindows = targets.Windows();
     CStats plain, withFrozen, plainShow, withFrozenShow;
+    CStats overAfter;   // from the others' windows hidden to the end of the press, with the frozen program
     std::printf("\nOne program of five frozen for 6 s, %d windows of the others, whitelist of 1000:\n", kWindows);
     if (g_bDiagnose) {
         std::printf("  the Z-order, top first, but the targets:\n");
@@ -359,6 +364,8 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
             double dHide = TimePress(velmora, dStart, vecWindows, false);
             Add(bFrozen ? withFrozen : plain, dHide);
             WaitUntilIdle(velmora);
+            if (bFrozen && dHide >= 0)
+                overAfter.m_vecMs.push_back(NowMs() - dStart - dHide);
             targets.Settle();
             if (!MakeForeground(hSink))
                 throw std::runtime_error("the key sink did not come to the front");
@@ -392,10 +399,26 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
                 plainShow.Median(), withFrozenShow.Median());
     std::printf("  within %.0f ms (without it + %.0f): %d of %d presses\n", dLimit, kFrozenAllowanceMs, nWithin,
                 static_cast<int>(withFrozen.m_vecMs.size()));
-    char szVerdict[160];
-    std::snprintf(szVerdict, sizeof szVerdict, "frozen program: %d of %d hide presses within %.0f ms: %s", nWithin,
-                  static_cast<int>(withFrozen.m_vecMs.size()), dLimit,
-                  nWithin == static_cast<int>(withFrozen.m_vecMs.size()) ? "met" : "NOT MET");
+    // The press gives the frozen program up one answering time limit after
+    // its flips were left with it, at the latest: the others' are done by
+    // then. What the benchmark adds to see the end is a message round trip.
+    double dOverLimit = kAnswerTimeoutMs + kIdleAllowanceMs;
+    int nOverWithin = 0;
+    for (double dMs : overAfter.m_vecMs)
+        nOverWithin += dMs <= dOverLimit ? 1 : 0;
+    std::printf("  the press over after the others' windows were hidden: median %.0f ms (%.0f-%.0f), "
+                "within %.0f ms in %d of %d\n",
+                overAfter.Median(), overAfter.Min(), overAfter.Max(), dOverLimit, nOverWithin,
+                static_cast<int>(overAfter.m_vecMs.size()));
+    char szVerdict[240];
+    std::snprintf(szVerdict, sizeof szVerdict,
+                  "frozen program: %d of %d hide presses within %.0f ms, %d of %d over within %.0f ms after the others: %s",
+                  nWithin, static_cast<int>(withFrozen.m_vecMs.size()), dLimit, nOverWithin,
+                  static_cast<int>(overAfter.m_vecMs.size()), dOverLimit,
+                  nWithin == static_cast<int>(withFrozen.m_vecMs.size()) &&
+                          nOverWithin == static_cast<int>(overAfter.m_vecMs.size())
+                      ? "met"
+                      : "NOT MET");
     g_strFrozenVerdict = szVerdict;
     if (pCsv) {
         std::fprintf(pCsv, "frozen,%d,1000,1000,%.1f,%.1f,%.1f,%.1f,%d,%d\n", kWindows, plain.Median(),
@@ -410,13 +433,14 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
     ::DestroyWindow(hSink);
 }
 
-// A press, hiding and showing, against the bare ShowWindow loop in its faster
-// direction, for these cases.
-const double kMaxRatioToLimit = 1.25;
+// A press against the bare ShowWindowAsync loop in its faster direction, what
+// the window system needs at all, for these cases.
+const double kMaxHideToAsync = 1.05;
+const double kMaxShowToAsync = 1.5;
 
 bool IsTargetCase(const CCase& c)
 {
-    return c.m_nWindows >= 100 && (c.m_nItemsWanted == 100 || c.m_nItemsWanted == 1000);
+    return c.m_nWindows >= 50 && (c.m_nItemsWanted == 100 || c.m_nItemsWanted == 1000);
 }
 
 void PrintTargets(const std::vector<CCase>& vecCases)
@@ -425,11 +449,13 @@ void PrintTargets(const std::vector<CCase>& vecCases)
     for (const CCase& c : vecCases) {
         if (!IsTargetCase(c))
             continue;
-        double dHide = c.m_hide.Median() / c.Limit(kSync, kHide);
-        double dShow = c.m_show.Median() / c.Limit(kSync, kShow);
-        std::printf("  %-16s press / faster bare ShowWindow loop: hide %.2f, show %.2f (at most %.2f): %s\n",
-                    c.Name().c_str(), dHide, dShow, kMaxRatioToLimit,
-                    dHide <= kMaxRatioToLimit && dShow <= kMaxRatioToLimit ? "met" : "NOT MET");
+        double dHide = c.m_hide.Median() / c.Limit(kAsync, kHide);
+        double dShow = c.m_show.Median() / c.Limit(kAsync, kShow);
+        std::printf("  %-16s press / faster bare ShowWindowAsync loop: hide %.2f (at most %.2f), show %.2f (at most %.2f): %s"
+                    "; against ShowWindow: hide %.2f, show %.2f\n",
+                    c.Name().c_str(), dHide, kMaxHideToAsync, dShow, kMaxShowToAsync,
+                    dHide <= kMaxHideToAsync && dShow <= kMaxShowToAsync ? "met" : "NOT MET",
+                    c.m_hide.Median() / c.Limit(kSync, kHide), c.m_show.Median() / c.Limit(kSync, kShow));
     }
     if (!g_strFrozenVerdict.empty())
         std::printf("  %s\n", g_strFrozenVerdict.c_str());
@@ -520,10 +546,10 @@ int main(int argc, char** argv)
                            "async_down_hide,async_down_show,async_up_hide,async_up_show,"
                            "hide_min,hide_max,show_min,show_max,scan,bare_scan,show_done_min,show_done_max\n");
 
-    // The targets' cases (whitelists of about 100 and 1,000 at 100 to 500
+    // The targets' cases (whitelists of about 100 and 1,000 at 50 to 500
     // windows), and the ends of the range where they cost little.
-    std::vector<CCaseSize> vecCases = {{0, 10},    {0, 100},    {100, 10},   {100, 100},  {100, 200},   {100, 500},
-                                       {1000, 10}, {1000, 100}, {1000, 200}, {1000, 500}, {10000, 10}, {10000, 100}};
+    std::vector<CCaseSize> vecCases = {{0, 10},   {100, 10},  {100, 50},  {100, 200},   {100, 500},
+                                       {1000, 50}, {1000, 200}, {1000, 500}, {10000, 100}};
     if (bQuick) {
         g_nRounds = std::min(g_nRounds, 3);
         vecCases = {{100, 200}};

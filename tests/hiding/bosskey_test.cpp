@@ -225,27 +225,27 @@ TEST_P(BossKey, FlipsFromWhatOthersChangedBetweenPresses)
     EXPECT_FALSE(m_desktop.IsVisible(m_hPlain));
 }
 
-// One program that has stopped answering must not hold the press up.
-TEST_P(BossKey, AFrozenProgramIsAskedOnceAndNotWaitedFor)
+// One program that has stopped answering must not hold the press up: it is
+// found out by carrying out none of its flips, not asked, and the press is
+// over one time limit after the others are done.
+TEST_P(BossKey, AFrozenProgramIsNotAskedAndNotWaitedForPastTheLimit)
 {
     SetUpDesktop();
     const ThreadId kFrozen = 9;
     std::vector<WindowHandle> vecFrozen;
     for (int i = 0; i < 3; ++i)
         vecFrozen.push_back(m_desktop.Create("Frozen " + std::to_string(i), kFrozen, i != 0));
-    m_desktop.Freeze(kFrozen);
-
-    // Another that has only a window it hid itself is not even asked.
     const ThreadId kFrozenHidden = 10;
     m_desktop.Create("Frozen, hidden", kFrozenHidden, false);
     m_desktop.Freeze(kFrozen);
     m_desktop.Freeze(kFrozenHidden);
 
+    unsigned nStart = m_desktop.Now();
     Press();
+    EXPECT_LE(m_desktop.Now() - nStart, kAnswerTimeoutMs + 2);
     EXPECT_EQ(m_desktop.BlockedCalls(), 0);
-    EXPECT_EQ(m_desktop.AnswerQuestions(kFrozen), 1);
-    EXPECT_EQ(m_desktop.AnswerQuestions(kFrozenHidden), 0);
-    EXPECT_EQ(m_desktop.AnswerQuestions(CSimDesktop::kDialogThread), 0);
+    for (ThreadId thread : {kFrozen, kFrozenHidden, CSimDesktop::kDialogThread})
+        EXPECT_EQ(m_desktop.AnswerQuestions(thread), 0) << "thread " << thread;
     EXPECT_FALSE(m_desktop.IsVisible(m_hPlain));
     EXPECT_EQ(FlipsOf(vecFrozen[0]), 0);
     EXPECT_EQ(FlipsOf(vecFrozen[1]), 1);
@@ -254,6 +254,40 @@ TEST_P(BossKey, AFrozenProgramIsAskedOnceAndNotWaitedFor)
     m_desktop.Thaw(kFrozen);
     for (WindowHandle hWnd : vecFrozen)
         EXPECT_FALSE(m_desktop.IsVisible(hWnd));
+}
+
+// A program that stops answering half way through its flips: those it
+// carried out count as done, the rest as asked of a frozen program, and the
+// press after shows every one of them once it catches up. The others are
+// restacked without it.
+TEST_P(BossKey, AProgramThatStopsHalfWayIsRememberedFromWhereItStopped)
+{
+    SetUpDesktop();
+    const ThreadId kStopping = 9;
+    std::vector<WindowHandle> vecStopping;
+    for (int i = 0; i < 4; ++i)
+        vecStopping.push_back(m_desktop.Create("Stopping " + std::to_string(i), kStopping));
+    // Posted bottom up, the first in the order they were made; after that
+    // one the program stops.
+    m_desktop.m_fnOnWait = [&] { m_desktop.m_fnOnWait = [&] { m_desktop.Freeze(kStopping); }; };
+    Press();
+    m_desktop.m_fnOnWait = nullptr;
+    EXPECT_FALSE(m_desktop.IsVisible(m_hPlain));
+    std::vector<bool> vecVisible;
+    for (WindowHandle hWnd : vecStopping)
+        vecVisible.push_back(m_desktop.IsVisible(hWnd));
+    EXPECT_EQ(vecVisible, (std::vector<bool>{false, true, true, true}));
+    EXPECT_EQ(m_desktop.AnswerQuestions(kStopping), 0);
+
+    Press();   // still frozen: every one of them is shown from what it was asked
+    EXPECT_TRUE(m_desktop.IsVisible(m_hPlain));
+    m_desktop.Thaw(kStopping);
+    for (WindowHandle hWnd : vecStopping)
+        EXPECT_TRUE(m_desktop.IsVisible(hWnd));
+    Press();
+    for (WindowHandle hWnd : vecStopping)
+        EXPECT_FALSE(m_desktop.IsVisible(hWnd));
+    EXPECT_EQ(m_desktop.BlockedCalls(), 0);
 }
 
 // Until a frozen program catches up, its windows still show their old state:

@@ -541,6 +541,7 @@ private:
     bool Press(PropertyStep& step, WindowHandle& hTop)
     {
         m_mapAskedAtPress = AskedVisibility();
+        WindowHandle hFrontAtPress = m_desktop.GetActive();
         std::size_t nFlipsBefore = m_desktop.Flips().size();
         std::vector<std::string> vecBoxes = m_desktop.MessageBoxes();
         int nBlockedBefore = m_desktop.BlockedCalls();
@@ -624,28 +625,65 @@ private:
             if (!Check(entry.second == mapState[entry.first], [&] { return Name(entry.first) + " changed without a flip"; }))
                 return false;
         }
+        // When the press is over, each answering program has carried out
+        // every flip left with it; a frozen one none, which the next press
+        // remembers (checked above, from what each window was asked).
         for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i) {
-            if (vecFlips[i].bAsync)
+            bool bFrozen = IsFrozen(m_desktop.GetWindowThreadId(vecFlips[i].hWnd));
+            if (!Check(vecFlips[i].bCarriedOut == !bFrozen, [&] {
+                    return Name(vecFlips[i].hWnd) + (bFrozen ? "'s frozen program carried out its flip" : " not flipped when the press was over");
+                }))
+                return false;
+            if (bFrozen)
                 m_setFlippedWhileFrozen.insert(vecFlips[i].hWnd);
             else
                 m_setFlippedWhileFrozen.erase(vecFlips[i].hWnd);
         }
-        return CheckRestack(nFlipsBefore);
+        return CheckRestack(nFlipsBefore, view, hFrontAtPress);
     }
 
-    // Before its flips the press asks each other program at most once; after
-    // them, once more each program whose window it showed and waited on.
-    // Those of them that answer go back top first, the top one to the front.
-    bool CheckRestack(std::size_t nFlipsBefore)
+    // Where the windows stood in the list of the press that hid them, 1 for
+    // the top; the dialog's own flip has none.
+    std::map<WindowHandle, std::size_t> HideRanks(std::size_t nFlipsBefore, const std::vector<WindowHandle>& vecListed)
+    {
+        std::map<WindowHandle, std::size_t> mapPlace;
+        for (std::size_t i = 0; i < vecListed.size(); ++i)
+            mapPlace[vecListed[i]] = i + 1;
+        const std::vector<SimFlip>& vecFlips = m_desktop.Flips();
+        for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i) {
+            if (vecFlips[i].nCmdShow == kSwHide)
+                m_mapHideRank[vecFlips[i].hWnd] = i == nFlipsBefore ? 0 : mapPlace[vecFlips[i].hWnd];
+        }
+        return mapPlace;
+    }
+
+    // A press asks each other program at most once while it flips. The
+    // windows it showed whose programs carried out
+    // every flip go back in the order the press that hid them found them;
+    // then to the front the window that was in front when that press hid it,
+    // or else the top one of them.
+    bool CheckRestack(std::size_t nFlipsBefore, const PassView& view, WindowHandle hFrontAtPress)
     {
         const std::vector<SimFlip>& vecFlips = m_desktop.Flips();
-        std::vector<WindowHandle> vecShownTopFirst;
-        for (std::size_t i = vecFlips.size(); i-- > nFlipsBefore + 1;) {
-            if (vecFlips[i].nCmdShow == kSwShowNormal && !vecFlips[i].bAsync)
-                vecShownTopFirst.push_back(vecFlips[i].hWnd);
+        std::map<WindowHandle, std::size_t> mapShownRank = m_mapHideRank;
+        std::map<WindowHandle, std::size_t> mapPlace = HideRanks(nFlipsBefore, view.vecListed);
+        std::set<ThreadId> setGaveUp;
+        for (std::size_t i = nFlipsBefore + 1; i < vecFlips.size(); ++i) {
+            if (!vecFlips[i].bCarriedOut)
+                setGaveUp.insert(m_desktop.GetWindowThreadId(vecFlips[i].hWnd));
         }
+        std::vector<WindowHandle> vecShown;
+        for (std::size_t i = nFlipsBefore + 1; i < vecFlips.size(); ++i) {
+            if (vecFlips[i].nCmdShow == kSwShowNormal && !setGaveUp.count(m_desktop.GetWindowThreadId(vecFlips[i].hWnd)))
+                vecShown.push_back(vecFlips[i].hWnd);
+        }
+        std::sort(vecShown.begin(), vecShown.end(), [&](WindowHandle a, WindowHandle b) {
+            return mapShownRank[a] != mapShownRank[b] ? mapShownRank[a] < mapShownRank[b] : mapPlace[a] < mapPlace[b];
+        });
+        // Once more after the flips each program whose shown windows go back:
+        // it is through with its shows when it answers.
         std::set<ThreadId> setToSettle;
-        for (WindowHandle hWnd : vecShownTopFirst) {
+        for (WindowHandle hWnd : vecShown) {
             if (m_desktop.GetWindowThreadId(hWnd) != CSimDesktop::kDialogThread)
                 setToSettle.insert(m_desktop.GetWindowThreadId(hWnd));
         }
@@ -655,23 +693,38 @@ private:
         for (ThreadId thread = 1; thread <= kLastThread; ++thread) {
             int nBefore = mapBeforeFlips[thread], nAfter = mapAfterFlips[thread];
             int nAfterWanted = setToSettle.count(thread) ? 1 : 0;
-            if (!Check(nBefore <= (thread == CSimDesktop::kDialogThread ? 0 : 1) && nAfter == nAfterWanted, [&] {
-                    return "thread " + std::to_string(thread) + " asked " + std::to_string(nBefore) + " times before the flips and " +
-                           std::to_string(nAfter) + " after, not " + std::to_string(nAfterWanted);
-                }))
+            int nWhileFlipping = thread == CSimDesktop::kDialogThread ? 0 : 1;
+            if (!Check(nBefore <= nWhileFlipping && nAfter >= nAfterWanted && nBefore + nAfter <= nWhileFlipping + nAfterWanted,
+                       [&] {
+                           return "thread " + std::to_string(thread) + " asked " + std::to_string(nBefore) + " times before the flips and " +
+                                  std::to_string(nAfter) + " after, not " + std::to_string(nAfterWanted);
+                       }))
                 return false;
         }
-        // Nothing acts between the flips and the restack: every program that
-        // answered its show answers again.
+        WindowHandle hFrontWanted = vecShown.empty() ? 0 : vecShown.front();
+        for (WindowHandle hWnd : vecShown) {
+            if (hWnd == m_hHiddenFront && m_desktop.GetWindowThreadId(hWnd) == m_hiddenFrontThread) {
+                hFrontWanted = hWnd;
+                break;
+            }
+        }
+        m_hHiddenFront = 0;
+        for (std::size_t i = nFlipsBefore + 1; i < vecFlips.size(); ++i) {
+            if (vecFlips[i].nCmdShow == kSwHide && vecFlips[i].hWnd == hFrontAtPress) {
+                m_hHiddenFront = hFrontAtPress;
+                m_hiddenFrontThread = m_desktop.GetWindowThreadId(hFrontAtPress);
+            }
+        }
         const std::vector<CRecordingDesktop::CStack>& vecStacks = m_desktop.m_vecStacks;
-        if (vecShownTopFirst.empty())
+        if (vecShown.empty())
             return Check(vecStacks.empty() && m_desktop.m_vecFronts.empty(),
                          [] { return std::string("restacked with no window shown"); });
-        return Check(vecStacks.size() == 1 && vecStacks[0].nFlipsBefore == vecFlips.size() &&
-                         vecStacks[0].vecTopFirst == vecShownTopFirst,
-                     [] { return std::string("the shown windows were not restacked top first after the flips"); }) &&
-               Check(m_desktop.m_vecFronts == std::vector<WindowHandle>{vecShownTopFirst.front()},
-                     [] { return std::string("the top shown window was not brought to the front"); });
+        return Check(vecStacks.size() == 1 && vecStacks[0].nFlipsBefore == vecFlips.size() && vecStacks[0].vecTopFirst == vecShown,
+                     [] { return std::string("the shown windows were not restacked in the order they were hidden in, after the flips"); }) &&
+               Check(m_desktop.m_vecFronts == std::vector<WindowHandle>{hFrontWanted}, [&] {
+                   return "brought " + (m_desktop.m_vecFronts.empty() ? std::string("none") : Name(m_desktop.m_vecFronts.back())) +
+                          " to the front, not " + Name(hFrontWanted);
+               });
     }
 
     // Two presses with nothing between give each window back what it was
@@ -718,7 +771,7 @@ private:
         std::set<WindowHandle> setUnwaited;
         const std::vector<SimFlip>& vecFlips = m_desktop.Flips();
         for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i) {
-            if (vecFlips[i].bAsync)
+            if (!vecFlips[i].bCarriedOut)
                 setUnwaited.insert(vecFlips[i].hWnd);
             else
                 ++mapWaitedFlips[vecFlips[i].hWnd];
@@ -767,20 +820,14 @@ private:
                        fnNames(vecOrderBefore) + ", after" + fnNames(m_desktop.ZOrder());
             }))
             return false;
-        // In front again when it was above every other window the pair
-        // flipped. Not when a walk flipped the dialog too: then the pair
-        // does not give the dialog back, and the walk shows it in its turn.
-        // Nor when a window was dragged above it along with its owner.
-        WindowHandle hTopFlipped = 0;
+        // The window in front is in front again when the pair gave it back,
+        // wherever it stood among the others. Not when a walk flipped the
+        // dialog too: then the pair does not give the dialog back, and the
+        // walk shows it in its turn. Nor when a window was dragged along
+        // with its owner.
         bool bDialogWalked = mapWaitedFlips[m_hDialog] + static_cast<int>(setUnwaited.count(m_hDialog)) > 2;
-        for (WindowHandle hWnd : vecOrderBefore) {
-            if (hWnd != m_hDialog && (mapWaitedFlips.count(hWnd) || setUnwaited.count(hWnd))) {
-                hTopFlipped = hWnd;
-                break;
-            }
-        }
-        bool bFrontWasTop = !bDialogWalked && !bDragged && hTopFlipped && hTopFlipped == hFrontBefore && setGivenBack.count(hFrontBefore);
-        return Check(!bFrontWasTop || m_desktop.GetActive() == hFrontBefore,
+        bool bFrontGivenBack = !bDialogWalked && !bDragged && setGivenBack.count(hFrontBefore);
+        return Check(!bFrontGivenBack || m_desktop.GetActive() == hFrontBefore,
                      [&] { return Name(hFrontBefore) + " was in front and is not again, " + Name(m_desktop.GetActive()) + " is"; });
     }
 
@@ -821,6 +868,9 @@ private:
     std::set<WindowHandle> m_setHiddenByPress;        // and not shown by a press since
     std::map<WindowHandle, ThreadId> m_mapThreads;    // of the last window each handle named
     std::map<WindowHandle, bool> m_mapAskedAtPress;
+    std::map<WindowHandle, std::size_t> m_mapHideRank;   // by the press that last hid each
+    WindowHandle m_hHiddenFront = 0;                     // in front when the last press hid it
+    ThreadId m_hiddenFrontThread = 0;
     std::map<std::string, bool> m_mapWhitelisted;   // as the whitelist stands since the last scan
     int m_nNextWindow = 1;
     std::string m_strFailure;

@@ -28,6 +28,31 @@ TEST_P(SimSurprises, HidingAnotherProgramsActiveWindow)
     }
 }
 
+// On both: a command left with another program is carried out when that
+// program next runs, in the order given, the programs side by side; under
+// Wine each hide raises its window, so the hidden windows end up interleaved
+// by when each program got to them, not as they stood.
+TEST_P(SimSurprises, CommandsLeftWithProgramsAreCarriedOutSideBySide)
+{
+    WindowHandle hA1 = m_desktop.Create("A1", 2), hA2 = m_desktop.Create("A2", 2);
+    WindowHandle hB1 = m_desktop.Create("B1", 3);
+    for (WindowHandle hWnd : {hA1, hA2, hB1})
+        m_desktop.ShowWindowAsync(hWnd, kSwHide);
+    EXPECT_TRUE(m_desktop.IsVisible(hA1) && m_desktop.IsVisible(hA2) && m_desktop.IsVisible(hB1)) << "carried out before time passed";
+    unsigned nStart = m_desktop.Now();
+    m_desktop.Wait(1);
+    EXPECT_EQ(m_desktop.Now() - nStart, 1u);
+    EXPECT_FALSE(m_desktop.IsVisible(hA1));
+    EXPECT_TRUE(m_desktop.IsVisible(hA2));
+    EXPECT_FALSE(m_desktop.IsVisible(hB1));
+    m_desktop.Wait(1);
+    EXPECT_FALSE(m_desktop.IsVisible(hA2));
+    if (GetParam() == SimPlatform::Wine)
+        EXPECT_EQ(m_desktop.ZOrder(), (Order{hA2, hB1, hA1}));
+    else
+        EXPECT_EQ(m_desktop.ZOrder(), (Order{hB1, hA2, hA1}));
+}
+
 // On both: showing raises to the top of the window's band and activates it,
 // and an owner takes the windows it owns along, above it.
 TEST_P(SimSurprises, ShowingRaisesTheWindowWithWhatItOwns)

@@ -1,10 +1,19 @@
 // The Linux program's own parts, in process on a real display: its texts as
-// UTF-8, the dialog template as GTK gets it, and the whitelist on a GTK list.
+// UTF-8, the dialog template as GTK gets it, the whitelist on a GTK list, the
+// dialog kept above other programs' windows under each window manager, and
+// Alt+Q reaching it through GDK after the keyboard changed.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "hiding/Texts.h"
@@ -14,6 +23,9 @@
 #include "res/DialogLayout.h"
 #include "res/resource.h"
 #include "tests/sim/FindTitleCases.h"
+#include "x11/KeyboardMap.h"
+
+#include <gdk/gdkx.h>
 
 // GTK reads UTF-8: the texts must be its bytes in this build, not GBK.
 TEST(LinuxTexts, AreUtf8Bytes)
@@ -162,6 +174,20 @@ private:
     gint64 m_nDeadline = 0;
 };
 
+// Runs the dialog's loop until the condition holds or the deadline passes.
+bool WaitInLoop(const std::function<bool()>& fnCondition)
+{
+    gint64 nDeadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    guint nWake = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);   // looks again as time goes by
+    bool bHolds = fnCondition();
+    while (!bHolds && g_get_monotonic_time() < nDeadline) {
+        g_main_context_iteration(nullptr, TRUE);
+        bHolds = fnCondition();
+    }
+    g_source_remove(nWake);
+    return bHolds;
+}
+
 TEST(LinuxDialog, OpensWithTheTemplatesControlsOneColumnAndTheFocusOnScan)
 {
     CInspectedDlg dlg;
@@ -204,6 +230,260 @@ TEST(LinuxDialog, OpensWithTheTemplatesControlsOneColumnAndTheFocusOnScan)
     dlg.DoModal();
     EXPECT_TRUE(bInspected);
     EXPECT_EQ(dlg.GetWindow(), nullptr);   // gone once DoModal returns
+}
+
+// Another program's windows, on a connection of its own, and the stacking
+// of the root's children as it sees them: under a reparenting window
+// manager those are frames.
+class CDesktopSide
+{
+public:
+    CDesktopSide() : m_pDisplay(::XOpenDisplay(nullptr)) {}
+    ~CDesktopSide() { ::XCloseDisplay(m_pDisplay); }
+    CDesktopSide(const CDesktopSide&) = delete;
+    CDesktopSide& operator=(const CDesktopSide&) = delete;
+
+    Window Map(const char* pszTitle, bool bKeptAbove)
+    {
+        // As large as the screen, so that it covers the dialog wherever a
+        // manager that overlaps windows places it.
+        Window wnd = ::XCreateSimpleWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), 0, 0, DisplayWidth(m_pDisplay, 0),
+                                           DisplayHeight(m_pDisplay, 0), 0, 0, 0);
+        ::Xutf8SetWMProperties(m_pDisplay, wnd, pszTitle, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+        if (bKeptAbove) {
+            Atom above = Intern("_NET_WM_STATE_ABOVE");
+            ::XChangeProperty(m_pDisplay, wnd, Intern("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                              reinterpret_cast<const unsigned char*>(&above), 1);
+        }
+        ::XMapWindow(m_pDisplay, wnd);
+        ::XSync(m_pDisplay, False);
+        return wnd;
+    }
+    void Raise(Window wnd)
+    {
+        ::XRaiseWindow(m_pDisplay, wnd);
+        ::XSync(m_pDisplay, False);
+    }
+    Atom Intern(const char* pszName) { return ::XInternAtom(m_pDisplay, pszName, False); }
+
+    // The root's child that holds the window.
+    Window TopLevel(Window wnd)
+    {
+        for (;;) {
+            Window root = None, parent = None;
+            Window* pChildren = nullptr;
+            unsigned nChildren = 0;
+            if (!::XQueryTree(m_pDisplay, wnd, &root, &parent, &pChildren, &nChildren))
+                return None;
+            if (pChildren)
+                ::XFree(pChildren);
+            if (parent == root)
+                return wnd;
+            wnd = parent;
+        }
+    }
+    bool IsOnScreen(Window wnd)
+    {
+        XWindowAttributes attributes = {};
+        return ::XGetWindowAttributes(m_pDisplay, TopLevel(wnd), &attributes) && attributes.map_state == IsViewable;
+    }
+    // Is the first window's top level above the second's?
+    bool IsAbove(Window wndUpper, Window wndLower)
+    {
+        Window upper = TopLevel(wndUpper), lower = TopLevel(wndLower);
+        Window root = None, parent = None;
+        Window* pChildren = nullptr;
+        unsigned nChildren = 0;
+        int nUpper = -1, nLower = -1;
+        if (::XQueryTree(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &parent, &pChildren, &nChildren)) {
+            for (unsigned i = 0; i < nChildren; ++i) {
+                nUpper = pChildren[i] == upper ? int(i) : nUpper;
+                nLower = pChildren[i] == lower ? int(i) : nLower;
+            }
+        }
+        if (pChildren)
+            ::XFree(pChildren);
+        return nUpper > nLower && nLower != -1;
+    }
+    // Do their top levels overlap on screen?
+    bool Overlap(Window wndA, Window wndB)
+    {
+        XWindowAttributes a = {}, b = {};
+        return ::XGetWindowAttributes(m_pDisplay, TopLevel(wndA), &a) && ::XGetWindowAttributes(m_pDisplay, TopLevel(wndB), &b) &&
+               a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    }
+    bool Covers(Window wndUpper, Window wndLower) { return Overlap(wndUpper, wndLower) && IsAbove(wndUpper, wndLower); }
+
+private:
+    Display* m_pDisplay;
+};
+
+// Who keeps the dialog above under each window manager of the tests: the
+// manager, for a window asking _NET_WM_STATE_ABOVE (it lists the state in
+// _NET_SUPPORTED), or the dialog itself. A tiling manager puts windows side
+// by side, where none covers another (i3 tiles the dialog too).
+struct CKeepAboveSupport
+{
+    const char* pszWm;   // VELMORA_X11_WM
+    bool bManagerKeepsAbove;
+    bool bTiles;
+};
+
+const CKeepAboveSupport kKeepAboveSupport[] = {
+    {"openbox", true, false}, {"xfwm4", true, false}, {"metacity", true, false}, {"marco", true, false}, {"fluxbox", true, false},
+    {"icewm", true, false},   {"i3", false, true},    {"twm", false, false},     {"none", false, false},
+};
+
+const CKeepAboveSupport& KeepAboveSupport()
+{
+    const char* pszWm = std::getenv("VELMORA_X11_WM");
+    for (const CKeepAboveSupport& support : kKeepAboveSupport) {
+        if (pszWm && std::string(pszWm) == support.pszWm)
+            return support;
+    }
+    ADD_FAILURE() << "no row for the window manager " << (pszWm ? pszWm : "(unset)");
+    return kKeepAboveSupport[std::size(kKeepAboveSupport) - 1];
+}
+
+// Hands the dialog every event the server has sent it so far, and lets it
+// do what it does once they are handled.
+void HandleEverySentEvent(GdkDisplay* pDisplay)
+{
+    ::XSync(GDK_DISPLAY_XDISPLAY(pDisplay), False);
+    while (g_main_context_pending(nullptr) || ::XPending(GDK_DISPLAY_XDISPLAY(pDisplay)))
+        g_main_context_iteration(nullptr, FALSE);
+}
+
+// The window comes over the dialog as a program puts it there: mapped anew,
+// raised once the dialog was above it, or mapped asking to be kept above.
+enum class Cover { Mapped, Raised, KeptAbove };
+
+class LinuxKeepAbove : public testing::TestWithParam<Cover>
+{
+};
+
+TEST_P(LinuxKeepAbove, NoWindowCoversTheDialogButOneKeptAbove)
+{
+    const CKeepAboveSupport& support = KeepAboveSupport();
+    CInspectedDlg dlg;
+    bool bInspected = false;
+    dlg.m_fnInspect = [&](CInspectedDlg& d) {
+        bInspected = true;
+        CDesktopSide desktop;
+        Window dialog = d.GetXid();
+        GdkScreen* pScreen = gtk_widget_get_screen(GTK_WIDGET(d.GetWindow()));
+        EXPECT_EQ(gdk_x11_screen_supports_net_wm_hint(pScreen, gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE")) != FALSE,
+                  support.bManagerKeepsAbove)
+            << "the table says otherwise of " << support.pszWm;
+        Window over = desktop.Map("Over the dialog", GetParam() == Cover::KeptAbove);
+        ASSERT_TRUE(WaitInLoop([&] { return desktop.IsOnScreen(over); }));
+        if (support.bTiles)
+            EXPECT_TRUE(WaitInLoop([&] { return !desktop.Overlap(over, dialog); })) << "tiled side by side";
+        else
+            EXPECT_TRUE(desktop.Overlap(over, dialog));
+        if (GetParam() == Cover::KeptAbove) {
+            // Where the manager keeps both above, their order is its own.
+            if (!support.bManagerKeepsAbove && !support.bTiles) {
+                HandleEverySentEvent(gtk_widget_get_display(GTK_WIDGET(d.GetWindow())));
+                EXPECT_TRUE(desktop.Covers(over, dialog));
+            }
+            return;
+        }
+        if (GetParam() == Cover::Raised) {
+            ASSERT_TRUE(WaitInLoop([&] { return !desktop.Covers(over, dialog); }));
+            desktop.Raise(over);
+        }
+        EXPECT_TRUE(WaitInLoop([&] { return !desktop.Covers(over, dialog); }));
+    };
+    dlg.DoModal();
+    EXPECT_TRUE(bInspected);
+}
+
+std::string CoverName(const testing::TestParamInfo<Cover>& info)
+{
+    const char* kNames[] = {"Mapped", "Raised", "KeptAbove"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Covers, LinuxKeepAbove, testing::Values(Cover::Mapped, Cover::Raised, Cover::KeptAbove), CoverName);
+
+bool RunToEnd(const std::vector<std::string>& vecArgs)
+{
+    std::vector<char*> vecArgv;
+    for (const std::string& strArg : vecArgs)
+        vecArgv.push_back(const_cast<char*>(strArg.c_str()));
+    vecArgv.push_back(nullptr);
+    gint nStatus = -1;
+    return g_spawn_sync(nullptr, vecArgv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &nStatus,
+                        nullptr) &&
+           g_spawn_check_wait_status(nStatus, nullptr);
+}
+
+// A press before any scan opens the box that says so: the dialog had the
+// key. The box's own loop runs this, which closes it and keeps its text.
+struct CBoxWatch
+{
+    std::string strText;
+    static gboolean Look(gpointer pData)
+    {
+        GList* pWindows = gtk_window_list_toplevels();
+        for (GList* p = pWindows; p; p = p->next) {
+            if (GTK_IS_MESSAGE_DIALOG(p->data) && gtk_widget_get_mapped(GTK_WIDGET(p->data))) {
+                gchar* pszText = nullptr;
+                g_object_get(p->data, "text", &pszText, nullptr);
+                static_cast<CBoxWatch*>(pData)->strText = pszText ? pszText : "";
+                g_free(pszText);
+                gtk_dialog_response(GTK_DIALOG(p->data), GTK_RESPONSE_OK);
+            }
+        }
+        g_list_free(pWindows);
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+// The keyboard changed as the user changes it: Alt+Q still comes to the
+// dialog, on the keycode that types Q now (GDK's connection gets XKB's
+// notifies of the change, which the dialog's event filter sees first).
+TEST(LinuxDialog, AltQReachesTheDialogAfterTheKeyboardChanged)
+{
+    struct
+    {
+        const char* pszName;
+        std::vector<std::string> vecChange, vecUndo;
+    } kChanges[] = {
+        {"xmodmap", {"xmodmap", "-e", "keycode 24 = w W", "-e", "keycode 25 = q Q"}, {"xmodmap", "-e", "keycode 24 = q Q", "-e", "keycode 25 = w W"}},
+        {"setxkbmap", {"setxkbmap", "fr"}, {"setxkbmap", "us"}},
+    };
+    CInspectedDlg dlg;
+    bool bInspected = false;
+    dlg.m_fnInspect = [&](CInspectedDlg& d) {
+        bInspected = true;
+        Display* pOther = ::XOpenDisplay(nullptr);
+        GdkDisplay* pDisplay = gtk_widget_get_display(GTK_WIDGET(d.GetWindow()));
+        for (const auto& change : kChanges) {
+            SCOPED_TRACE(change.pszName);
+            KeyCode oldQ = CKeyboardMap(::XGetXCBConnection(pOther)).KeyCode(XK_q);
+            ASSERT_TRUE(RunToEnd(change.vecChange));
+            HandleEverySentEvent(pDisplay);
+            CKeyboardMap keyboard(::XGetXCBConnection(pOther));
+            EXPECT_NE(keyboard.KeyCode(XK_q), oldQ) << "Q did not move";
+            CBoxWatch watch;
+            guint nWatch = g_timeout_add(10, CBoxWatch::Look, &watch);
+            const KeySym kKeys[] = {XK_Alt_L, XK_q};
+            for (KeySym keySym : kKeys)
+                ::XTestFakeKeyEvent(pOther, keyboard.KeyCode(static_cast<std::uint32_t>(keySym)), True, CurrentTime);
+            for (KeySym keySym : kKeys)
+                ::XTestFakeKeyEvent(pOther, keyboard.KeyCode(static_cast<std::uint32_t>(keySym)), False, CurrentTime);
+            ::XSync(pOther, False);
+            EXPECT_TRUE(WaitInLoop([&] { return !watch.strText.empty(); }));
+            g_source_remove(nWatch);
+            EXPECT_EQ(watch.strText, kTextNotScanned);
+            EXPECT_TRUE(RunToEnd(change.vecUndo));
+        }
+        ::XCloseDisplay(pOther);
+    };
+    dlg.DoModal();
+    EXPECT_TRUE(bInspected);
 }
 
 int main(int argc, char** argv)

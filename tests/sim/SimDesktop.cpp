@@ -9,7 +9,7 @@ const WindowHandle kOtherProgramsWindow = 0xFFFF0;
 }
 
 CSimDesktop::CSimDesktop(SimPlatform platform)
-    : m_platform(platform), m_hNext(0x20000), m_hActive(0), m_nBlockedCalls(0)
+    : m_platform(platform), m_hNext(0x20000), m_hActive(0), m_nNowMs(0), m_nBlockedCalls(0)
 {
 }
 
@@ -22,10 +22,9 @@ WindowHandle CSimDesktop::Create(const SimWindowSpec& spec)
             throw std::logic_error("Create: the handle to reuse is not that of a closed window");
         // What was left with the closed window's thread is for that window,
         // and is dropped with it.
-        for (std::pair<const ThreadId, std::deque<std::pair<WindowHandle, int>>>& queued : m_mapQueued) {
-            std::deque<std::pair<WindowHandle, int>>& queue = queued.second;
-            queue.erase(std::remove_if(queue.begin(), queue.end(),
-                                       [hWnd](const std::pair<WindowHandle, int>& command) { return command.first == hWnd; }),
+        for (std::pair<const ThreadId, std::deque<SimCommand>>& queued : m_mapQueued) {
+            std::deque<SimCommand>& queue = queued.second;
+            queue.erase(std::remove_if(queue.begin(), queue.end(), [hWnd](const SimCommand& command) { return command.hWnd == hWnd; }),
                         queue.end());
         }
         m_vecLateRaises.erase(std::remove(m_vecLateRaises.begin(), m_vecLateRaises.end(), hWnd), m_vecLateRaises.end());
@@ -130,10 +129,16 @@ void CSimDesktop::Freeze(ThreadId thread)
 void CSimDesktop::Thaw(ThreadId thread)
 {
     m_setFrozen.erase(thread);
-    std::deque<std::pair<WindowHandle, int>> queue;
+    std::deque<SimCommand> queue;
     queue.swap(m_mapQueued[thread]);
-    for (const std::pair<WindowHandle, int>& command : queue)
-        Apply(command.first, command.second);
+    for (const SimCommand& command : queue)
+        RunCommand(command);
+}
+
+void CSimDesktop::RunCommand(const SimCommand& command)
+{
+    m_vecFlips[command.nFlip].bCarriedOut = true;
+    Apply(command.hWnd, command.nCmdShow);
 }
 
 bool CSimDesktop::IsVisible(WindowHandle hWnd) const
@@ -148,11 +153,11 @@ bool CSimDesktop::IsVisibleOnceCaughtUp(WindowHandle hWnd) const
     if (!pWnd)
         return false;
     bool bVisible = pWnd->spec.bVisible;
-    std::map<ThreadId, std::deque<std::pair<WindowHandle, int>>>::const_iterator it = m_mapQueued.find(pWnd->spec.thread);
+    std::map<ThreadId, std::deque<SimCommand>>::const_iterator it = m_mapQueued.find(pWnd->spec.thread);
     if (it != m_mapQueued.end()) {
-        for (const std::pair<WindowHandle, int>& command : it->second) {
-            if (command.first == hWnd)
-                bVisible = command.second != kSwHide;
+        for (const SimCommand& command : it->second) {
+            if (command.hWnd == hWnd)
+                bVisible = command.nCmdShow != kSwHide;
         }
     }
     return bVisible;
@@ -240,7 +245,7 @@ void CSimDesktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
     SimWindow* pWnd = Find(hWnd);
     if (!pWnd)
         return;
-    m_vecFlips.push_back(SimFlip{hWnd, nCmdShow, false});
+    m_vecFlips.push_back(SimFlip{hWnd, nCmdShow, false, true});
     // A real call would wait for the thread to answer again: count the hang,
     // then carry the command out as the thread eventually would.
     if (m_setFrozen.count(pWnd->spec.thread))
@@ -253,11 +258,12 @@ void CSimDesktop::ShowWindowAsync(WindowHandle hWnd, int nCmdShow)
     SimWindow* pWnd = Find(hWnd);
     if (!pWnd)
         return;
-    m_vecFlips.push_back(SimFlip{hWnd, nCmdShow, true});
-    if (m_setFrozen.count(pWnd->spec.thread))
-        m_mapQueued[pWnd->spec.thread].push_back(std::make_pair(hWnd, nCmdShow));
+    m_vecFlips.push_back(SimFlip{hWnd, nCmdShow, true, false});
+    SimCommand command = {hWnd, nCmdShow, m_vecFlips.size() - 1};
+    if (m_platform == SimPlatform::X11)
+        RunCommand(command);
     else
-        Apply(hWnd, nCmdShow);
+        m_mapQueued[pWnd->spec.thread].push_back(command);
 }
 
 ThreadId CSimDesktop::GetWindowThreadId(WindowHandle hWnd)
@@ -296,6 +302,35 @@ void CSimDesktop::BringToFront(WindowHandle hWnd)
 {
     if (Find(hWnd))
         Activate(hWnd);
+}
+
+WindowHandle CSimDesktop::GetForegroundWindow()
+{
+    return m_hActive;
+}
+
+unsigned CSimDesktop::Now()
+{
+    return m_nNowMs;
+}
+
+void CSimDesktop::Wait(unsigned nMs)
+{
+    if (m_fnOnWait) {
+        std::function<void()> fnOnWait;
+        fnOnWait.swap(m_fnOnWait);
+        fnOnWait();
+    }
+    for (unsigned n = 0; n < nMs; ++n) {
+        ++m_nNowMs;
+        for (std::pair<const ThreadId, std::deque<SimCommand>>& queued : m_mapQueued) {
+            if (queued.second.empty() || m_setFrozen.count(queued.first))
+                continue;
+            SimCommand command = queued.second.front();
+            queued.second.pop_front();
+            RunCommand(command);
+        }
+    }
 }
 
 bool CSimDesktop::RegisterHotKey(WindowHandle hWnd, int, unsigned fsModifiers, unsigned nVirtKey)

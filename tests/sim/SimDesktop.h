@@ -3,8 +3,13 @@
 // hiding logic leans on it: a Z-order with a topmost band, owned windows kept
 // above their owners, activation that raises and passes over disabled
 // windows, programs that raise their windows again late after being shown,
-// windows of several threads that may stop answering or vanish, a hotkey
-// table and a record of message boxes.
+// windows of several threads that may stop answering or vanish, a clock, a
+// hotkey table and a record of message boxes.
+//
+// A show command left with a thread (ShowWindowAsync) is carried out when
+// time passes (Wait): each thread that answers carries out one of its
+// commands a millisecond, in the order given, the threads side by side. On
+// X11 the server carries it out at once.
 //
 // Where the platforms differ: on Windows, SW_HIDE from another program moves
 // the window neither in the Z-order nor out of activation. Wine raises a
@@ -55,6 +60,7 @@ struct SimFlip
     WindowHandle hWnd;
     int nCmdShow;
     bool bAsync;
+    bool bCarriedOut;   // by the window's thread, so far
 };
 
 class CSimDesktop : public CDesktop
@@ -75,6 +81,8 @@ public:
     void BringToTop(WindowHandle hWnd);
     void Freeze(ThreadId thread);   // not on X11
     void Thaw(ThreadId thread);   // runs what was left with the thread meanwhile
+    // Set off the next time the clock moves (Wait), once.
+    std::function<void()> m_fnOnWait;
     void SetDisabled(WindowHandle hWnd, bool bDisabled);
     // Time passes: every program that answers carries out its late raises.
     void RunLateRaises();
@@ -116,6 +124,9 @@ public:
     // order is put back.
     void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
     void BringToFront(WindowHandle hWnd) override;
+    WindowHandle GetForegroundWindow() override;
+    unsigned Now() override;
+    void Wait(unsigned nMs) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
     void ShowMessage(const char* pszText) override;
 
@@ -146,7 +157,16 @@ private:
     std::vector<WindowHandle> m_vecOrder;   // top first; the topmost band first
     WindowHandle m_hActive;
     std::set<ThreadId> m_setFrozen;
-    std::map<ThreadId, std::deque<std::pair<WindowHandle, int>>> m_mapQueued;
+    struct SimCommand
+    {
+        WindowHandle hWnd;
+        int nCmdShow;
+        std::size_t nFlip;   // into m_vecFlips
+    };
+    void RunCommand(const SimCommand& command);
+
+    std::map<ThreadId, std::deque<SimCommand>> m_mapQueued;
+    unsigned m_nNowMs;
     std::map<ThreadId, int> m_mapQuestions;
     std::map<std::pair<unsigned, unsigned>, WindowHandle> m_mapHotKeys;
     std::vector<std::string> m_vecBoxes;
