@@ -15,6 +15,9 @@ struct CWmAbilities
     bool bDesktops;   // more than one desktop, _NET_WM_DESKTOP
     bool bKeepsAbove;   // _NET_WM_STATE_ABOVE
     bool bStacks;   // windows overlap: their stacking order is seen
+    // A window it takes on onto a desktop not shown gets its WM_STATE then
+    // (ICCCM 4.1.3.1), not only once that desktop is shown.
+    bool bStatesOtherDesktops;
     const char* pszWhy;   // what it cannot do, and why
 };
 

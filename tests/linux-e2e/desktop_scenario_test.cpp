@@ -97,7 +97,11 @@ protected:
         strWhy.clear();
         if (!m_session.IsShown(window))
             strWhy += " not shown;";
-        if (now.nWmState != before.nWmState)
+        // Where the manager sets it only once the window's desktop is shown
+        // (openbox), unset on another desktop is as far as it goes.
+        bool bStateAwaited = !CurrentWm().bStatesOtherDesktops && now.nWmState == -1 && !now.bViewable &&
+            now.nDesktop != m_session.CurrentDesktop();
+        if (now.nWmState != before.nWmState && !bStateAwaited)
             strWhy += " WM_STATE " + std::to_string(before.nWmState) + " -> " + std::to_string(now.nWmState) + ";";
         auto fnList = [](const std::set<std::string>& setStates) {
             std::string strList;
