@@ -28,7 +28,6 @@ extern const char kHiddenPropertyName[];
     X(kNetWmStateBelow, "_NET_WM_STATE_BELOW")                                                                                             \
     X(kNetWmStateHidden, "_NET_WM_STATE_HIDDEN")                                                                                           \
     X(kNetWmStateDemandsAttention, "_NET_WM_STATE_DEMANDS_ATTENTION")                                                                      \
-    X(kNetWmStateFocused, "_NET_WM_STATE_FOCUSED")                                                                                         \
     X(kNetWmUserTime, "_NET_WM_USER_TIME")                                                                                                 \
     X(kNetWmUserTimeWindow, "_NET_WM_USER_TIME_WINDOW")                                                                                    \
     X(kVelmoraHidden, kHiddenPropertyName)

@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::uint32_t kStateRemove = 0, kStateAdd = 1;   // _NET_WM_STATE's actions
+const std::uint32_t kStateRemove = 0;   // _NET_WM_STATE's action
 const std::uint32_t kAllDesktops = 0xFFFFFFFF;
 // How long a show press waits for the window manager to take its windows
 // on: a window manager that has not by then gets the program's own
@@ -166,8 +166,6 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
         const std::vector<std::uint32_t>& vecState = bKept ? record.vecState : info.vecState;
         taking.bAttention = HasAtom(vecState, context.atoms[kNetWmStateDemandsAttention]);
         taking.bIconic = bKept && record.bIconic;
-        if (bKept)
-            taking.vecState = record.vecState;
         taking.nDesktop = bKept && record.bHasDesktop ? record.nDesktop : kAllDesktops;
 
         std::vector<CSavedProperty> vecSaved = {Saved(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS),
@@ -280,11 +278,8 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
     // it was by its own place (StaticGravity).
     bool bMoveResize = HasAtom(vecSupported, context.atoms[kNetMoveresizeWindow]);
     std::vector<xcb_translate_coordinates_cookie_t> vecPlaces;
-    std::vector<xcb_get_property_cookie_t> vecStates;
-    for (const CTakingOn& taking : vecTakingOn) {
+    for (const CTakingOn& taking : vecTakingOn)
         vecPlaces.push_back(xcb_translate_coordinates(pConnection, taking.wnd, context.wndRoot, 0, 0));
-        vecStates.push_back(AskProperty(pConnection, taking.wnd, context.atoms[kNetWmState], XCB_ATOM_ATOM));
-    }
     CRequestBatch batch(pConnection);
     for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
         const CTakingOn& taking = vecTakingOn[i];
@@ -296,20 +291,6 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
             const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),
                                            static_cast<std::uint32_t>(taking.nY), taking.nWidth, taking.nHeight};
             batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetMoveresizeWindow], data);
-        }
-        // A window manager may leave out a state it sets on its own terms
-        // when it takes the window on: xfwm4 keeps a transient out of the
-        // taskbar only when its parent is mapped first. Those a client may
-        // ask for are asked for again; hidden and focused are the manager's,
-        // the attention mark is dealt with below.
-        std::vector<std::uint32_t> vecNow;
-        ReadValues(pConnection, vecStates[i], vecNow);
-        for (std::uint32_t state : taking.vecState) {
-            if (HasAtom(vecNow, state) || state == context.atoms[kNetWmStateHidden] || state == context.atoms[kNetWmStateFocused] ||
-                state == context.atoms[kNetWmStateDemandsAttention])
-                continue;
-            const std::uint32_t data[5] = {kStateAdd, state, 0, kSourcePager, 0};
-            batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetWmState], data);
         }
         for (const CSavedProperty& saved : taking.vecSaved)
             GiveBack(saved, batch);

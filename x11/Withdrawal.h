@@ -41,7 +41,6 @@ struct CTakingOn
     bool bIconic = false;   // to come back minimised
     std::uint32_t nDesktop = 0xFFFFFFFF;   // the desktop it comes back to; all of them when it has none
     bool bAttention = false;   // it was marked demanding attention when hidden
-    std::vector<std::uint32_t> vecState;   // the _NET_WM_STATE it comes back with, when kept
     std::vector<CSavedProperty> vecSaved;
     // Where the client was, when the window manager had it free to place
     // (neither maximised nor full screen).
@@ -59,8 +58,7 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
                    std::vector<CTakingOn>& vecTakingOn);
 // Waits, up to a deadline, until the window manager has taken each window
 // on, then gives back what the shows changed and takes off the attention
-// mark a window manager adds to a window mapped without the focus, and asks
-// again for each state of its own that it left out of the window; a window
+// mark a window manager adds to a window mapped without the focus; a window
 // it placed elsewhere all the same is moved back with _NET_MOVERESIZE_WINDOW
 // where vecSupported (the root's _NET_SUPPORTED) has it. Empties the list.
 void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
