@@ -251,6 +251,9 @@ TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
 // frame comes back where the window manager had put it, with its size.
 TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
 {
+    // A tiling manager sizes each tile by the others there at the time.
+    if (KeepsNoPlace())
+        GTEST_SKIP() << CurrentWm().pszName << ": " << CurrentWm().pszWhy;
     const struct
     {
         int nX, nY;
@@ -263,14 +266,12 @@ TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
         // and then the user moved it: mapped again, it would be placed anew.
         XSizeHints hints = {};
         ::XSetWMNormalHints(m_program.GetDisplay(), wnd, &hints);
-        if (!KeepsNoPlace()) {
-            ::XMoveResizeWindow(m_program.GetDisplay(), wnd, place.nX, place.nY, place.nWidth, place.nHeight);
-            ::XSync(m_program.GetDisplay(), False);
-            ASSERT_TRUE(m_session.WaitFor([&] {
-                CLook look = Look(wnd);
-                return look.nWidth == place.nWidth && look.nHeight == place.nHeight;
-            })) << Look(wnd);
-        }
+        ::XMoveResizeWindow(m_program.GetDisplay(), wnd, place.nX, place.nY, place.nWidth, place.nHeight);
+        ::XSync(m_program.GetDisplay(), False);
+        ASSERT_TRUE(m_session.WaitFor([&] {
+            CLook look = Look(wnd);
+            return look.nWidth == place.nWidth && look.nHeight == place.nHeight;
+        })) << Look(wnd);
         vecWindows.push_back(wnd);
     }
     std::map<Window, CLook> mapBefore;
