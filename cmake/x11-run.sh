@@ -154,6 +154,11 @@ if [ -n "$wm" ]; then
         fail "$wm took no window on within ${kStartSeconds}s, or exited"
     kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null
     probe_pid=
+    # twm gives the focus to the window the pointer enters, and a window
+    # mapped or raised under the pointer is entered: the pointer waits in the
+    # corner no window of the tests reaches, so that the focus is what the
+    # programs and velmora ask for.
+    [ "$wm" = twm ] && { xdotool mousemove --sync 1279 1023 >"$tmp/pointer.log" 2>&1 || fail "the pointer could not be moved"; }
 fi
 
 "$@" &

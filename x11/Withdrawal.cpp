@@ -127,6 +127,10 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
             record.bHasDesktop = !info.vecDesktop.empty();
             record.nDesktop = info.vecDesktop.empty() ? 0 : info.vecDesktop[0];
             record.vecState = info.vecState;
+        } else {
+            // One that is not EWMH (twm) says minimised by ICCCM's WM_STATE
+            // alone, and takes it back from WM_HINTS' initial state.
+            record.bIconic = info.nWmState == kIconicState;
         }
         // A window manager that is not EWMH (twm) shows itself by the frame.
         ReadPlace(batch.Connection(), context.wndRoot, wnd, !context.bManaged, record);
@@ -160,12 +164,13 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
     // A window manager that is not EWMH (twm) reads only the place.
     bool bKept = context.bManaged && info.bHiddenByUs && record.bKeptState;
     bool bPlaced = info.bHiddenByUs && record.bHasPlace;
-    if (context.bManaged || bPlaced) {
+    bool bIconic = info.bHiddenByUs && record.bIconic && (bKept || !context.bManaged);
+    if (context.bManaged || bPlaced || bIconic) {
         CTakingOn taking;
         taking.wnd = wnd;
         const std::vector<std::uint32_t>& vecState = bKept ? record.vecState : info.vecState;
         taking.bAttention = HasAtom(vecState, context.atoms[kNetWmStateDemandsAttention]);
-        taking.bIconic = bKept && record.bIconic;
+        taking.bIconic = bIconic;
         taking.nDesktop = bKept && record.bHasDesktop ? record.nDesktop : kAllDesktops;
 
         std::vector<CSavedProperty> vecSaved = {Saved(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS),
@@ -186,6 +191,8 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
                 batch.ChangeProperty(wnd, context.atoms[kNetWmDesktop], XCB_ATOM_CARDINAL, {record.nDesktop});
             batch.ChangeProperty(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, HintsWithInitialState(vecHints, record.bIconic));
             info.vecState = record.vecState;
+        } else if (bIconic) {
+            batch.ChangeProperty(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, HintsWithInitialState(vecHints, true));
         }
         if (bPlaced) {
             CClientPlace place = ClientPlaceForFrame(record, vecNormalHints);
@@ -206,7 +213,7 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
         // What the show leaves as it is needs no giving back.
         if (!bPlaced)
             vecSaved.erase(vecSaved.begin() + 1);
-        if (!bKept)
+        if (!bKept && !bIconic)
             vecSaved.erase(vecSaved.begin());
         for (const CSavedProperty& saved : vecSaved) {
             if (saved.property == context.atoms[kNetWmUserTime])

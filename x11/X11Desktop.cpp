@@ -187,10 +187,16 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 
 // With the key press's time where the dialog gave it: a window manager that
 // weighs the time against the focused window's (metacity, marco) and the
-// server's SetInputFocus take a later time over an earlier one.
+// server's SetInputFocus take a later time over an earlier one. The server
+// gives the focus only to a viewable window: under a window manager without
+// EWMH (twm) the shown windows are first waited on until it has mapped them.
 void CX11Desktop::BringToFront(WindowHandle hWnd)
 {
     xcb_window_t wnd = ToXWindow(hWnd);
+    if (!m_bManaged) {
+        CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
+        FinishTakingOn(context, m_pConnection, {}, m_vecTakingOn);
+    }
     CRequestBatch batch(m_pConnection);
     if (m_bManaged) {
         const std::uint32_t data[5] = {kSourcePager, m_nUserTime, 0, 0, 0};
@@ -220,6 +226,20 @@ WindowHandle CX11Desktop::GetForegroundWindow()
         wnd = pTree->parent;
     }
     return 0;
+}
+
+// Whether the input focus is on the window or inside it.
+bool CX11Desktop::HoldsFocus(xcb_window_t wnd)
+{
+    CReply<xcb_get_input_focus_reply_t> pFocus(xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
+    xcb_window_t wndAt = pFocus ? pFocus->focus : static_cast<xcb_window_t>(XCB_NONE);
+    while (wndAt != XCB_NONE && wndAt != XCB_INPUT_FOCUS_POINTER_ROOT && wndAt != m_wndRoot) {
+        if (wndAt == wnd)
+            return true;
+        CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, wndAt), nullptr));
+        wndAt = pTree ? pTree->parent : static_cast<xcb_window_t>(XCB_NONE);
+    }
+    return false;
 }
 
 // A press never waits here: the server carries each command out as it takes
@@ -442,7 +462,7 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
     // A press has read all of this in its pass already: what a window
     // manager forgets of the windows it hides, the hints of those it shows.
     unsigned nAsk = nCmdShow == kSwHide ? kAskState | kAskDesktop : kAskHints;
-    CWindowInfo& info = Info(hWnd, kAskHidden | (m_bManaged ? nAsk : 0));
+    CWindowInfo& info = Info(hWnd, kAskHidden | (m_bManaged ? nAsk : nCmdShow == kSwHide ? kAskWmState : 0));
     CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
     CRequestBatch batch(m_pConnection);
     if (nCmdShow == kSwHide) {
@@ -454,6 +474,11 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         // A window that its program mapped again since is recorded afresh.
         if (info.bHiddenByUs && Info(hWnd, kAskAttributes).bMapped)
             info.bHiddenByUs = false;
+        // Without an EWMH window manager the focus of a window taken away
+        // reverts to none under twm, and then no key reaches the hot key's
+        // grab on the root: it is left to the pointer's root first.
+        if (!m_bManaged && HoldsFocus(ToXWindow(hWnd)))
+            batch.Add(xcb_set_input_focus_checked(m_pConnection, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, m_nUserTime));
         WithdrawWindow(context, ToXWindow(hWnd), info, it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second), batch);
         if (m_mapShown.erase(hWnd))
             m_setHiddenEarly.insert(hWnd);

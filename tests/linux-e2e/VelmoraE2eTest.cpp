@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "WmAbilities.h"
+
 std::string g_strVelmora;
 
 // GDK's words when an X error ends a program.
@@ -130,11 +132,13 @@ std::vector<std::string> VelmoraE2eTest::MessageBoxes(const CProgram& program)
 void VelmoraE2eTest::BringToFront(Window window, const CVelmora& velmora)
 {
     ASSERT_TRUE(m_session.Activate(window)) << Front();
-    // Without a window manager the dialog raises itself again once covered.
+    // Without a window manager the dialog raises itself again once covered;
+    // tiles that do not overlap (i3) show no stacking.
+    const bool bStacks = CurrentWm().bStacks;
     ASSERT_TRUE(m_session.WaitFor([&] {
         std::vector<Window> vecTop = StackedTopFirst({velmora.dialog, window});
-        return m_session.ActiveWindow() == window && vecTop.size() == 2 && vecTop[0] == velmora.dialog &&
-            m_session.TopWindow() == velmora.dialog;
+        return m_session.ActiveWindow() == window && vecTop.size() == 2 &&
+            (!bStacks || (vecTop[0] == velmora.dialog && m_session.TopWindow() == velmora.dialog));
     })) << "\""
         << m_session.Title(window) << "\" did not come to the front below the dialog: " << Front();
 }
@@ -143,7 +147,9 @@ std::string VelmoraE2eTest::Scan(const CVelmora& velmora)
 {
     std::size_t nBefore = Whitelist(velmora).size();
     EXPECT_TRUE(m_session.Activate(velmora.dialog)) << Front();
-    EXPECT_TRUE(m_session.WaitFor([&] { return m_session.ActiveWindow() == velmora.dialog && m_session.TopWindow() == velmora.dialog; }))
+    const bool bStacks = CurrentWm().bStacks;
+    EXPECT_TRUE(m_session.WaitFor(
+        [&] { return m_session.ActiveWindow() == velmora.dialog && (!bStacks || m_session.TopWindow() == velmora.dialog); }))
         << "the dialog did not come to the front: " << Front();
     EXPECT_EQ(RunCommand({"xdotool", "key", "space"}), 0);
     EXPECT_TRUE(m_session.WaitFor([&] { return Whitelist(velmora).size() > nBefore; })) << "the scan added nothing";

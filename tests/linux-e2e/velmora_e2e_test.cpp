@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "VelmoraE2eTest.h"
+#include "WmAbilities.h"
 #include "XPrograms.h"
 
 namespace {
@@ -38,7 +39,9 @@ TEST_F(VelmoraE2eTest, OpensItsDialogAboveOtherWindowsWithAnEmptyWhitelist)
     EXPECT_FALSE(vecHints[1] & kMaximize);
     EXPECT_TRUE(vecHints[1] & kMinimize);
     // Above a window opened after it and brought to the front, with a window
-    // manager or without.
+    // manager or without, where windows overlap at all.
+    if (!CurrentWm().bStacks)
+        return;
     std::string strLater = Unique("Opened after");
     Window later = StartClient(Xterm(strLater), strLater);
     ASSERT_TRUE(m_session.Activate(later));
@@ -126,11 +129,13 @@ TEST_F(VelmoraE2eTest, SecondCopyIsToldOfTheHotkeyConflictAndTheFirstKeepsTheKey
 
     std::string strOther = Unique("xeyes");
     Window other = StartClient(Xeyes(strOther), strOther);
-    // Both dialogs are kept above it: the window at the top once the first
-    // dialog is gone, which the walk leaves alone, is not this one.
+    // Both dialogs are kept above it where windows overlap: the window at
+    // the top once the first dialog is gone, which the walk leaves alone, is
+    // not this one.
+    const bool bStacks = CurrentWm().bStacks;
     ASSERT_TRUE(m_session.WaitFor([&] {
         std::vector<Window> vecTop = StackedTopFirst({first.dialog, secondDialog, other});
-        return vecTop.size() == 3 && vecTop.back() == other;
+        return vecTop.size() == 3 && (!bStacks || vecTop.back() == other);
     }));
     Press(first);
     EXPECT_TRUE(m_session.WaitFor([&] { return m_session.IsWithdrawn(other); })) << "the first copy lost the key";

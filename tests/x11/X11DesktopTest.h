@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestWindows.h"
+#include "WmAbilities.h"
 #include "XErrors.h"
 #include "XSession.h"
 #include "hiding/BossKey.h"
@@ -56,7 +57,7 @@ protected:
             << m_session.IsMappedNow(m_wndDialog) << " WM_STATE " << m_session.WmState(m_wndDialog);
         // openbox does not always take the state set before the map: ask it
         // as well, as GTK does for a window kept above once it is mapped.
-        if (m_bManaged)
+        if (m_bManaged && CurrentWm().bKeepsAbove)
             m_program.SetState(m_wndDialog, true, "_NET_WM_STATE_ABOVE");
         return m_wndDialog;
     }

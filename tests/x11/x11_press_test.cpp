@@ -117,10 +117,12 @@ protected:
     void CheckPressPair(const std::vector<Window>& vecFlipped)
     {
         // The window in front is the top one once the window manager has
-        // raised it: that is what a press pair gives back.
+        // raised it: that is what a press pair gives back. Tiles that do
+        // not overlap (i3) show no stacking.
+        const bool bStacks = CurrentWm().bStacks;
         ASSERT_TRUE(m_session.WaitFor([&] {
             std::vector<Window> vecOrdered = m_session.StackedTopFirst(vecFlipped);
-            return !vecOrdered.empty() && vecOrdered.front() == m_session.ActiveWindow();
+            return !vecOrdered.empty() && (!bStacks || vecOrdered.front() == m_session.ActiveWindow());
         }));
         std::map<Window, CLook> mapBefore;
         for (Window wnd : vecFlipped)
@@ -153,14 +155,16 @@ protected:
                 if (!(Look(wnd) == mapBefore[wnd]) || m_session.HasProperty(wnd, kHiddenPropertyName))
                     return false;
             }
-            return m_session.StackedTopFirst(vecFlipped) == vecOrder && m_session.ActiveWindow() == wndActive;
+            return (!bStacks || m_session.StackedTopFirst(vecFlipped) == vecOrder) && m_session.ActiveWindow() == wndActive;
         };
         EXPECT_TRUE(m_session.WaitFor(fnAsBefore));
         for (Window wnd : vecFlipped) {
             EXPECT_EQ(Look(wnd), mapBefore[wnd]) << m_session.WmName(wnd);
             EXPECT_FALSE(m_session.HasProperty(wnd, kHiddenPropertyName)) << m_session.WmName(wnd);
         }
-        EXPECT_EQ(m_session.StackedTopFirst(vecFlipped), vecOrder);
+        if (bStacks) {
+            EXPECT_EQ(m_session.StackedTopFirst(vecFlipped), vecOrder);
+        }
         EXPECT_EQ(m_session.ActiveWindow(), wndActive);
         EXPECT_EQ(focus.Focused(), std::vector<Window>{wndActive});
         EXPECT_TRUE(m_session.IsMappedNow(m_wndDialog));
@@ -195,18 +199,27 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
     ::XSetTransientForHint(m_program.GetDisplay(), wndTransient, wndMaximised);
     ::Xutf8SetWMProperties(m_program.GetDisplay(), wndTransient, "Transient", nullptr, nullptr, 0, nullptr, nullptr, nullptr);
     m_program.Map(wndTransient);
+    // What the manager cannot do is left out (tests/x11-support/WmAbilities.cpp).
+    const CWmAbilities& wm = CurrentWm();
     if (m_bManaged) {
         if (Supports("_NET_WM_STATE_SKIP_TASKBAR"))
             m_program.SetState(wndPlain, true, "_NET_WM_STATE_SKIP_TASKBAR");
-        m_program.SetState(wndMaximised, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-        m_program.MoveToDesktop(wndOther, 2);
-        m_program.Minimise(wndMinimised);
-        m_program.MoveToDesktop(wndSticky, kAllDesktops);   // openbox's sticky
-        m_program.SetState(wndSticky, true, "_NET_WM_STATE_ABOVE");
+        if (wm.bMaximises)
+            m_program.SetState(wndMaximised, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+        if (wm.bDesktops) {
+            m_program.MoveToDesktop(wndOther, 2);
+            m_program.MoveToDesktop(wndSticky, kAllDesktops);   // openbox's sticky
+        }
+        if (wm.bMinimises)
+            m_program.Minimise(wndMinimised);
+        if (wm.bKeepsAbove)
+            m_program.SetState(wndSticky, true, "_NET_WM_STATE_ABOVE");
     }
-    ::XRaiseWindow(m_program.GetDisplay(), wndPlain);   // an order that is not the order of creation
-    ::XSync(m_program.GetDisplay(), False);
-    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
+    if (wm.bHonoursProgramRaise) {
+        ::XRaiseWindow(m_program.GetDisplay(), wndPlain);   // an order that is not the order of creation
+        ::XSync(m_program.GetDisplay(), False);
+        ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
+    }
     ASSERT_TRUE(m_session.Activate(wndSticky));
     CheckPressPair({wndPlain, wndMaximised, wndOther, wndMinimised, wndSticky, wndTransient});
 }
@@ -219,10 +232,14 @@ TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
     CXProgram xeyes("xeyes", "velmora-xeyes", {"-geometry", "100x100+450+40", "-title", "Eyes"});
     CXProgram xmessage("xmessage", "velmora-xmessage", {"-geometry", "+600+40", "-title", "Message", "hello"});
     CXProgram xcalc("xcalc", "velmora-xcalc", {"-title", "Calculator"});   // placed by the window manager
+    const CWmAbilities& wm = CurrentWm();
     if (m_bManaged) {
-        m_program.SetState(xterm.GetWindow(), true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-        m_program.MoveToDesktop(xclock.GetWindow(), 1);
-        m_program.Minimise(xeyes.GetWindow());
+        if (wm.bMaximises)
+            m_program.SetState(xterm.GetWindow(), true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+        if (wm.bDesktops)
+            m_program.MoveToDesktop(xclock.GetWindow(), 1);
+        if (wm.bMinimises)
+            m_program.Minimise(xeyes.GetWindow());
     }
     m_session.Raise(xmessage.GetWindow());   // icewm does not always list the window it activates on top
     ASSERT_TRUE(m_session.Activate(xmessage.GetWindow()));
@@ -234,6 +251,9 @@ TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
 // frame comes back where the window manager had put it, with its size.
 TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
 {
+    // A tiling manager sizes each tile by the others there at the time.
+    if (KeepsNoPlace())
+        GTEST_SKIP() << CurrentWm().pszName << ": " << CurrentWm().pszWhy;
     const struct
     {
         int nX, nY;
@@ -246,14 +266,12 @@ TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
         // and then the user moved it: mapped again, it would be placed anew.
         XSizeHints hints = {};
         ::XSetWMNormalHints(m_program.GetDisplay(), wnd, &hints);
-        if (!KeepsNoPlace()) {
-            ::XMoveResizeWindow(m_program.GetDisplay(), wnd, place.nX, place.nY, place.nWidth, place.nHeight);
-            ::XSync(m_program.GetDisplay(), False);
-            ASSERT_TRUE(m_session.WaitFor([&] {
-                CLook look = Look(wnd);
-                return look.nWidth == place.nWidth && look.nHeight == place.nHeight;
-            })) << Look(wnd);
-        }
+        ::XMoveResizeWindow(m_program.GetDisplay(), wnd, place.nX, place.nY, place.nWidth, place.nHeight);
+        ::XSync(m_program.GetDisplay(), False);
+        ASSERT_TRUE(m_session.WaitFor([&] {
+            CLook look = Look(wnd);
+            return look.nWidth == place.nWidth && look.nHeight == place.nHeight;
+        })) << Look(wnd);
         vecWindows.push_back(wnd);
     }
     std::map<Window, CLook> mapBefore;
