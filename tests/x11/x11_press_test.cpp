@@ -205,8 +205,10 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
         m_program.MoveToDesktop(wndSticky, kAllDesktops);   // openbox's sticky
         m_program.SetState(wndSticky, true, "_NET_WM_STATE_ABOVE");
     }
-    ::XRaiseWindow(m_program.GetDisplay(), wndPlain);   // an order that is not the order of creation
-    ::XSync(m_program.GetDisplay(), False);
+    // An order that is not the order of creation, asked as a pager does:
+    // fluxbox raises a program's window on its own request only when it has
+    // the focus.
+    ASSERT_TRUE(m_session.Activate(wndPlain));
     ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
     ASSERT_TRUE(m_session.Activate(wndSticky));
     CheckPressPair({wndPlain, wndMaximised, wndOther, wndMinimised, wndSticky, wndTransient});
