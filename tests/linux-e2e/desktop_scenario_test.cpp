@@ -5,7 +5,7 @@
 // press pair gives each back its place, size, state, desktop, stacking and
 // focus; floods of presses and of windows end as the count of presses says.
 // What a window manager cannot do at all is said once, in
-// WindowManagerAbilities.cpp; the rows leave that out and nothing else.
+// tests/x11-support/WmAbilities.cpp; the rows leave that out and nothing else.
 
 #include <algorithm>
 #include <functional>
@@ -14,7 +14,7 @@
 #include "VelmoraE2eTest.h"
 // After gtest: Xlib's macros would clash with its names.
 #include <X11/Xutil.h>
-#include "WindowManagerAbilities.h"
+#include "WmAbilities.h"
 #include "XPrograms.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "res/DialogLayout.h"
 #include "res/resource.h"
 #include "tests/sim/FindTitleCases.h"
+#include "tests/x11-support/WmAbilities.h"
 #include "x11/KeyboardMap.h"
 
 #include <gdk/gdkx.h>
@@ -318,32 +319,6 @@ private:
     Display* m_pDisplay;
 };
 
-// Who keeps the dialog above under each window manager of the tests: the
-// manager, for a window asking _NET_WM_STATE_ABOVE (it lists the state in
-// _NET_SUPPORTED), or the dialog itself. A tiling manager puts windows side
-// by side, where none covers another (i3 tiles the dialog too).
-struct CKeepAboveSupport
-{
-    const char* pszWm;   // VELMORA_X11_WM
-    bool bManagerKeepsAbove;
-    bool bTiles;
-};
-
-const CKeepAboveSupport kKeepAboveSupport[] = {
-    {"openbox", true, false}, {"xfwm4", true, false}, {"metacity", true, false}, {"marco", true, false}, {"fluxbox", true, false},
-    {"icewm", true, false},   {"i3", false, true},    {"twm", false, false},     {"none", false, false},
-};
-
-const CKeepAboveSupport& KeepAboveSupport()
-{
-    const char* pszWm = std::getenv("VELMORA_X11_WM");
-    for (const CKeepAboveSupport& support : kKeepAboveSupport) {
-        if (pszWm && std::string(pszWm) == support.pszWm)
-            return support;
-    }
-    ADD_FAILURE() << "no row for the window manager " << (pszWm ? pszWm : "(unset)");
-    return kKeepAboveSupport[std::size(kKeepAboveSupport) - 1];
-}
 
 // Hands the dialog every event the server has sent it so far, and lets it
 // do what it does once they are handled.
@@ -364,7 +339,7 @@ class LinuxKeepAbove : public testing::TestWithParam<Cover>
 
 TEST_P(LinuxKeepAbove, NoWindowCoversTheDialogButOneKeptAbove)
 {
-    const CKeepAboveSupport& support = KeepAboveSupport();
+    const CWmAbilities& wm = CurrentWm();
     CInspectedDlg dlg;
     bool bInspected = false;
     dlg.m_fnInspect = [&](CInspectedDlg& d) {
@@ -373,17 +348,17 @@ TEST_P(LinuxKeepAbove, NoWindowCoversTheDialogButOneKeptAbove)
         Window dialog = d.GetXid();
         GdkScreen* pScreen = gtk_widget_get_screen(GTK_WIDGET(d.GetWindow()));
         EXPECT_EQ(gdk_x11_screen_supports_net_wm_hint(pScreen, gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE")) != FALSE,
-                  support.bManagerKeepsAbove)
-            << "the table says otherwise of " << support.pszWm;
+                  wm.bKeepsAbove)
+            << "the table says otherwise of " << wm.pszName;
         Window over = desktop.Map("Over the dialog", GetParam() == Cover::KeptAbove);
         ASSERT_TRUE(WaitInLoop([&] { return desktop.IsOnScreen(over); }));
-        if (support.bTiles)
+        if (!wm.bPlaces)
             EXPECT_TRUE(WaitInLoop([&] { return !desktop.Overlap(over, dialog); })) << "tiled side by side";
         else
             EXPECT_TRUE(desktop.Overlap(over, dialog));
         if (GetParam() == Cover::KeptAbove) {
             // Where the manager keeps both above, their order is its own.
-            if (!support.bManagerKeepsAbove && !support.bTiles) {
+            if (!wm.bKeepsAbove && wm.bPlaces) {
                 HandleEverySentEvent(gtk_widget_get_display(GTK_WIDGET(d.GetWindow())));
                 EXPECT_TRUE(desktop.Covers(over, dialog));
             }

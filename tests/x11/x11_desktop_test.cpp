@@ -12,7 +12,7 @@
 #include <cstring>
 #include <map>
 
-#include "WmSupport.h"
+#include "WmAbilities.h"
 #include "X11DesktopTest.h"
 #include "hiding/WindowWalk.h"
 
@@ -28,7 +28,7 @@ TEST_F(X11DesktopTest, WalkIsTheStackingOrderTopFirst)
     EXPECT_EQ(Only(Walk(), vecMine), std::vector<Window>({wndC, wndB, wndA}));
 
     // A program raises its window: the next walk has it on top.
-    if (!WmSupport().bHonoursProgramRaise)
+    if (!CurrentWm().bHonoursProgramRaise)
         return;
     ::XRaiseWindow(m_program.GetDisplay(), wndA);
     ::XSync(m_program.GetDisplay(), False);
@@ -99,8 +99,8 @@ TEST_F(X11DesktopTest, WalkHasClientWindowsOnScreenOnly)
 // the window manager unmapped them, and a press hides them with the rest.
 TEST_F(X11DesktopTest, WalkHasMinimisedWindowsAndThoseOnOtherDesktops)
 {
-    if (!WmSupport().bHasDesktopsAndMinimising)
-        GTEST_SKIP() << "no desktops nor minimising under " << WmSupport().pszName;
+    if (!CurrentWm().bDesktops || !CurrentWm().bMinimises)
+        GTEST_SKIP() << CurrentWm().pszName << ": " << CurrentWm().pszWhy;
     Window wndMinimised = m_program.Create("Minimised");
     Window wndOther = m_program.Create("Other desktop");
     m_program.Minimise(wndMinimised);

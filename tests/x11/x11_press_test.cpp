@@ -2,6 +2,7 @@
 // the whitelist goes and comes back as it was, with its state, desktop,
 // stacking and the window in front; a stopped program holds nothing up.
 
+#include "WmAbilities.h"
 #include "X11DesktopTest.h"
 
 #include <chrono>
@@ -12,12 +13,10 @@ namespace {
 
 const long kAllDesktops = 0xFFFFFFFF;
 
-// What the window managers tested cannot do, said once: a tiling one lays
-// its windows out itself, wherever they were.
+// A tiling window manager lays its windows out itself, wherever they were.
 bool KeepsNoPlace()
 {
-    const char* pszWm = std::getenv("VELMORA_X11_WM");
-    return pszWm && std::string(pszWm) == "i3";
+    return !CurrentWm().bPlaces;
 }
 
 // What a window is on screen, as the server tells another client, and the

@@ -1,6 +1,6 @@
 #pragma once
 // What each window manager the X11 tests run under can do at all, said once
-// for every test: a scenario leaves out what the manager cannot do (a tiling
+// for every X11 test: a check leaves out what the manager cannot do (a tiling
 // manager keeps no position of a window's own), and says why. A failure of
 // something the manager can do is a fault of velmora's.
 
@@ -15,6 +15,7 @@ struct CWmAbilities
     bool bDesktops;   // more than one desktop, _NET_WM_DESKTOP
     bool bKeepsAbove;   // _NET_WM_STATE_ABOVE
     bool bStacks;   // windows overlap: their stacking order is seen
+    bool bHonoursProgramRaise;   // a program's XRaiseWindow restacks its window
     const char* pszWhy;   // what it cannot do, and why
 };
 
