@@ -66,6 +66,7 @@ private:
     void ReadWindows(bool bContinued);
     CWindowInfo& Info(WindowHandle hWnd, unsigned nAsk);
     void Apply(WindowHandle hWnd, int nCmdShow, bool bWait);
+    std::vector<std::uint32_t> FinishShowing();
 
     Display* m_pDisplay;
     xcb_connection_t* m_pConnection;

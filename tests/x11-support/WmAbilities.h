@@ -19,6 +19,7 @@ struct CWmAbilities
     // WM_STATE on a window it takes on onto a desktop not shown, at once
     // (ICCCM 4.1.3.1 asks it of every client not withdrawn)
     bool bStatesWindowsOffDesktop;
+    bool bHonoursUserTime;   // takes on a window of _NET_WM_USER_TIME 0 without focusing it
     const char* pszWhy;   // what it cannot do, and why
 };
 

@@ -162,7 +162,9 @@ protected:
         }
         EXPECT_EQ(m_session.StackedTopFirst(vecFlipped), vecOrder);
         EXPECT_EQ(m_session.ActiveWindow(), wndActive);
-        EXPECT_EQ(focus.Focused(), std::vector<Window>{wndActive});
+        if (CurrentWm().bHonoursUserTime) {
+            EXPECT_EQ(focus.Focused(), std::vector<Window>{wndActive});
+        }
         EXPECT_TRUE(m_session.IsMappedNow(m_wndDialog));
         EXPECT_TRUE(m_desktop.IsWindowVisible(m_wndDialog));
         // Each is where the next press finds it, wherever it is.
