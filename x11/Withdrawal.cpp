@@ -140,6 +140,12 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
     }
     batch.Add(xcb_unmap_window_checked(batch.Connection(), wnd));
     batch.SendUnmapNotify(context.wndRoot, wnd);
+    // A withdrawn window's WM_STATE is Withdrawn or gone (ICCCM 4.1.3.1):
+    // fluxbox lets go of a window iconic to it (minimised, or on another
+    // desktop) but leaves its WM_STATE Iconic, so it would still read as
+    // managed, and the show would wait on it.
+    if (info.nWmState == kIconicState)
+        batch.DeleteProperty(wnd, context.atoms[kWmState]);
 }
 
 // What the window was is written on it before it is mapped: a window manager

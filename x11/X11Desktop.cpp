@@ -139,6 +139,19 @@ bool CX11Desktop::RegisterHotKey(WindowHandle, int nId, unsigned fsModifiers, un
     return m_hotKeys.Register(nId, fsModifiers, nVirtKey);
 }
 
+// Waits until the window manager has taken on what the last show mapped, and
+// gives back what the show wrote for it; says what the manager supports.
+std::vector<std::uint32_t> CX11Desktop::FinishShowing()
+{
+    // The press's pass has just said whether a window manager is there.
+    CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
+    std::vector<std::uint32_t> vecSupported;
+    if (m_bManaged)
+        ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetSupported], XCB_ATOM_ATOM), vecSupported);
+    FinishTakingOn(context, m_pConnection, vecSupported, m_vecTakingOn);
+    return vecSupported;
+}
+
 // The windows a press showed are restacked once the window manager has
 // taken them on, and only where they are not stacked as asked already: not
 // every window manager restacks right. One that lists _NET_RESTACK_WINDOW
@@ -146,12 +159,7 @@ bool CX11Desktop::RegisterHotKey(WindowHandle, int nId, unsigned fsModifiers, un
 // configure request on each client.
 void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
-    // The press's pass has just said whether a window manager is there.
-    CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
-    std::vector<std::uint32_t> vecSupported, vecStacking;
-    if (m_bManaged)
-        ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetSupported], XCB_ATOM_ATOM), vecSupported);
-    FinishTakingOn(context, m_pConnection, vecSupported, m_vecTakingOn);
+    std::vector<std::uint32_t> vecSupported = FinishShowing(), vecStacking;
     std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, ToXWindows(vecTopFirst));
     CRequestBatch batch(m_pConnection);
     if (m_bManaged) {
@@ -190,8 +198,12 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 // server's SetInputFocus take a later time over an earlier one. The server
 // gives the focus only to a viewable window: under a window manager without
 // EWMH (twm) the shown windows are first waited on until it has mapped them.
+//
+// Once the window manager has taken on what the press showed: fluxbox gives
+// the focus to each window it takes on, whatever its _NET_WM_USER_TIME.
 void CX11Desktop::BringToFront(WindowHandle hWnd)
 {
+    FinishShowing();
     xcb_window_t wnd = ToXWindow(hWnd);
     if (!m_bManaged) {
         CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
@@ -461,7 +473,7 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
 {
     // A press has read all of this in its pass already: what a window
     // manager forgets of the windows it hides, the hints of those it shows.
-    unsigned nAsk = nCmdShow == kSwHide ? kAskState | kAskDesktop : kAskHints;
+    unsigned nAsk = nCmdShow == kSwHide ? kAskState | kAskDesktop | kAskWmState : kAskHints;
     CWindowInfo& info = Info(hWnd, kAskHidden | (m_bManaged ? nAsk : nCmdShow == kSwHide ? kAskWmState : 0));
     CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
     CRequestBatch batch(m_pConnection);

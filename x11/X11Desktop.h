@@ -67,6 +67,7 @@ private:
     CWindowInfo& Info(WindowHandle hWnd, unsigned nAsk);
     void Apply(WindowHandle hWnd, int nCmdShow, bool bWait);
     bool HoldsFocus(xcb_window_t wnd);
+    std::vector<std::uint32_t> FinishShowing();
 
     Display* m_pDisplay;
     xcb_connection_t* m_pConnection;

@@ -93,27 +93,10 @@ std::string VelmoraE2eTest::Count(const CVelmora& velmora)
 
 std::vector<Window> VelmoraE2eTest::MessageBoxWindows(const CProgram& program)
 {
+    // The boxes are clients like the dialog, wherever the manager's frame
+    // puts them.
     std::vector<Window> vecBoxes;
-    Window root = 0, parent = 0;
-    Window* pChildren = nullptr;
-    unsigned nChildren = 0;
-    // The boxes are clients like the dialog: at the top level, or in a frame.
-    std::vector<Window> vecCandidates;
-    Display* pDisplay = m_session.GetDisplay();
-    if (::XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren)) {
-        for (unsigned i = 0; i < nChildren; ++i) {
-            vecCandidates.push_back(pChildren[i]);
-            Window* pInner = nullptr;
-            unsigned nInner = 0;
-            if (::XQueryTree(pDisplay, pChildren[i], &root, &parent, &pInner, &nInner) && pInner) {
-                vecCandidates.insert(vecCandidates.end(), pInner, pInner + nInner);
-                ::XFree(pInner);
-            }
-        }
-        if (pChildren)
-            ::XFree(pChildren);
-    }
-    for (Window window : vecCandidates) {
+    for (Window window : m_session.Clients()) {
         if (m_session.Pid(window) == static_cast<unsigned long>(program.Pid()) &&
             !m_session.TextListProperty(window, "_VELMORA_MESSAGE").empty() && m_session.IsShown(window))
             vecBoxes.push_back(window);

@@ -97,11 +97,9 @@ protected:
         strWhy.clear();
         if (!m_session.IsShown(window))
             strWhy += " not shown;";
-        // Where the manager sets it only once the window's desktop is shown
-        // (openbox), unset on another desktop is as far as it goes.
-        bool bStateAwaited = !CurrentWm().bStatesOtherDesktops && now.nWmState == -1 && !now.bViewable &&
-            now.nDesktop != m_session.CurrentDesktop();
-        if (now.nWmState != before.nWmState && !bStateAwaited)
+        // Unset is the one WM_STATE some managers give a window off the desktop shown.
+        bool bOffDesktop = !before.bViewable && before.nDesktop != m_session.CurrentDesktop();
+        if (now.nWmState != before.nWmState && (CurrentWm().bStatesWindowsOffDesktop || !bOffDesktop || now.nWmState != -1))
             strWhy += " WM_STATE " + std::to_string(before.nWmState) + " -> " + std::to_string(now.nWmState) + ";";
         auto fnList = [](const std::set<std::string>& setStates) {
             std::string strList;

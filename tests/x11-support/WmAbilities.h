@@ -16,9 +16,10 @@ struct CWmAbilities
     bool bKeepsAbove;   // _NET_WM_STATE_ABOVE
     bool bStacks;   // windows overlap: their stacking order is seen
     bool bHonoursProgramRaise;   // a program's XRaiseWindow restacks its window
-    // A window it takes on onto a desktop not shown gets its WM_STATE then
-    // (ICCCM 4.1.3.1), not only once that desktop is shown.
-    bool bStatesOtherDesktops;
+    // WM_STATE on a window it takes on onto a desktop not shown, at once
+    // (ICCCM 4.1.3.1 asks it of every client not withdrawn)
+    bool bStatesWindowsOffDesktop;
+    bool bHonoursUserTime;   // takes on a window of _NET_WM_USER_TIME 0 without focusing it
     const char* pszWhy;   // what it cannot do, and why
 };
 

@@ -172,10 +172,11 @@ unsigned long CXSession::Pid(Window window)
     return vecPid.empty() ? 0 : vecPid.front();
 }
 
-std::vector<Window> CXSession::FindClients(const std::string& strTitle)
+std::vector<Window> CXSession::Clients()
 {
     // Clients are the root's children without a window manager and the
-    // frames' children under one: both levels are looked at.
+    // frames' children under one, or their children where the frame holds a
+    // container of its own (icewm): three levels are looked at.
     std::vector<Window> vecFound;
     std::function<void(Window, int)> fnVisit = [&](Window parent, int nDepth) {
         Window root = 0, parentOut = 0;
@@ -188,13 +189,22 @@ std::vector<Window> CXSession::FindClients(const std::string& strTitle)
             ::XFree(pChildren);
         for (Window child : vecChildren) {
             std::vector<unsigned char> vecClass;
-            if (GetProperty(child, "WM_CLASS", XA_STRING, vecClass) && Title(child) == strTitle)
+            if (GetProperty(child, "WM_CLASS", XA_STRING, vecClass))
                 vecFound.push_back(child);
             else if (nDepth < 2)
                 fnVisit(child, nDepth + 1);
         }
     };
     fnVisit(m_root, 0);
+    return vecFound;
+}
+
+std::vector<Window> CXSession::FindClients(const std::string& strTitle)
+{
+    std::vector<Window> vecFound;
+    for (Window window : Clients())
+        if (Title(window) == strTitle)
+            vecFound.push_back(window);
     return vecFound;
 }
 

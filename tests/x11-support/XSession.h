@@ -48,8 +48,10 @@ public:
     // EWMH: the root names a window that names itself.
     bool HasWindowManager();
 
-    // Every client window with this title (_NET_WM_NAME, else WM_NAME in
-    // whatever encoding), managed, withdrawn or never mapped.
+    // Every client window (one with a WM_CLASS), managed, withdrawn or never
+    // mapped; and those of them with this title (_NET_WM_NAME, else WM_NAME in
+    // whatever encoding).
+    std::vector<Window> Clients();
     std::vector<Window> FindClients(const std::string& strTitle);
     std::string Title(Window window);
     std::string WmName(Window window);   // the raw WM_NAME bytes

@@ -166,7 +166,9 @@ protected:
             EXPECT_EQ(m_session.StackedTopFirst(vecFlipped), vecOrder);
         }
         EXPECT_EQ(m_session.ActiveWindow(), wndActive);
-        EXPECT_EQ(focus.Focused(), std::vector<Window>{wndActive});
+        if (CurrentWm().bHonoursUserTime) {
+            EXPECT_EQ(focus.Focused(), std::vector<Window>{wndActive});
+        }
         EXPECT_TRUE(m_session.IsMappedNow(m_wndDialog));
         EXPECT_TRUE(m_desktop.IsWindowVisible(m_wndDialog));
         // Each is where the next press finds it, wherever it is.
@@ -215,9 +217,15 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
         if (wm.bKeepsAbove)
             m_program.SetState(wndSticky, true, "_NET_WM_STATE_ABOVE");
     }
+    // An order that is not the order of creation: raised by its program, or
+    // asked as a pager does where the manager raises a program's window on
+    // its own request only when it has the focus (fluxbox).
     if (wm.bHonoursProgramRaise) {
-        ::XRaiseWindow(m_program.GetDisplay(), wndPlain);   // an order that is not the order of creation
+        ::XRaiseWindow(m_program.GetDisplay(), wndPlain);
         ::XSync(m_program.GetDisplay(), False);
+        ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
+    } else if (wm.bStacks) {
+        ASSERT_TRUE(m_session.Activate(wndPlain));
         ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
     }
     ASSERT_TRUE(m_session.Activate(wndSticky));
