@@ -176,7 +176,8 @@ std::vector<Window> CXSession::Clients()
 {
     // Clients are the root's children without a window manager and the
     // frames' children under one, or their children where the frame holds a
-    // container of its own (icewm): three levels are looked at.
+    // container of its own (icewm): three levels are looked at. A frame may
+    // have a class of its own (i3's "i3-frame"): every level is looked into.
     std::vector<Window> vecFound;
     std::function<void(Window, int)> fnVisit = [&](Window parent, int nDepth) {
         Window root = 0, parentOut = 0;
@@ -191,7 +192,7 @@ std::vector<Window> CXSession::Clients()
             std::vector<unsigned char> vecClass;
             if (GetProperty(child, "WM_CLASS", XA_STRING, vecClass))
                 vecFound.push_back(child);
-            else if (nDepth < 2)
+            if (nDepth < 2)
                 fnVisit(child, nDepth + 1);
         }
     };
