@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "x11/WindowTree.h"
 #include "x11/XcbRequests.h"
 
 namespace {
@@ -207,28 +208,12 @@ bool CKeepAbove::OnEvent(const XEvent& event)
     }
 }
 
-// The window itself when it has WM_STATE, else the first below it that
-// has, level by level: a frame's client, as ICCCM has it.
+// The window itself when it is a client, else the first client in it, as
+// the walk finds a frame's clients (ICCCM WM_STATE).
 Window CKeepAbove::Client(Window wnd)
 {
-    std::vector<Window> vecLevel = {wnd};
-    for (int nDepth = 0; nDepth < 3 && !vecLevel.empty(); ++nDepth) {
-        std::vector<xcb_get_property_cookie_t> vecCookies;
-        for (Window inner : vecLevel)
-            vecCookies.push_back(AskProperty(m_pConnection, static_cast<xcb_window_t>(inner), m_atoms[kWmState], m_atoms[kWmState], 0));
-        Window client = None;
-        for (std::size_t i = 0; i < vecLevel.size(); ++i) {
-            std::vector<std::uint32_t> vecState;
-            bool bSet = false;
-            ReadValues(m_pConnection, vecCookies[i], vecState, &bSet);
-            if (bSet && client == None)
-                client = vecLevel[i];
-        }
-        if (client != None)
-            return client;
-        vecLevel = Children(m_pConnection, vecLevel);
-    }
-    return wnd;
+    std::vector<CFramedClient> vecClients = ClientsInFrames(m_pConnection, m_atoms, {static_cast<xcb_window_t>(wnd)});
+    return vecClients.empty() ? wnd : static_cast<Window>(vecClients.front().wnd);
 }
 
 // A window counts when it is drawn and not kept above; a frame's client

@@ -196,19 +196,14 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 // With the key press's time where the dialog gave it: a window manager that
 // weighs the time against the focused window's (metacity, marco) and the
 // server's SetInputFocus take a later time over an earlier one. The server
-// gives the focus only to a viewable window: under a window manager without
-// EWMH (twm) the shown windows are first waited on until it has mapped them.
-//
-// Once the window manager has taken on what the press showed: fluxbox gives
-// the focus to each window it takes on, whatever its _NET_WM_USER_TIME.
+// gives the focus only to a viewable window, and fluxbox gives the focus to
+// each window it takes on, whatever its _NET_WM_USER_TIME: the shown windows
+// are first waited on until the window manager has taken them on (twm:
+// mapped them).
 void CX11Desktop::BringToFront(WindowHandle hWnd)
 {
     FinishShowing();
     xcb_window_t wnd = ToXWindow(hWnd);
-    if (!m_bManaged) {
-        CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
-        FinishTakingOn(context, m_pConnection, {}, m_vecTakingOn);
-    }
     CRequestBatch batch(m_pConnection);
     if (m_bManaged) {
         const std::uint32_t data[5] = {kSourcePager, m_nUserTime, 0, 0, 0};
