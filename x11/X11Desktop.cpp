@@ -54,6 +54,8 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
 {
     m_bManaged = HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
     m_bClients = m_bManaged;
+    if (m_bManaged)
+        ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetSupported], XCB_ATOM_ATOM), m_vecSupported);
 }
 
 WindowHandle CX11Desktop::GetDesktopWindow()
@@ -140,16 +142,12 @@ bool CX11Desktop::RegisterHotKey(WindowHandle, int nId, unsigned fsModifiers, un
 }
 
 // Waits until the window manager has taken on what the last show mapped, and
-// gives back what the show wrote for it; says what the manager supports.
-std::vector<std::uint32_t> CX11Desktop::FinishShowing()
+// gives back what the show wrote for it.
+void CX11Desktop::FinishShowing()
 {
     // The press's pass has just said whether a window manager is there.
     CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
-    std::vector<std::uint32_t> vecSupported;
-    if (m_bManaged)
-        ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetSupported], XCB_ATOM_ATOM), vecSupported);
-    FinishTakingOn(context, m_pConnection, vecSupported, m_vecTakingOn);
-    return vecSupported;
+    FinishTakingOn(context, m_pConnection, m_vecSupported, m_vecTakingOn);
 }
 
 // The windows a press showed are restacked once the window manager has
@@ -159,7 +157,8 @@ std::vector<std::uint32_t> CX11Desktop::FinishShowing()
 // configure request on each client.
 void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
-    std::vector<std::uint32_t> vecSupported = FinishShowing(), vecStacking;
+    FinishShowing();
+    std::vector<std::uint32_t> vecStacking;
     std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, ToXWindows(vecTopFirst));
     CRequestBatch batch(m_pConnection);
     if (m_bManaged) {
@@ -174,7 +173,7 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
         }
         if (bHolds)
             return;
-        bool bRestack = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetRestackWindow]) != vecSupported.end();
+        bool bRestack = std::find(m_vecSupported.begin(), m_vecSupported.end(), m_atoms[kNetRestackWindow]) != m_vecSupported.end();
         for (std::size_t i = 1; i < vecLive.size(); ++i) {
             if (bRestack) {
                 const std::uint32_t data[5] = {kSourcePager, vecLive[i - 1], XCB_STACK_MODE_BELOW, 0, 0};
@@ -273,6 +272,11 @@ void CX11Desktop::ReadWindows(bool bContinued)
     xcb_get_property_cookie_t list = AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientList], XCB_ATOM_WINDOW);
     xcb_query_tree_cookie_t tree = xcb_query_tree(m_pConnection, m_wndRoot);
     xcb_get_window_attributes_cookie_t rootAttributes = xcb_get_window_attributes(m_pConnection, m_wndRoot);
+    // What the window manager supports, read once a press: the restack and
+    // the place given back after a take-on go by it.
+    xcb_get_property_cookie_t supported = {};
+    if (!bContinued)
+        supported = AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetSupported], XCB_ATOM_ATOM);
     // A later pass of the same list has the same window manager.
     bool bManaged = bContinued ? m_bManaged : HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
     // The clients are those of either list (xfwm4 keeps no stacking list,
@@ -284,6 +288,9 @@ void CX11Desktop::ReadWindows(bool bContinued)
     bool bStacking = false, bListed = false;
     ReadValues(m_pConnection, stacking, vecClients, &bStacking);
     ReadValues(m_pConnection, list, vecListed, &bListed);
+    std::vector<std::uint32_t> vecSupported;
+    if (!bContinued)
+        ReadValues(m_pConnection, supported, vecSupported);
     std::unordered_set<std::uint32_t> setListed(vecClients.begin(), vecClients.end());
     for (std::uint32_t wnd : vecListed) {
         if (setListed.insert(wnd).second)
@@ -440,6 +447,8 @@ void CX11Desktop::ReadWindows(bool bContinued)
 
     m_bManaged = bManaged;
     m_bClients = bClients;
+    if (!bContinued)
+        m_vecSupported = bManaged ? vecSupported : std::vector<std::uint32_t>();
     m_vecOrder = order.vecTopFirst;
     m_mapIndex.clear();
     for (std::size_t i = 0; i < m_vecOrder.size(); ++i)
@@ -477,7 +486,7 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         // What the last show left for the window manager to take on (a
         // press that showed only the dialog restacks nothing) is given back
         // before any of it is hidden again and read as the program's own.
-        FinishTakingOn(context, m_pConnection, {}, m_vecTakingOn);
+        FinishTakingOn(context, m_pConnection, m_vecSupported, m_vecTakingOn);
         // A window that its program mapped again since is recorded afresh.
         if (info.bHiddenByUs && Info(hWnd, kAskAttributes).bMapped)
             info.bHiddenByUs = false;

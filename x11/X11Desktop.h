@@ -67,7 +67,7 @@ private:
     CWindowInfo& Info(WindowHandle hWnd, unsigned nAsk);
     void Apply(WindowHandle hWnd, int nCmdShow, bool bWait);
     bool HoldsFocus(xcb_window_t wnd);
-    std::vector<std::uint32_t> FinishShowing();
+    void FinishShowing();
 
     Display* m_pDisplay;
     xcb_connection_t* m_pConnection;
@@ -81,6 +81,7 @@ private:
     std::unordered_map<WindowHandle, std::size_t> m_mapIndex;   // place in m_vecOrder
     bool m_bManaged;   // an EWMH window manager took part in the last pass
     bool m_bClients;   // the last pass walked a window manager's clients (EWMH or not)
+    std::vector<std::uint32_t> m_vecSupported;   // the root's _NET_SUPPORTED, as the last pass (or the start) read it
     // The windows Velmora mapped that the window manager has not yet taken
     // on, each with the count of shows when it was: the later, the greater.
     std::unordered_map<WindowHandle, std::uint64_t> m_mapShown;
