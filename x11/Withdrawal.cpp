@@ -287,19 +287,27 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
     }
 
     // metacity and marco place a window by its frame's visible edges, not
-    // its outer ones, whatever USPosition says: the client is put back where
-    // it was by its own place (StaticGravity).
+    // its outer ones, whatever USPosition says, and fluxbox makes a client
+    // it places by USPosition at least as tall as its title bar and handle
+    // (a Tk label's window, 21 px, comes back 22): the client is put back
+    // where it was by its own place (StaticGravity), in its size.
     bool bMoveResize = HasAtom(vecSupported, context.atoms[kNetMoveresizeWindow]);
     std::vector<xcb_translate_coordinates_cookie_t> vecPlaces;
-    for (const CTakingOn& taking : vecTakingOn)
+    std::vector<xcb_get_geometry_cookie_t> vecSizes;
+    for (const CTakingOn& taking : vecTakingOn) {
         vecPlaces.push_back(xcb_translate_coordinates(pConnection, taking.wnd, context.wndRoot, 0, 0));
+        vecSizes.push_back(xcb_get_geometry(pConnection, taking.wnd));
+    }
     CRequestBatch batch(pConnection);
     for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
         const CTakingOn& taking = vecTakingOn[i];
         xcb_generic_error_t* pError = nullptr;
         xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecPlaces[i], &pError);
         CReply<xcb_translate_coordinates_reply_t> pPlace = Checked(pReply, pError);
-        if (bMoveResize && taking.bHasPlace && pPlace && (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY)) {
+        CReply<xcb_get_geometry_reply_t> pSize = ReadGeometry(pConnection, vecSizes[i]);
+        bool bElsewhere = pPlace && pSize &&
+            (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY || pSize->width != taking.nWidth || pSize->height != taking.nHeight);
+        if (bMoveResize && taking.bHasPlace && bElsewhere) {
             const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;
             const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),
                                            static_cast<std::uint32_t>(taking.nY), taking.nWidth, taking.nHeight};

@@ -266,7 +266,11 @@ TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
     {
         int nX, nY;
         unsigned nWidth, nHeight;
-    } kPlaces[] = {{40, 60, 200, 100}, {420, 250, 320, 150}, {700, 90, 150, 220}};
+    } kPlaces[] = {{40, 60, 200, 100},
+                   {420, 250, 320, 150},
+                   {700, 90, 150, 220},
+                   // Shorter than fluxbox's title bar and handle, as a Tk label's window.
+                   {300, 480, 160, 12}};
     std::vector<Window> vecWindows;
     for (const auto& place : kPlaces) {
         Window wnd = m_program.Create("Placed " + std::to_string(place.nX));
