@@ -12,8 +12,16 @@
 #include "res/DialogLayout.h"
 #include "res/resource.h"
 
+namespace {
+
+// How often the rest of a show is looked at besides the root's events.
+const guint kShowingLookMs = 20;
+
+}   // namespace
+
 CVelmoraDlg::CVelmoraDlg()
-    : CDialog(MainDialogTemplate()), m_listWhitelist(nullptr), m_bFilterInstalled(false), m_nKeepAboveIdle(0)
+    : CDialog(MainDialogTemplate()), m_listWhitelist(nullptr), m_bFilterInstalled(false), m_nKeepAboveIdle(0), m_nShowingIdle(0),
+      m_nShowingTimeout(0)
 {
     // The icon file of the Windows build, built into the program.
     m_hIcon = gdk_pixbuf_new_from_resource("/velmora/Velmora.ico", nullptr);
@@ -35,6 +43,12 @@ void CVelmoraDlg::OnDestroy()
     if (m_nKeepAboveIdle)
         g_source_remove(m_nKeepAboveIdle);
     m_nKeepAboveIdle = 0;
+    if (m_nShowingIdle)
+        g_source_remove(m_nShowingIdle);
+    m_nShowingIdle = 0;
+    if (m_nShowingTimeout)
+        g_source_remove(m_nShowingTimeout);
+    m_nShowingTimeout = 0;
     m_pKeepAbove.reset();
     m_listWhitelist = nullptr;
 }
@@ -104,6 +118,8 @@ void CVelmoraDlg::OnHotKey(unsigned, unsigned, unsigned)
 {
     CGtkWhitelist whitelist(m_listWhitelist);
     m_bossKey.OnHotKey(*m_pDesktop, whitelist, GetXid());
+    if (m_pDesktop->IsShowing() && !m_nShowingTimeout)
+        m_nShowingTimeout = g_timeout_add(kShowingLookMs, OnShowingTimeout, this);
 }
 
 void CVelmoraDlg::PublishWhitelist()
@@ -125,6 +141,10 @@ GdkFilterReturn CVelmoraDlg::FilterRootEvent(GdkXEvent* pXEvent, GdkEvent*, gpoi
         return GDK_FILTER_CONTINUE;   // GDK keeps its own keymap up to date from it too
     if (pDlg->m_pKeepAbove && pDlg->m_pKeepAbove->OnEvent(event) && !pDlg->m_nKeepAboveIdle)
         pDlg->m_nKeepAboveIdle = g_idle_add(OnKeepAboveIdle, pDlg);
+    // The window manager takes the windows of a show on with the root's
+    // structure and property events (reparent, frame mapped, client lists).
+    if (pDlg->m_pDesktop->IsShowing() && !pDlg->m_nShowingIdle)
+        pDlg->m_nShowingIdle = g_idle_add(OnShowingIdle, pDlg);
     if (event.type != KeyPress && event.type != KeyRelease)
         return GDK_FILTER_CONTINUE;
     int nId = pDlg->m_pDesktop->GetHotKeyId(event);
@@ -154,6 +174,26 @@ gboolean CVelmoraDlg::OnKeepAboveIdle(gpointer pData)
     CVelmoraDlg* pDlg = static_cast<CVelmoraDlg*>(pData);
     pDlg->m_nKeepAboveIdle = 0;
     pDlg->KeepAbove();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean CVelmoraDlg::OnShowingIdle(gpointer pData)
+{
+    CVelmoraDlg* pDlg = static_cast<CVelmoraDlg*>(pData);
+    pDlg->m_nShowingIdle = 0;
+    pDlg->m_pDesktop->ContinueShowing();
+    return G_SOURCE_REMOVE;
+}
+
+// Between the events too: a window manager that has placed a window
+// elsewhere is seen to leave it there, and past kTakeOnWaitMs the rest of the
+// show is carried out whatever it has done.
+gboolean CVelmoraDlg::OnShowingTimeout(gpointer pData)
+{
+    CVelmoraDlg* pDlg = static_cast<CVelmoraDlg*>(pData);
+    if (pDlg->m_pDesktop->ContinueShowing())
+        return G_SOURCE_CONTINUE;
+    pDlg->m_nShowingTimeout = 0;
     return G_SOURCE_REMOVE;
 }
 

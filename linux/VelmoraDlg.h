@@ -33,6 +33,8 @@ private:
     static GdkFilterReturn FilterRootEvent(GdkXEvent* pXEvent, GdkEvent* pEvent, gpointer pData);
     static void OnScanClicked(GtkButton* pButton, gpointer pData);
     static gboolean OnKeepAboveIdle(gpointer pData);
+    static gboolean OnShowingIdle(gpointer pData);
+    static gboolean OnShowingTimeout(gpointer pData);
 
     void PublishWhitelist();
     void KeepAbove();
@@ -46,4 +48,9 @@ private:
     bool m_bFilterInstalled;
     std::unique_ptr<CKeepAbove> m_pKeepAbove;   // the root's stacking, from the root's events
     guint m_nKeepAboveIdle;   // the look at the stacking due once the events in hand are handled
+    // The rest of a show press, once the window manager has taken its
+    // windows on: looked at once the events in hand are handled, and every
+    // little while until it is done.
+    guint m_nShowingIdle;
+    guint m_nShowingTimeout;
 };

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
 const std::uint32_t kStateRemove = 0;   // _NET_WM_STATE's action
 const std::uint32_t kAllDesktops = 0xFFFFFFFF;
-// How long a show press waits for the window manager to take its windows
-// on: a window manager that has not by then gets the program's own
-// properties back all the same.
-const std::chrono::milliseconds kTakeOnWait(2000);
+const std::chrono::milliseconds kTakeOnWait(kTakeOnWaitMs);
 const std::chrono::milliseconds kTakeOnPoll(2);
 // Frames nest a few deep at most (a window manager's frame, a toolkit's
 // decoration); this bounds the walk up from a client.
@@ -240,74 +238,74 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
 // frame or set its WM_STATE; one that maps it (not minimised, on the desktop
 // shown) has done with it once it is viewable: metacity and marco mark it as
 // demanding attention only then, openbox at once.
-void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
-                    std::vector<CTakingOn>& vecTakingOn)
+void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
+                   std::vector<CTakingOn>& vecTakingOn, bool bAll)
 {
     if (vecTakingOn.empty())
         return;
-    std::vector<std::uint32_t> vecCurrent;
-    ReadValues(pConnection, AskProperty(pConnection, context.wndRoot, context.atoms[kNetCurrentDesktop], XCB_ATOM_CARDINAL, 1), vecCurrent);
-    std::vector<const CTakingOn*> vecPending;
+    struct CAsked
+    {
+        xcb_query_tree_cookie_t tree;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_property_cookie_t wmState;
+    };
+    xcb_get_property_cookie_t current = AskProperty(pConnection, context.wndRoot, context.atoms[kNetCurrentDesktop], XCB_ATOM_CARDINAL, 1);
+    std::vector<CAsked> vecAsked;
     for (const CTakingOn& taking : vecTakingOn)
-        vecPending.push_back(&taking);
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kTakeOnWait;
-    while (!vecPending.empty()) {
-        struct CAsked
-        {
-            xcb_query_tree_cookie_t tree;
-            xcb_get_window_attributes_cookie_t attributes;
-            xcb_get_property_cookie_t wmState;
-        };
-        std::vector<CAsked> vecAsked;
-        for (const CTakingOn* pTaking : vecPending)
-            vecAsked.push_back(CAsked{xcb_query_tree(pConnection, pTaking->wnd), xcb_get_window_attributes(pConnection, pTaking->wnd),
-                                      AskProperty(pConnection, pTaking->wnd, context.atoms[kWmState], XCB_ATOM_ANY, 1)});
-        std::vector<const CTakingOn*> vecStill;
-        for (std::size_t i = 0; i < vecPending.size(); ++i) {
-            CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, vecAsked[i].tree);
-            xcb_generic_error_t* pError = nullptr;
-            xcb_get_window_attributes_reply_t* pReply = xcb_get_window_attributes_reply(pConnection, vecAsked[i].attributes, &pError);
-            CReply<xcb_get_window_attributes_reply_t> pAttributes = Checked(pReply, pError);
-            std::vector<std::uint32_t> vecWmState;
-            ReadValues(pConnection, vecAsked[i].wmState, vecWmState);
-            if (!pTree || !pAttributes)
-                continue;   // gone
-            bool bTakenOn = pTree->parent != context.wndRoot ||
-                (!vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState));
-            const CTakingOn& taking = *vecPending[i];
-            bool bOnScreen = !taking.bIconic && (taking.nDesktop == kAllDesktops || vecCurrent.empty() || taking.nDesktop == vecCurrent[0]);
-            bool bDone = bTakenOn && (!bOnScreen || pAttributes->map_state == XCB_MAP_STATE_VIEWABLE);
-            if (!bDone)
-                vecStill.push_back(vecPending[i]);
-        }
-        vecPending.swap(vecStill);
-        if (vecPending.empty() || std::chrono::steady_clock::now() > deadline)
-            break;
-        std::this_thread::sleep_for(kTakeOnPoll);
+        vecAsked.push_back(CAsked{xcb_query_tree(pConnection, taking.wnd), xcb_get_window_attributes(pConnection, taking.wnd),
+                                  AskProperty(pConnection, taking.wnd, context.atoms[kWmState], XCB_ATOM_ANY, 1)});
+    std::vector<std::uint32_t> vecCurrent;
+    ReadValues(pConnection, current, vecCurrent);
+    std::vector<CTakingOn> vecDone, vecStill;
+    for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
+        CTakingOn& taking = vecTakingOn[i];
+        CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, vecAsked[i].tree);
+        xcb_generic_error_t* pError = nullptr;
+        xcb_get_window_attributes_reply_t* pReply = xcb_get_window_attributes_reply(pConnection, vecAsked[i].attributes, &pError);
+        CReply<xcb_get_window_attributes_reply_t> pAttributes = Checked(pReply, pError);
+        std::vector<std::uint32_t> vecWmState;
+        ReadValues(pConnection, vecAsked[i].wmState, vecWmState);
+        if (!pTree || !pAttributes)
+            continue;   // gone
+        bool bTakenOn = pTree->parent != context.wndRoot ||
+            (!vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState));
+        bool bOnScreen = !taking.bIconic && (taking.nDesktop == kAllDesktops || vecCurrent.empty() || taking.nDesktop == vecCurrent[0]);
+        bool bDone = bTakenOn && (!bOnScreen || pAttributes->map_state == XCB_MAP_STATE_VIEWABLE);
+        (bAll || bDone ? vecDone : vecStill).push_back(std::move(taking));
     }
+    vecTakingOn.swap(vecStill);
 
-    // metacity and marco place a window by its frame's visible edges, not
-    // its outer ones, whatever USPosition says, and fluxbox makes a client
-    // it places by USPosition at least as tall as its title bar and handle
-    // (a Tk label's window, 21 px, comes back 22): the client is put back
-    // where it was by its own place (StaticGravity), in its size.
+    // Where the window manager put them, a round trip later: it places a
+    // frame after it has reparented the client into it. metacity and marco
+    // place a window by its frame's visible edges, not its outer ones,
+    // whatever USPosition says, and fluxbox makes a client it places by
+    // USPosition at least as tall as its title bar and handle (a Tk label's
+    // window, 21 px, comes back 22): the client is put back where it was by
+    // its own place (StaticGravity), in its size.
     bool bMoveResize = HasAtom(vecSupported, context.atoms[kNetMoveresizeWindow]);
     std::vector<xcb_translate_coordinates_cookie_t> vecPlaces;
     std::vector<xcb_get_geometry_cookie_t> vecSizes;
-    for (const CTakingOn& taking : vecTakingOn) {
+    for (const CTakingOn& taking : vecDone) {
         vecPlaces.push_back(xcb_translate_coordinates(pConnection, taking.wnd, context.wndRoot, 0, 0));
         vecSizes.push_back(xcb_get_geometry(pConnection, taking.wnd));
     }
     CRequestBatch batch(pConnection);
-    for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
-        const CTakingOn& taking = vecTakingOn[i];
+    for (std::size_t i = 0; i < vecDone.size(); ++i) {
+        const CTakingOn& taking = vecDone[i];
         xcb_generic_error_t* pError = nullptr;
         xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecPlaces[i], &pError);
         CReply<xcb_translate_coordinates_reply_t> pPlace = Checked(pReply, pError);
         CReply<xcb_get_geometry_reply_t> pSize = ReadGeometry(pConnection, vecSizes[i]);
-        bool bElsewhere = pPlace && pSize &&
+        bool bElsewhere = bMoveResize && taking.bHasPlace && pPlace && pSize &&
             (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY || pSize->width != taking.nWidth || pSize->height != taking.nHeight);
-        if (bMoveResize && taking.bHasPlace && bElsewhere) {
+        // Moved back only once the window manager has left it there for a
+        // look.
+        if (bElsewhere && !taking.bSeenElsewhere && !bAll) {
+            vecTakingOn.push_back(taking);
+            vecTakingOn.back().bSeenElsewhere = true;
+            continue;
+        }
+        if (bElsewhere) {
             const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;
             const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),
                                            static_cast<std::uint32_t>(taking.nY), taking.nWidth, taking.nHeight};
@@ -321,5 +319,17 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
         }
     }
     batch.Finish(true);
-    vecTakingOn.clear();
+}
+
+void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
+                    std::vector<CTakingOn>& vecTakingOn)
+{
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kTakeOnWait;
+    for (;;) {
+        bool bLate = std::chrono::steady_clock::now() > deadline;
+        FinishTakenOn(context, pConnection, vecSupported, vecTakingOn, bLate);
+        if (vecTakingOn.empty())
+            return;
+        std::this_thread::sleep_for(kTakeOnPoll);
+    }
 }

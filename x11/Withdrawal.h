@@ -7,7 +7,7 @@
 // 4.1.4): it reads its place, state and desktop from the window's
 // properties when it takes it on. A show writes them for that moment and
 // keeps the program's own (CTakingOn); once the window manager has taken the
-// windows on, FinishTakingOn gives the program its own back.
+// windows on, FinishTakenOn gives the program its own back.
 
 #include <xcb/xcb.h>
 
@@ -47,6 +47,9 @@ struct CTakingOn
     bool bHasPlace = false;
     std::int32_t nX = 0, nY = 0;
     std::uint32_t nWidth = 0, nHeight = 0;
+    // Taken on, and seen elsewhere once: fluxbox moves a frame on a desktop
+    // not shown a pixel more after its take-on.
+    bool bSeenElsewhere = false;
 };
 
 // Under a window manager the info must hold kAskState and kAskDesktop;
@@ -56,10 +59,20 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
 // manager is to take on goes into vecTakingOn.
 void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, CRequestBatch& batch,
                    std::vector<CTakingOn>& vecTakingOn);
-// Waits, up to a deadline, until the window manager has taken each window
-// on, then gives back what the shows changed and takes off the attention
-// mark a window manager adds to a window mapped without the focus; a window
-// it placed elsewhere all the same is moved back with _NET_MOVERESIZE_WINDOW
-// where vecSupported (the root's _NET_SUPPORTED) has it. Empties the list.
+// How long the window manager is given to take the windows of a show on:
+// one that has not by then gets the program's own properties back all the
+// same.
+const int kTakeOnWaitMs = 2000;
+
+// One look at the windows shown: each the window manager has taken on (every
+// one when bAll) gets back what the show changed, loses the attention mark a
+// window manager adds to a window mapped without the focus, and, placed or
+// sized otherwise all the same, is moved back with _NET_MOVERESIZE_WINDOW
+// where vecSupported (the root's _NET_SUPPORTED) has it; it leaves the list,
+// as does a window gone.
+void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
+                   std::vector<CTakingOn>& vecTakingOn, bool bAll);
+// The same, waiting up to kTakeOnWaitMs until the window manager has taken
+// each window on. Empties the list.
 void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
                     std::vector<CTakingOn>& vecTakingOn);

@@ -51,6 +51,7 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
     , m_bClients(false)
     , m_nShows(0)
     , m_nUserTime(XCB_CURRENT_TIME)
+    , m_wndFront(XCB_WINDOW_NONE)
 {
     m_bManaged = HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
     m_bClients = m_bManaged;
@@ -141,25 +142,52 @@ bool CX11Desktop::RegisterHotKey(WindowHandle, int nId, unsigned fsModifiers, un
     return m_hotKeys.Register(nId, fsModifiers, nVirtKey);
 }
 
-// Waits until the window manager has taken on what the last show mapped, and
-// gives back what the show wrote for it.
-void CX11Desktop::FinishShowing()
+// The rest of the show: what the window manager has taken on gets back what
+// the show wrote for it, and once it has taken on every window (or its time
+// is up), the front window is activated and the windows restacked, as the
+// press asked.
+bool CX11Desktop::ContinueShowing()
 {
-    // The press's pass has just said whether a window manager is there.
+    // The press's pass has said whether a window manager is there.
     CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
-    FinishTakingOn(context, m_pConnection, m_vecSupported, m_vecTakingOn);
+    FinishTakenOn(context, m_pConnection, m_vecSupported, m_vecTakingOn, std::chrono::steady_clock::now() > m_takeOnDeadline);
+    if (!m_vecTakingOn.empty())
+        return true;
+    if (m_wndFront != XCB_WINDOW_NONE)
+        Activate(m_wndFront);
+    m_wndFront = XCB_WINDOW_NONE;
+    std::vector<xcb_window_t> vecRestack;
+    vecRestack.swap(m_vecRestack);
+    if (!vecRestack.empty())
+        Restack(vecRestack);
+    return false;
 }
 
-// The windows a press showed are restacked once the window manager has
-// taken them on, and only where they are not stacked as asked already: not
-// every window manager restacks right. One that lists _NET_RESTACK_WINDOW
-// is asked with it; any other (xfwm4, marco, i3) gets the ICCCM 4.1.5
-// configure request on each client.
+// Both wait for the window manager to take on what the press showed, not
+// in the press: requests on a window it has not taken on yet are lost, and
+// fluxbox gives the focus to each window it takes on, whatever its
+// _NET_WM_USER_TIME. They are carried out by ContinueShowing, at once when
+// the window manager is through already.
 void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
-    FinishShowing();
+    m_vecRestack = ToXWindows(vecTopFirst);
+    ContinueShowing();
+}
+
+void CX11Desktop::BringToFront(WindowHandle hWnd)
+{
+    m_wndFront = ToXWindow(hWnd);
+    ContinueShowing();
+}
+
+// The windows a press showed are restacked only where they are not stacked
+// as asked already: not every window manager restacks right. One that lists
+// _NET_RESTACK_WINDOW is asked with it; any other (xfwm4, marco, i3) gets
+// the ICCCM 4.1.5 configure request on each client.
+void CX11Desktop::Restack(const std::vector<xcb_window_t>& vecTopFirst)
+{
     std::vector<std::uint32_t> vecStacking;
-    std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, ToXWindows(vecTopFirst));
+    std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, vecTopFirst);
     CRequestBatch batch(m_pConnection);
     if (m_bManaged) {
         ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientListStacking], XCB_ATOM_WINDOW), vecStacking);
@@ -195,14 +223,10 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 // With the key press's time where the dialog gave it: a window manager that
 // weighs the time against the focused window's (metacity, marco) and the
 // server's SetInputFocus take a later time over an earlier one. The server
-// gives the focus only to a viewable window, and fluxbox gives the focus to
-// each window it takes on, whatever its _NET_WM_USER_TIME: the shown windows
-// are first waited on until the window manager has taken them on (twm:
-// mapped them).
-void CX11Desktop::BringToFront(WindowHandle hWnd)
+// gives the focus only to a viewable window (twm maps it when it takes it
+// on).
+void CX11Desktop::Activate(xcb_window_t wnd)
 {
-    FinishShowing();
-    xcb_window_t wnd = ToXWindow(hWnd);
     CRequestBatch batch(m_pConnection);
     if (m_bManaged) {
         const std::uint32_t data[5] = {kSourcePager, m_nUserTime, 0, 0, 0};
@@ -485,8 +509,11 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         std::unordered_map<WindowHandle, std::size_t>::const_iterator it = m_mapIndex.find(hWnd);
         // What the last show left for the window manager to take on (a
         // press that showed only the dialog restacks nothing) is given back
-        // before any of it is hidden again and read as the program's own.
+        // before any of it is hidden again and read as the program's own;
+        // its front and order are a hide's no more.
         FinishTakingOn(context, m_pConnection, m_vecSupported, m_vecTakingOn);
+        m_wndFront = XCB_WINDOW_NONE;
+        m_vecRestack.clear();
         // A window that its program mapped again since is recorded afresh.
         if (info.bHiddenByUs && Info(hWnd, kAskAttributes).bMapped)
             info.bHiddenByUs = false;
@@ -508,6 +535,7 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         MapWindowBack(context, ToXWindow(hWnd), info, batch, m_vecTakingOn);
+        m_takeOnDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTakeOnWaitMs);
         m_setHiddenEarly.erase(hWnd);
         if (m_bClients)
             m_mapShown[hWnd] = ++m_nShows;

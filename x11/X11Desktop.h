@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,6 +43,14 @@ public:
     // Every event of the connection goes here first: a change of the
     // keyboard or modifier mapping moves the grabs (x11/HotKeys.h).
     bool OnMappingEvent(const XEvent& event) { return m_hotKeys.OnMappingEvent(event); }
+    // A show press leaves the rest of the show until the window manager has
+    // taken its windows on: the caller calls ContinueShowing while
+    // IsShowing, on the root's events (a window manager reparents each
+    // window it takes on, maps its frame, lists it) and every little while
+    // besides; it says whether some is left, and leaves none once
+    // kTakeOnWaitMs (x11/Withdrawal.h) have passed since the last show.
+    bool IsShowing() const { return !m_vecTakingOn.empty() || m_wndFront != XCB_WINDOW_NONE || !m_vecRestack.empty(); }
+    bool ContinueShowing();
 
     WindowHandle GetDesktopWindow() override;
     WindowHandle GetTopWindow(WindowHandle hParent) override;
@@ -67,7 +76,8 @@ private:
     CWindowInfo& Info(WindowHandle hWnd, unsigned nAsk);
     void Apply(WindowHandle hWnd, int nCmdShow, bool bWait);
     bool HoldsFocus(xcb_window_t wnd);
-    void FinishShowing();
+    void Restack(const std::vector<xcb_window_t>& vecTopFirst);
+    void Activate(xcb_window_t wnd);
 
     Display* m_pDisplay;
     xcb_connection_t* m_pConnection;
@@ -90,4 +100,8 @@ private:
     std::unordered_set<WindowHandle> m_setHiddenEarly;
     xcb_timestamp_t m_nUserTime;
     std::vector<CTakingOn> m_vecTakingOn;   // shown, for the window manager to take on
+    std::chrono::steady_clock::time_point m_takeOnDeadline;   // of the last show
+    // What the last show press asked once its windows are taken on.
+    xcb_window_t m_wndFront;
+    std::vector<xcb_window_t> m_vecRestack;   // top first
 };

@@ -343,6 +343,10 @@ int main(int argc, char** argv)
                 break;
             Settle(pDisplay, bManaged, vecWindows, false);
             vecPressShow.push_back(Ms([&] { bossKey.OnHotKey(desktop, whitelist, wndDialog); }));
+            // The rest of the show, once the window manager has taken the
+            // windows on, as the dialog's event loop carries it out.
+            while (desktop.ContinueShowing())
+                ::usleep(1000);
             Settle(pDisplay, bManaged, vecWindows, true);   // a window manager maps them when it gets to it
             if (!(strMissed = Missed(pDisplay, vecWindows, true)).empty())
                 break;

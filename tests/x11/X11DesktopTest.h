@@ -10,6 +10,8 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "TestWindows.h"
@@ -22,12 +24,20 @@
 #include "x11/X11Desktop.h"
 
 // The desktop under test, with the message box the application would show
-// recorded instead.
+// recorded instead, and the rest of a show carried out before the press
+// returns, as the dialog's event loop carries it out after it: the tests
+// have no loop.
 class CTestDesktop : public CX11Desktop
 {
 public:
     explicit CTestDesktop(Display* pDisplay) : CX11Desktop(pDisplay) {}
     void ShowMessage(const char* pszText) override { m_vecMessages.push_back(pszText); }
+    void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override
+    {
+        CX11Desktop::StackWindows(vecTopFirst);
+        while (ContinueShowing())   // ends by kTakeOnWaitMs at the latest
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 
     std::vector<std::string> m_vecMessages;
 };
