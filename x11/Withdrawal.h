@@ -47,8 +47,9 @@ struct CTakingOn
     bool bHasPlace = false;
     std::int32_t nX = 0, nY = 0;
     std::uint32_t nWidth = 0, nHeight = 0;
-    // Taken on, and seen elsewhere once: fluxbox moves a frame on a desktop
-    // not shown a pixel more after its take-on.
+    // Taken on, and seen elsewhere once: fluxbox puts a frame it has just
+    // taken on a pixel off (on a desktop not shown too) and moves it right
+    // after.
     bool bSeenElsewhere = false;
 };
 
@@ -61,8 +62,10 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
                    std::vector<CTakingOn>& vecTakingOn);
 // How long the window manager is given to take the windows of a show on:
 // one that has not by then gets the program's own properties back all the
-// same.
-const int kTakeOnWaitMs = 2000;
+// same. fluxbox takes seconds for a hundred windows, and more than 2 s for
+// ten on a loaded machine: a hide press that gives up on it sooner withdraws
+// windows it maps afterwards.
+const int kTakeOnWaitMs = 5000;
 
 // One look at the windows shown: each the window manager has taken on (every
 // one when bAll) gets back what the show changed, loses the attention mark a
