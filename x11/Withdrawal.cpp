@@ -256,7 +256,13 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
                                   AskProperty(pConnection, taking.wnd, context.atoms[kWmState], XCB_ATOM_ANY, 1)});
     std::vector<std::uint32_t> vecCurrent;
     ReadValues(pConnection, current, vecCurrent);
-    std::vector<CTakingOn> vecDone, vecStill;
+    // Given back together once the window manager has taken every one on,
+    // as when the press waited for it: marco reads a transient's hints given
+    // back against its parent, which may not be managed yet (it lost Tk's
+    // transient's _NET_WM_STATE_SKIP_TASKBAR once with them given back one
+    // by one).
+    std::vector<CTakingOn> vecLive;
+    bool bAllDone = true;
     for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
         CTakingOn& taking = vecTakingOn[i];
         CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, vecAsked[i].tree);
@@ -270,10 +276,12 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
         bool bTakenOn = pTree->parent != context.wndRoot ||
             (!vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState));
         bool bOnScreen = !taking.bIconic && (taking.nDesktop == kAllDesktops || vecCurrent.empty() || taking.nDesktop == vecCurrent[0]);
-        bool bDone = bTakenOn && (!bOnScreen || pAttributes->map_state == XCB_MAP_STATE_VIEWABLE);
-        (bAll || bDone ? vecDone : vecStill).push_back(std::move(taking));
+        bAllDone = bAllDone && bTakenOn && (!bOnScreen || pAttributes->map_state == XCB_MAP_STATE_VIEWABLE);
+        vecLive.push_back(std::move(taking));
     }
-    vecTakingOn.swap(vecStill);
+    vecTakingOn.swap(vecLive);
+    if (!bAll && !bAllDone)
+        return;
 
     // Where the window manager put them, a round trip later: it places a
     // frame after it has reparented the client into it. metacity and marco
@@ -281,31 +289,36 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
     // whatever USPosition says, and fluxbox makes a client it places by
     // USPosition at least as tall as its title bar and handle (a Tk label's
     // window, 21 px, comes back 22): the client is put back where it was by
-    // its own place (StaticGravity), in its size.
+    // its own place (StaticGravity), in its size, once the window manager
+    // has left it elsewhere for a look.
     bool bMoveResize = HasAtom(vecSupported, context.atoms[kNetMoveresizeWindow]);
     std::vector<xcb_translate_coordinates_cookie_t> vecPlaces;
     std::vector<xcb_get_geometry_cookie_t> vecSizes;
-    for (const CTakingOn& taking : vecDone) {
+    for (const CTakingOn& taking : vecTakingOn) {
         vecPlaces.push_back(xcb_translate_coordinates(pConnection, taking.wnd, context.wndRoot, 0, 0));
         vecSizes.push_back(xcb_get_geometry(pConnection, taking.wnd));
     }
-    CRequestBatch batch(pConnection);
-    for (std::size_t i = 0; i < vecDone.size(); ++i) {
-        const CTakingOn& taking = vecDone[i];
+    std::vector<bool> vecElsewhere;
+    bool bFirstSeen = false;
+    for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
+        CTakingOn& taking = vecTakingOn[i];
         xcb_generic_error_t* pError = nullptr;
         xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecPlaces[i], &pError);
         CReply<xcb_translate_coordinates_reply_t> pPlace = Checked(pReply, pError);
         CReply<xcb_get_geometry_reply_t> pSize = ReadGeometry(pConnection, vecSizes[i]);
         bool bElsewhere = bMoveResize && taking.bHasPlace && pPlace && pSize &&
             (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY || pSize->width != taking.nWidth || pSize->height != taking.nHeight);
-        // Moved back only once the window manager has left it there for a
-        // look.
-        if (bElsewhere && !taking.bSeenElsewhere && !bAll) {
-            vecTakingOn.push_back(taking);
-            vecTakingOn.back().bSeenElsewhere = true;
-            continue;
-        }
-        if (bElsewhere) {
+        bFirstSeen = bFirstSeen || (bElsewhere && !taking.bSeenElsewhere);
+        taking.bSeenElsewhere = bElsewhere;
+        vecElsewhere.push_back(bElsewhere);
+    }
+    if (bFirstSeen && !bAll)
+        return;
+
+    CRequestBatch batch(pConnection);
+    for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
+        const CTakingOn& taking = vecTakingOn[i];
+        if (vecElsewhere[i]) {
             const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;
             const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),
                                            static_cast<std::uint32_t>(taking.nY), taking.nWidth, taking.nHeight};
@@ -319,6 +332,7 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
         }
     }
     batch.Finish(true);
+    vecTakingOn.clear();
 }
 
 void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,

@@ -67,12 +67,12 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
 // windows it maps afterwards.
 const int kTakeOnWaitMs = 5000;
 
-// One look at the windows shown: each the window manager has taken on (every
-// one when bAll) gets back what the show changed, loses the attention mark a
-// window manager adds to a window mapped without the focus, and, placed or
-// sized otherwise all the same, is moved back with _NET_MOVERESIZE_WINDOW
-// where vecSupported (the root's _NET_SUPPORTED) has it; it leaves the list,
-// as does a window gone.
+// One look at the windows shown: once the window manager has taken every one
+// on (or at once when bAll), each gets back what the show changed, loses the
+// attention mark a window manager adds to a window mapped without the focus,
+// and, placed or sized otherwise all the same, is moved back with
+// _NET_MOVERESIZE_WINDOW where vecSupported (the root's _NET_SUPPORTED) has
+// it, and the list is emptied; a window gone leaves it at any look.
 void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
                    std::vector<CTakingOn>& vecTakingOn, bool bAll);
 // The same, waiting up to kTakeOnWaitMs until the window manager has taken
