@@ -19,8 +19,17 @@ void VelmoraE2eTest::TearDown()
         EXPECT_FALSE(pVelmora->HasExited()) << "velmora " << pVelmora->Pid() << " ended before the test did:\n" << strErrors;
         EXPECT_EQ(strErrors.find(kXErrorReport), std::string::npos) << "velmora " << pVelmora->Pid() << ":\n" << strErrors;
     }
+    // The window manager lets go of the ended programs' windows in its own
+    // time: a busy fluxbox gave the focus back to a window of the next test
+    // after that test had activated its dialog.
+    std::vector<unsigned long> vecListed = m_session.CardinalsProperty(m_session.Root(), "_NET_CLIENT_LIST", XA_WINDOW);
     m_vecVelmoras.clear();
     m_vecPrograms.clear();
+    EXPECT_TRUE(m_session.WaitFor([&] {
+        std::vector<unsigned long> vecNow = m_session.CardinalsProperty(m_session.Root(), "_NET_CLIENT_LIST", XA_WINDOW);
+        return std::none_of(vecListed.begin(), vecListed.end(),
+                            [&](unsigned long window) { return std::find(vecNow.begin(), vecNow.end(), window) != vecNow.end(); });
+    })) << "the window manager still lists windows of the ended programs";
 }
 
 CProgram& VelmoraE2eTest::LaunchVelmora()
