@@ -42,6 +42,22 @@ CReply<xcb_query_tree_reply_t> ReadTree(xcb_connection_t* pConnection, xcb_query
     return Checked(pReply, pError);
 }
 
+// The place fields of a record: the frame's outer edges, the client's place on
+// the root and its size.
+void SetPlace(const xcb_get_geometry_reply_t& frame, const xcb_get_geometry_reply_t& client, const xcb_translate_coordinates_reply_t& onRoot,
+              CWithdrawalRecord& record)
+{
+    record.bHasPlace = true;
+    record.nFrameX = frame.x;
+    record.nFrameY = frame.y;
+    record.nFrameWidth = frame.width + 2u * frame.border_width;
+    record.nFrameHeight = frame.height + 2u * frame.border_width;
+    record.nClientX = onRoot.dst_x;
+    record.nClientY = onRoot.dst_y;
+    record.nWidth = client.width;
+    record.nHeight = client.height;
+}
+
 // Where the window manager has the window: its frame is the root's child
 // that holds it (the window itself where nothing reparented it), the client
 // is inside. Nothing is kept when the window is gone, nor when bInFrameOnly
@@ -64,16 +80,7 @@ bool ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t
         pTree = ReadTree(pConnection, xcb_query_tree(pConnection, wndFrame));
     }
     CReply<xcb_get_geometry_reply_t> pFrame = wndFrame == wnd ? nullptr : ReadGeometry(pConnection, xcb_get_geometry(pConnection, wndFrame));
-    const xcb_get_geometry_reply_t& frame = pFrame ? *pFrame : *pClient;
-    record.bHasPlace = true;
-    record.nFrameX = frame.x;
-    record.nFrameY = frame.y;
-    record.nFrameWidth = frame.width + 2u * frame.border_width;
-    record.nFrameHeight = frame.height + 2u * frame.border_width;
-    record.nClientX = pTranslate->dst_x;
-    record.nClientY = pTranslate->dst_y;
-    record.nWidth = pClient->width;
-    record.nHeight = pClient->height;
+    SetPlace(pFrame ? *pFrame : *pClient, *pClient, *pTranslate, record);
     return wndFrame != wnd;
 }
 
@@ -139,18 +146,8 @@ std::vector<CWithdrawalRecord> ReadPlacesInFrames(xcb_connection_t* pConnection,
         xcb_generic_error_t* pError = nullptr;
         xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecAsked[i].translate, &pError);
         CReply<xcb_translate_coordinates_reply_t> pTranslate = Checked(pReply, pError);
-        if (!pClient || !pFrame || !pTranslate || vecFramed[i].first == vecFramed[i].second)
-            continue;
-        CWithdrawalRecord& place = vecPlaces[i];
-        place.bHasPlace = true;
-        place.nFrameX = pFrame->x;
-        place.nFrameY = pFrame->y;
-        place.nFrameWidth = pFrame->width + 2u * pFrame->border_width;
-        place.nFrameHeight = pFrame->height + 2u * pFrame->border_width;
-        place.nClientX = pTranslate->dst_x;
-        place.nClientY = pTranslate->dst_y;
-        place.nWidth = pClient->width;
-        place.nHeight = pClient->height;
+        if (pClient && pFrame && pTranslate && vecFramed[i].first != vecFramed[i].second)
+            SetPlace(*pFrame, *pClient, *pTranslate, vecPlaces[i]);
     }
     return vecPlaces;
 }
