@@ -12,6 +12,7 @@
 // as they were gets no figure, says how many, and makes the exit code 1.
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -29,6 +30,7 @@
 #include "hiding/BossKey.h"
 #include "tests/sim/SimWhitelist.h"
 #include "x11/X11Desktop.h"
+#include "x11/XcbRequests.h"
 
 namespace {
 
@@ -96,17 +98,13 @@ int IgnoreErrors(Display*, XErrorEvent*)
     }
 }
 
+// Someone redirects the maps of the root's children: a window manager, one
+// that keeps to the EWMH or one that keeps to ICCCM alone (twm).
 bool HasWindowManager(Display* pDisplay)
 {
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    ::XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), ::XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
-                         False, XA_WINDOW, &type, &nFormat, &nItems, &nAfter, &pData);
-    if (pData)
-        ::XFree(pData);
-    return nItems == 1;
+    XWindowAttributes attributes;
+    return ::XGetWindowAttributes(pDisplay, DefaultRootWindow(pDisplay), &attributes) &&
+        (attributes.all_event_masks & SubstructureRedirectMask);
 }
 
 // The programs' windows, top first, as the server has them.
@@ -139,24 +137,23 @@ std::vector<Window> ProgramWindows(Display* pDisplay)
     return vecWindows;
 }
 
-// How many of the windows the window manager has on its client list: it
+// How many of the windows the window manager has taken on: their ICCCM
+// WM_STATE is Normal, which every manager sets (twm lists no clients). It
 // takes windows on and lets them go after the requests, in its own time.
-std::size_t Listed(Display* pDisplay, const std::vector<Window>& vecWindows)
+std::size_t Managed(Display* pDisplay, const std::vector<Window>& vecWindows)
 {
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    ::XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), ::XInternAtom(pDisplay, "_NET_CLIENT_LIST", False), 0, 1 << 16, False,
-                         XA_WINDOW, &type, &nFormat, &nItems, &nAfter, &pData);
-    std::size_t nListed = 0;
-    if (pData) {
-        const unsigned long* pClients = reinterpret_cast<const unsigned long*>(pData);
-        for (Window wnd : vecWindows)
-            nListed += std::find(pClients, pClients + nItems, wnd) != pClients + nItems;
-        ::XFree(pData);
+    xcb_connection_t* pConnection = ::XGetXCBConnection(pDisplay);
+    xcb_atom_t wmState = static_cast<xcb_atom_t>(::XInternAtom(pDisplay, "WM_STATE", False));
+    std::vector<xcb_get_property_cookie_t> vecCookies;
+    for (Window wnd : vecWindows)
+        vecCookies.push_back(AskProperty(pConnection, static_cast<xcb_window_t>(wnd), wmState, XCB_ATOM_ANY, 1));
+    std::size_t nManaged = 0;
+    for (xcb_get_property_cookie_t cookie : vecCookies) {
+        std::vector<std::uint32_t> vecState;
+        ReadValues(pConnection, cookie, vecState);
+        nManaged += !vecState.empty() && vecState[0] == NormalState;
     }
-    return nListed;
+    return nManaged;
 }
 
 // Whether the root's property holds the atom (a list of atoms or windows).
@@ -212,6 +209,7 @@ void WaitForWindowManager(Display* pDisplay)
         "the window manager did not take a window on");
     ::XDestroyWindow(pDisplay, wndProbe);
     ::XSync(pDisplay, False);
+    // Off the client list, where the manager keeps one (twm does not).
     WaitUntil([&] { return !RootListHas(pDisplay, "_NET_CLIENT_LIST", XA_WINDOW, wndProbe); },
               "the window manager did not let a window go");
 }
@@ -224,7 +222,7 @@ void Settle(Display* pDisplay, bool bManaged, const std::vector<Window>& vecWind
         return;
     std::size_t nWanted = bShown ? vecWindows.size() : 0;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSettleSeconds);
-    while (Listed(pDisplay, vecWindows) != nWanted) {
+    while (Managed(pDisplay, vecWindows) != nWanted) {
         if (std::chrono::steady_clock::now() > deadline)
             Fail("the window manager did not settle");
         ::usleep(2000);
@@ -232,26 +230,47 @@ void Settle(Display* pDisplay, bool bManaged, const std::vector<Window>& vecWind
     WaitForWindowManager(pDisplay);
 }
 
-// How many of the windows are not mapped (bMapped) or not unmapped.
-std::size_t CountOthers(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
+// The windows that are not mapped (bMapped) or not unmapped.
+std::vector<Window> Others(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
 {
-    std::size_t nOthers = 0;
+    std::vector<Window> vecOthers;
     for (Window wnd : vecWindows) {
         XWindowAttributes attributes;
         if (!::XGetWindowAttributes(pDisplay, wnd, &attributes) || (attributes.map_state != IsUnmapped) != bMapped)
-            ++nOthers;
+            vecOthers.push_back(wnd);
     }
-    return nOthers;
+    return vecOthers;
 }
 
 // A press that left windows as they were times nothing worth a figure:
-// what it left instead, or "" when it did all.
+// what it left instead, or "" when it did all. Each window left is named on
+// stderr with where it is, for the fault to be found.
 std::string Missed(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
 {
-    std::size_t nOthers = CountOthers(pDisplay, vecWindows, bMapped);
-    if (nOthers == 0)
+    std::vector<Window> vecOthers = Others(pDisplay, vecWindows, bMapped);
+    if (vecOthers.empty())
         return "";
-    return "a press left " + std::to_string(nOthers) + " of " + std::to_string(vecWindows.size()) + " windows " +
+    xcb_connection_t* pConnection = ::XGetXCBConnection(pDisplay);
+    xcb_atom_t wmState = static_cast<xcb_atom_t>(::XInternAtom(pDisplay, "WM_STATE", False));
+    for (Window wnd : vecOthers) {
+        XTextProperty name = {};
+        std::string strTitle;
+        if (::XGetWMName(pDisplay, wnd, &name) && name.value) {
+            strTitle.assign(reinterpret_cast<const char*>(name.value), name.nitems);
+            ::XFree(name.value);
+        }
+        std::vector<std::uint32_t> vecState;
+        ReadValues(pConnection, AskProperty(pConnection, static_cast<xcb_window_t>(wnd), wmState, XCB_ATOM_ANY, 1), vecState);
+        Window wndRoot = 0, wndParent = 0;
+        Window* pChildren = nullptr;
+        unsigned nChildren = 0;
+        if (::XQueryTree(pDisplay, wnd, &wndRoot, &wndParent, &pChildren, &nChildren) && pChildren)
+            ::XFree(pChildren);
+        std::fprintf(stderr, "x11_press_bench: left %s: 0x%lx \"%s\", WM_STATE %s, parent 0x%lx%s\n", bMapped ? "hidden" : "on screen", wnd,
+                     strTitle.c_str(), vecState.empty() ? "none" : std::to_string(vecState[0]).c_str(), wndParent,
+                     wndParent == wndRoot ? " (the root)" : "");
+    }
+    return "a press left " + std::to_string(vecOthers.size()) + " of " + std::to_string(vecWindows.size()) + " windows " +
         (bMapped ? "hidden" : "on screen");
 }
 
