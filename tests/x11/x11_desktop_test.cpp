@@ -139,6 +139,34 @@ TEST_F(X11DesktopTest, TopOfTheWalkIsAlwaysTheDialog)
     }
 }
 
+// The first press of a desktop has no walk before it to find the dialog in,
+// which it has just withdrawn: twm moves it from its frame back to the root
+// as the walk reads, and a walk that lost it would take the window below it
+// for the top and pass it over. Each of these presses is a desktop's first.
+TEST_F(X11DesktopTest, FirstPressOfEachDesktopHidesTheWindowBelowTheDialog)
+{
+    const int kDesktops = 10;
+    CreateDialogWindow();
+    m_whitelist.InsertAtFront("no window has this title");
+    std::vector<std::string> vecTitles;
+    for (int i = 0; i < 40; ++i)
+        vecTitles.push_back("Below the dialog " + std::to_string(i));
+    std::vector<Window> vecWindows = m_program.Create(vecTitles);
+    for (int nDesktop = 0; nDesktop < kDesktops; ++nDesktop) {
+        ASSERT_TRUE(m_session.WaitFor([&] {
+            return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return m_session.IsMappedNow(wnd); }) &&
+                m_session.IsMappedNow(m_wndDialog) && (!m_bManaged || m_session.IsManaged(m_wndDialog));
+        })) << "desktop " << nDesktop;
+        KeepDialogOnTop();
+        CTestDesktop desktop(*m_app);
+        CBossKey bossKey;
+        bossKey.OnHotKey(desktop, m_whitelist, m_wndDialog);
+        for (Window wnd : vecWindows)
+            ASSERT_TRUE(m_session.HasProperty(wnd, kHiddenPropertyName)) << m_session.WmName(wnd) << ", desktop " << nDesktop;
+        bossKey.OnHotKey(desktop, m_whitelist, m_wndDialog);
+    }
+}
+
 // Every window is hidden by one press, however long the window manager takes
 // to take the windows of the show before it back on: a press straight after
 // a show finds each, listed yet or not, and one that the window manager maps
