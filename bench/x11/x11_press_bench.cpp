@@ -29,6 +29,7 @@
 
 #include "hiding/BossKey.h"
 #include "tests/sim/SimWhitelist.h"
+#include "x11/Atoms.h"
 #include "x11/X11Desktop.h"
 #include "x11/XcbRequests.h"
 
@@ -252,6 +253,7 @@ std::string Missed(Display* pDisplay, const std::vector<Window>& vecWindows, boo
         return "";
     xcb_connection_t* pConnection = ::XGetXCBConnection(pDisplay);
     xcb_atom_t wmState = static_cast<xcb_atom_t>(::XInternAtom(pDisplay, "WM_STATE", False));
+    xcb_atom_t hidden = static_cast<xcb_atom_t>(::XInternAtom(pDisplay, kHiddenPropertyName, False));
     for (Window wnd : vecOthers) {
         XTextProperty name = {};
         std::string strTitle;
@@ -261,14 +263,16 @@ std::string Missed(Display* pDisplay, const std::vector<Window>& vecWindows, boo
         }
         std::vector<std::uint32_t> vecState;
         ReadValues(pConnection, AskProperty(pConnection, static_cast<xcb_window_t>(wnd), wmState, XCB_ATOM_ANY, 1), vecState);
+        std::vector<std::uint32_t> vecRecord;
+        ReadValues(pConnection, AskProperty(pConnection, static_cast<xcb_window_t>(wnd), hidden, XCB_ATOM_CARDINAL), vecRecord);
         Window wndRoot = 0, wndParent = 0;
         Window* pChildren = nullptr;
         unsigned nChildren = 0;
         if (::XQueryTree(pDisplay, wnd, &wndRoot, &wndParent, &pChildren, &nChildren) && pChildren)
             ::XFree(pChildren);
-        std::fprintf(stderr, "x11_press_bench: left %s: 0x%lx \"%s\", WM_STATE %s, parent 0x%lx%s\n", bMapped ? "hidden" : "on screen", wnd,
-                     strTitle.c_str(), vecState.empty() ? "none" : std::to_string(vecState[0]).c_str(), wndParent,
-                     wndParent == wndRoot ? " (the root)" : "");
+        std::fprintf(stderr, "x11_press_bench: left %s: 0x%lx \"%s\", WM_STATE %s, parent 0x%lx%s, %s\n", bMapped ? "hidden" : "on screen",
+                     wnd, strTitle.c_str(), vecState.empty() ? "none" : std::to_string(vecState[0]).c_str(), wndParent,
+                     wndParent == wndRoot ? " (the root)" : "", vecRecord.empty() ? "no record of Velmora's" : "with Velmora's record");
     }
     return "a press left " + std::to_string(vecOthers.size()) + " of " + std::to_string(vecWindows.size()) + " windows " +
         (bMapped ? "hidden" : "on screen");
@@ -394,11 +398,21 @@ int main(int argc, char** argv)
         }
         std::fflush(stdout);
 
-        ::XCloseDisplay(pDisplay);
+        // The next size's programs and dialog may get the ids of these: the
+        // server hands a client's id range on to the next one to connect.
+        // The window manager is done with these windows first, else what it
+        // does to a window gone lands on a new one with its id (metacity
+        // then takes that one on and lets it go, again and again).
+        ::XDestroyWindow(pDisplay, wndDialog);
         for (pid_t pid : vecPrograms) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
+        std::vector<xcb_window_t> vecXWindows(vecWindows.begin(), vecWindows.end());
+        WaitUntil([&] { return LiveWindows(::XGetXCBConnection(pDisplay), vecXWindows).empty(); }, "the programs' windows did not go");
+        if (bManaged)
+            WaitForWindowManager(pDisplay);
+        ::XCloseDisplay(pDisplay);
     }
     return bFailed ? 1 : 0;
 }
