@@ -193,21 +193,9 @@ void WaitUntil(const std::function<bool()>& fnCondition, const char* pszWhat)
 void WaitForWindowManager(Display* pDisplay)
 {
     Window wndProbe = ::XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 10, 10, 0, 0, 0);
-    Atom wmState = ::XInternAtom(pDisplay, "WM_STATE", False);
     ::XMapWindow(pDisplay, wndProbe);
     ::XSync(pDisplay, False);
-    WaitUntil(
-        [&] {
-            Atom type = None;
-            int nFormat = 0;
-            unsigned long nItems = 0, nAfter = 0;
-            unsigned char* pData = nullptr;
-            ::XGetWindowProperty(pDisplay, wndProbe, wmState, 0, 2, False, AnyPropertyType, &type, &nFormat, &nItems, &nAfter, &pData);
-            if (pData)
-                ::XFree(pData);
-            return nItems > 0;
-        },
-        "the window manager did not take a window on");
+    WaitUntil([&] { return Managed(pDisplay, {wndProbe}) == 1; }, "the window manager did not take a window on");
     ::XDestroyWindow(pDisplay, wndProbe);
     ::XSync(pDisplay, False);
     // Off the client list, where the manager keeps one (twm does not).
@@ -222,12 +210,7 @@ void Settle(Display* pDisplay, bool bManaged, const std::vector<Window>& vecWind
     if (!bManaged)
         return;
     std::size_t nWanted = bShown ? vecWindows.size() : 0;
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSettleSeconds);
-    while (Managed(pDisplay, vecWindows) != nWanted) {
-        if (std::chrono::steady_clock::now() > deadline)
-            Fail("the window manager did not settle");
-        ::usleep(2000);
-    }
+    WaitUntil([&] { return Managed(pDisplay, vecWindows) == nWanted; }, "the window manager did not settle");
     WaitForWindowManager(pDisplay);
 }
 

@@ -142,14 +142,18 @@ TEST_F(X11DesktopTest, TopOfTheWalkIsAlwaysTheDialog)
 // The first press of a desktop has no walk before it to find the dialog in,
 // which it has just withdrawn: twm moves it from its frame back to the root
 // as the walk reads, and a walk that lost it would take the window below it
-// for the top and pass it over. Each of these presses is a desktop's first.
+// for the top and pass it over. Each of these presses is a desktop's first;
+// the race needs a desktop as full as this to show. Under twm and without a
+// manager only: the press pairs take fluxbox and i3 15 to 25 s.
 TEST_F(X11DesktopTest, FirstPressOfEachDesktopHidesTheWindowBelowTheDialog)
 {
-    const int kDesktops = 10;
+    if (m_bManaged)
+        GTEST_SKIP() << CurrentWm().pszName << ": twm's race, and twenty press pairs over forty windows take an EWMH manager too long";
+    const int kDesktops = 10, kWindows = 40;
     CreateDialogWindow();
     m_whitelist.InsertAtFront("no window has this title");
     std::vector<std::string> vecTitles;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < kWindows; ++i)
         vecTitles.push_back("Below the dialog " + std::to_string(i));
     std::vector<Window> vecWindows = m_program.Create(vecTitles);
     for (int nDesktop = 0; nDesktop < kDesktops; ++nDesktop) {
@@ -162,7 +166,8 @@ TEST_F(X11DesktopTest, FirstPressOfEachDesktopHidesTheWindowBelowTheDialog)
         CBossKey bossKey;
         bossKey.OnHotKey(desktop, m_whitelist, m_wndDialog);
         for (Window wnd : vecWindows)
-            ASSERT_TRUE(m_session.HasProperty(wnd, kHiddenPropertyName)) << m_session.WmName(wnd) << ", desktop " << nDesktop;
+            ASSERT_TRUE(m_session.HasProperty(wnd, kHiddenPropertyName))
+                << "desktop " << nDesktop << ": " << m_session.Describe(wnd) << "; the dialog: " << m_session.Describe(m_wndDialog);
         bossKey.OnHotKey(desktop, m_whitelist, m_wndDialog);
     }
 }
