@@ -165,6 +165,10 @@ TEST_F(X11DesktopTest, FirstPressOfEachDesktopHidesTheWindowBelowTheDialog)
         CTestDesktop desktop(*m_app);
         CBossKey bossKey;
         bossKey.OnHotKey(desktop, m_whitelist, m_wndDialog);
+        // The press's last flips go out without a wait for their outcome:
+        // the server has carried them out once a round trip on the
+        // application's connection is back.
+        ::XSync(*m_app, False);
         for (Window wnd : vecWindows)
             ASSERT_TRUE(m_session.HasProperty(wnd, kHiddenPropertyName))
                 << "desktop " << nDesktop << ": " << m_session.Describe(wnd) << "; the dialog: " << m_session.Describe(m_wndDialog);
