@@ -139,7 +139,11 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
         info.bHiddenByUs = true;
     }
     batch.Add(xcb_unmap_window_checked(batch.Connection(), wnd));
-    batch.SendUnmapNotify(context.wndRoot, wnd);
+    // A window iconic to the window manager (minimised, or on another
+    // desktop) is unmapped already: the unmap makes no event, and only the
+    // synthetic one says it is withdrawn. herbstluftwm reads that one on the
+    // client alone.
+    batch.SendUnmapNotify(context.wndRoot, wnd, info.nWmState == kIconicState);
     // A withdrawn window's WM_STATE is Withdrawn or gone (ICCCM 4.1.3.1):
     // fluxbox lets go of a window iconic to it (minimised, or on another
     // desktop) but leaves its WM_STATE Iconic, so it would still read as
@@ -250,6 +254,9 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
     std::vector<const CTakingOn*> vecPending;
     for (const CTakingOn& taking : vecTakingOn)
         vecPending.push_back(&taking);
+    // The windows to come back minimised that the window manager mapped all
+    // the same (herbstluftwm reads no initial state): iconified once taken on.
+    std::vector<xcb_window_t> vecToIconify;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kTakeOnWait;
     while (!vecPending.empty()) {
         struct CAsked
@@ -275,10 +282,16 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
             bool bTakenOn = pTree->parent != context.wndRoot ||
                 (!vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState));
             const CTakingOn& taking = *vecPending[i];
-            bool bOnScreen = !taking.bIconic && (taking.nDesktop == kAllDesktops || vecCurrent.empty() || taking.nDesktop == vecCurrent[0]);
-            bool bDone = bTakenOn && (!bOnScreen || pAttributes->map_state == XCB_MAP_STATE_VIEWABLE);
+            bool bOnDesktop = taking.nDesktop == kAllDesktops || vecCurrent.empty() || taking.nDesktop == vecCurrent[0];
+            bool bOnScreen = !taking.bIconic && bOnDesktop;
+            // A minimised window is done with once its WM_STATE says which
+            // way the window manager took it.
+            bool bStated = !vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState);
+            bool bDone = bTakenOn && (bOnScreen ? pAttributes->map_state == XCB_MAP_STATE_VIEWABLE : !taking.bIconic || !bOnDesktop || bStated);
             if (!bDone)
                 vecStill.push_back(vecPending[i]);
+            else if (taking.bIconic && bOnDesktop && (pAttributes->map_state == XCB_MAP_STATE_VIEWABLE || (bStated && vecWmState[0] == kNormalState)))
+                vecToIconify.push_back(taking.wnd);
         }
         vecPending.swap(vecStill);
         if (vecPending.empty() || std::chrono::steady_clock::now() > deadline)
@@ -294,6 +307,10 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
     for (const CTakingOn& taking : vecTakingOn)
         vecPlaces.push_back(xcb_translate_coordinates(pConnection, taking.wnd, context.wndRoot, 0, 0));
     CRequestBatch batch(pConnection);
+    for (xcb_window_t wnd : vecToIconify) {
+        const std::uint32_t data[5] = {kIconicState, 0, 0, 0, 0};   // ICCCM 4.1.4
+        batch.SendToRoot(context.wndRoot, wnd, context.atoms[kWmChangeState], data);
+    }
     for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
         const CTakingOn& taking = vecTakingOn[i];
         xcb_generic_error_t* pError = nullptr;

@@ -210,7 +210,10 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
             m_program.SetState(wndMaximised, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
         if (wm.bDesktops) {
             m_program.MoveToDesktop(wndOther, 2);
-            m_program.MoveToDesktop(wndSticky, kAllDesktops);   // openbox's sticky
+            if (wm.bAllDesktops)
+                m_program.MoveToDesktop(wndSticky, kAllDesktops);   // openbox's sticky
+            else
+                m_program.SetState(wndSticky, true, "_NET_WM_STATE_STICKY");   // awesome's
         }
         if (wm.bMinimises)
             m_program.Minimise(wndMinimised);
