@@ -152,7 +152,30 @@ start_wm() {
             chmod +x "$home/.config/herbstluftwm/autostart"
             herbstluftwm
             ;;
-        awesome) awesome ;;   # the system's rc.lua, as a new user has it
+        awesome)
+            # The system's rc.lua less its bar, title bars, menus and key
+            # bindings: their widgets redraw on every change of a client,
+            # which makes it take seconds over a hundred windows. Its
+            # layout is the system's first, floating; its nine tags too.
+            mkdir -p "$home/.config/awesome"
+            cat >"$home/.config/awesome/rc.lua" <<'EOF'
+local awful = require("awful")
+require("awful.autofocus")
+local beautiful = require("beautiful")
+beautiful.init(require("gears.filesystem").get_themes_dir() .. "default/theme.lua")
+awful.layout.layouts = { awful.layout.suit.floating }
+awful.screen.connect_for_each_screen(function(s)
+    awful.tag({ "1", "2", "3", "4", "5", "6", "7", "8", "9" }, s, awful.layout.layouts[1])
+end)
+awful.rules.rules = {
+    { rule = { },
+      properties = { border_width = beautiful.border_width, border_color = beautiful.border_normal,
+                     focus = awful.client.focus.filter, raise = true, screen = awful.screen.preferred,
+                     placement = awful.placement.no_overlap + awful.placement.no_offscreen } },
+}
+EOF
+            awesome
+            ;;
     esac </dev/null >"$tmp/$wm.log" 2>&1 &
     wm_pid=$!
 }

@@ -173,7 +173,13 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
     const CWithdrawalRecord& record = info.withdrawal;
     // A window manager that is not EWMH (twm) reads only the place.
     bool bKept = context.bManaged && info.bHiddenByUs && record.bKeptState;
-    bool bPlaced = info.bHiddenByUs && record.bHasPlace;
+    // A window maximised both ways or full screen is laid out by the
+    // window manager over its work area: a place of its own asked for
+    // before the map only moves that (awesome adds it on).
+    bool bLaidOut = bKept &&
+        ((HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedVert]) && HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedHorz])) ||
+         HasAtom(record.vecState, context.atoms[kNetWmStateFullscreen]));
+    bool bPlaced = info.bHiddenByUs && record.bHasPlace && !bLaidOut;
     bool bIconic = info.bHiddenByUs && record.bIconic && (bKept || !context.bManaged);
     if (context.bManaged || bPlaced || bIconic) {
         CTakingOn taking;
@@ -219,6 +225,8 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
             taking.nY = record.nClientY;
             taking.nWidth = record.nWidth;
             taking.nHeight = record.nHeight;
+            taking.nRequestX = place.nX;
+            taking.nRequestY = place.nY;
         }
         // What the show leaves as it is needs no giving back.
         if (!bPlaced)
@@ -316,11 +324,21 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
         xcb_generic_error_t* pError = nullptr;
         xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecPlaces[i], &pError);
         CReply<xcb_translate_coordinates_reply_t> pPlace = Checked(pReply, pError);
-        if (bMoveResize && taking.bHasPlace && pPlace && (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY)) {
-            const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;
-            const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),
-                                           static_cast<std::uint32_t>(taking.nY), taking.nWidth, taking.nHeight};
-            batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetMoveresizeWindow], data);
+        if (taking.bHasPlace && pPlace && (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY)) {
+            if (bMoveResize) {
+                const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;
+                const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),
+                                               static_cast<std::uint32_t>(taking.nY), taking.nWidth, taking.nHeight};
+                batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetMoveresizeWindow], data);
+            } else {
+                // awesome places every window it takes on by its own rules,
+                // whatever USPosition says, and lists no _NET_MOVERESIZE_WINDOW.
+                const std::uint32_t values[4] = {static_cast<std::uint32_t>(taking.nRequestX), static_cast<std::uint32_t>(taking.nRequestY),
+                                                 taking.nWidth, taking.nHeight};
+                batch.Add(xcb_configure_window_checked(
+                    pConnection, taking.wnd, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                    values));
+            }
         }
         for (const CSavedProperty& saved : taking.vecSaved)
             GiveBack(saved, batch);
