@@ -262,8 +262,10 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
     std::vector<const CTakingOn*> vecPending;
     for (const CTakingOn& taking : vecTakingOn)
         vecPending.push_back(&taking);
-    // The windows to come back minimised that the window manager mapped all
-    // the same (herbstluftwm reads no initial state): iconified once taken on.
+    // The windows to come back minimised, iconified again once taken on:
+    // herbstluftwm reads no initial state, and awesome gives each window it
+    // takes on the focus, which shows a minimised one. One iconic already
+    // stays as it is (ICCCM 4.1.4 asks a change from Normal).
     std::vector<xcb_window_t> vecToIconify;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kTakeOnWait;
     while (!vecPending.empty()) {
@@ -298,7 +300,7 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
             bool bDone = bTakenOn && (bOnScreen ? pAttributes->map_state == XCB_MAP_STATE_VIEWABLE : !taking.bIconic || !bOnDesktop || bStated);
             if (!bDone)
                 vecStill.push_back(vecPending[i]);
-            else if (taking.bIconic && bOnDesktop && (pAttributes->map_state == XCB_MAP_STATE_VIEWABLE || (bStated && vecWmState[0] == kNormalState)))
+            else if (taking.bIconic && bOnDesktop)
                 vecToIconify.push_back(taking.wnd);
         }
         vecPending.swap(vecStill);
@@ -312,8 +314,11 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
     // it was by its own place (StaticGravity).
     bool bMoveResize = HasAtom(vecSupported, context.atoms[kNetMoveresizeWindow]);
     std::vector<xcb_translate_coordinates_cookie_t> vecPlaces;
-    for (const CTakingOn& taking : vecTakingOn)
+    std::vector<xcb_get_property_cookie_t> vecDesktops;
+    for (const CTakingOn& taking : vecTakingOn) {
         vecPlaces.push_back(xcb_translate_coordinates(pConnection, taking.wnd, context.wndRoot, 0, 0));
+        vecDesktops.push_back(AskProperty(pConnection, taking.wnd, context.atoms[kNetWmDesktop], XCB_ATOM_CARDINAL, 1));
+    }
     CRequestBatch batch(pConnection);
     for (xcb_window_t wnd : vecToIconify) {
         const std::uint32_t data[5] = {kIconicState, 0, 0, 0, 0};   // ICCCM 4.1.4
@@ -324,6 +329,14 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
         xcb_generic_error_t* pError = nullptr;
         xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecPlaces[i], &pError);
         CReply<xcb_translate_coordinates_reply_t> pPlace = Checked(pReply, pError);
+        // herbstluftwm takes every window on onto the tag shown, whatever
+        // its _NET_WM_DESKTOP says: it is moved back as a pager would.
+        std::vector<std::uint32_t> vecDesktop;
+        ReadValues(pConnection, vecDesktops[i], vecDesktop);
+        if (taking.nDesktop != kAllDesktops && !vecDesktop.empty() && vecDesktop[0] != taking.nDesktop) {
+            const std::uint32_t data[5] = {taking.nDesktop, kSourcePager, 0, 0, 0};
+            batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetWmDesktop], data);
+        }
         if (taking.bHasPlace && pPlace && (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY)) {
             if (bMoveResize) {
                 const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;

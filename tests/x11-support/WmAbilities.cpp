@@ -23,7 +23,7 @@ const CWmAbilities kWms[] = {
      "tiling: i3 lays every window out itself (no place or size of a window's own, no maximised state), does not iconify, "
      "keeps nothing above, makes workspaces as they are used (_NET_NUMBER_OF_DESKTOPS 1), and its tiles do not overlap"},
     {"twm", true, false, true, false, false, false, true, true, true, true, "not EWMH: no _NET_WM_STATE (maximised, above) and no desktops; it iconifies (ICCCM)"},
-    {"herbstluftwm", false, false, true, true, true, false, false, false, true, true, "PROVISIONAL"},
+    {"herbstluftwm", false, false, true, true, false, false, false, false, true, true, "PROVISIONAL"},
     {"awesome", true, true, true, true, false, true, true, false, true, false, "PROVISIONAL"},
     {"none", true, false, false, false, false, false, true, true, true, true, "no window manager: no states, no desktops, nothing iconifies"},
 };

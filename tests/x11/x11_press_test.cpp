@@ -68,8 +68,10 @@ protected:
         // not shown; its desktop says where it is.
         long nCurrent = m_session.CurrentDesktop();
         look.nWmState = look.nDesktop == nCurrent || look.nDesktop == kAllDesktops || look.nDesktop < 0 ? m_session.WmState(wnd) : -1;
-        // Where it is on screen; a minimised window is nowhere on it, a
-        // tiling window manager's are where its layout has them.
+        // Where it is on screen and its size; a minimised window is nowhere
+        // on it, a tiling window manager's are where and as large as its
+        // layout has them (herbstluftwm keeps the size a window last had on
+        // the tag shown while its tag is not).
         Window wndChild = 0;
         look.nX = look.nY = 0;
         if (!look.setState.count("_NET_WM_STATE_HIDDEN") && !KeepsNoPlace())
@@ -78,7 +80,8 @@ protected:
         int nX = 0, nY = 0;
         unsigned nBorder = 0, nDepth = 0;
         look.nWidth = look.nHeight = 0;
-        ::XGetGeometry(*m_app, wnd, &wndRoot, &nX, &nY, &look.nWidth, &look.nHeight, &nBorder, &nDepth);
+        if (!KeepsNoPlace())
+            ::XGetGeometry(*m_app, wnd, &wndRoot, &nX, &nY, &look.nWidth, &look.nHeight, &nBorder, &nDepth);
         look.vecHints = m_session.CardinalsProperty(wnd, "WM_HINTS", XA_WM_HINTS);
         look.vecNormalHints = m_session.CardinalsProperty(wnd, "WM_NORMAL_HINTS", XA_WM_SIZE_HINTS);
         // Its obsolete place and size fields are left out: xterm writes its
@@ -129,6 +132,7 @@ protected:
             mapBefore[wnd] = Look(wnd);
         std::vector<Window> vecOrder = m_session.StackedTopFirst(vecFlipped);
         Window wndActive = m_session.ActiveWindow();
+        std::set<Window> setManagerShown = m_session.ManagerWindowsShown();
         ASSERT_EQ(vecOrder.size(), vecFlipped.size());
 
         Press();
@@ -165,6 +169,9 @@ protected:
         if (bStacks) {
             EXPECT_EQ(m_session.StackedTopFirst(vecFlipped), vecOrder);
         }
+        // The manager's own windows are no press's: none mapped or unmapped
+        // by the pair, now that all of it is back.
+        EXPECT_EQ(m_session.ManagerWindowsShown(), setManagerShown);
         EXPECT_EQ(m_session.ActiveWindow(), wndActive);
         if (CurrentWm().bHonoursUserTime) {
             EXPECT_EQ(focus.Focused(), std::vector<Window>{wndActive});
@@ -212,7 +219,7 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
             m_program.MoveToDesktop(wndOther, 2);
             if (wm.bAllDesktops)
                 m_program.MoveToDesktop(wndSticky, kAllDesktops);   // openbox's sticky
-            else
+            else if (Supports("_NET_WM_STATE_STICKY"))
                 m_program.SetState(wndSticky, true, "_NET_WM_STATE_STICKY");   // awesome's
         }
         if (wm.bMinimises)
