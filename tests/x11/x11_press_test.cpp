@@ -123,9 +123,11 @@ protected:
         // raised it: that is what a press pair gives back. Tiles that do
         // not overlap (i3) show no stacking.
         const bool bStacks = CurrentWm().bStacks;
+        // Each taken on by then, its desktop set (i3 sets it a moment after).
         ASSERT_TRUE(m_session.WaitFor([&] {
             std::vector<Window> vecOrdered = m_session.StackedTopFirst(vecFlipped);
-            return !vecOrdered.empty() && (!bStacks || vecOrdered.front() == m_session.ActiveWindow());
+            return vecOrdered.size() == vecFlipped.size() && (!bStacks || vecOrdered.front() == m_session.ActiveWindow()) &&
+                std::none_of(vecFlipped.begin(), vecFlipped.end(), [&](Window wnd) { return m_bManaged && m_session.Desktop(wnd) == -1; });
         }));
         std::map<Window, CLook> mapBefore;
         for (Window wnd : vecFlipped)
