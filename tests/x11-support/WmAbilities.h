@@ -13,6 +13,7 @@ struct CWmAbilities
     bool bMaximises;   // _NET_WM_STATE_MAXIMIZED_*
     bool bMinimises;   // iconifies (ICCCM WM_CHANGE_STATE), WM_STATE Iconic
     bool bDesktops;   // more than one desktop, _NET_WM_DESKTOP
+    bool bAllDesktops;   // a window on every desktop by _NET_WM_DESKTOP 0xFFFFFFFF
     bool bKeepsAbove;   // _NET_WM_STATE_ABOVE
     bool bStacks;   // windows overlap: their stacking order is seen
     bool bHonoursProgramRaise;   // a program's XRaiseWindow restacks its window

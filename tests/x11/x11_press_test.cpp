@@ -68,8 +68,10 @@ protected:
         // not shown; its desktop says where it is.
         long nCurrent = m_session.CurrentDesktop();
         look.nWmState = look.nDesktop == nCurrent || look.nDesktop == kAllDesktops || look.nDesktop < 0 ? m_session.WmState(wnd) : -1;
-        // Where it is on screen; a minimised window is nowhere on it, a
-        // tiling window manager's are where its layout has them.
+        // Where it is on screen and its size; a minimised window is nowhere
+        // on it, a tiling window manager's are where and as large as its
+        // layout has them (herbstluftwm keeps the size a window last had on
+        // the tag shown while its tag is not).
         Window wndChild = 0;
         look.nX = look.nY = 0;
         if (!look.setState.count("_NET_WM_STATE_HIDDEN") && !KeepsNoPlace())
@@ -78,7 +80,8 @@ protected:
         int nX = 0, nY = 0;
         unsigned nBorder = 0, nDepth = 0;
         look.nWidth = look.nHeight = 0;
-        ::XGetGeometry(*m_app, wnd, &wndRoot, &nX, &nY, &look.nWidth, &look.nHeight, &nBorder, &nDepth);
+        if (!KeepsNoPlace())
+            ::XGetGeometry(*m_app, wnd, &wndRoot, &nX, &nY, &look.nWidth, &look.nHeight, &nBorder, &nDepth);
         look.vecHints = m_session.CardinalsProperty(wnd, "WM_HINTS", XA_WM_HINTS);
         look.vecNormalHints = m_session.CardinalsProperty(wnd, "WM_NORMAL_HINTS", XA_WM_SIZE_HINTS);
         // Its obsolete place and size fields are left out: xterm writes its
@@ -120,15 +123,18 @@ protected:
         // raised it: that is what a press pair gives back. Tiles that do
         // not overlap (i3) show no stacking.
         const bool bStacks = CurrentWm().bStacks;
+        // Each taken on by then, its desktop set (i3 sets it a moment after).
         ASSERT_TRUE(m_session.WaitFor([&] {
             std::vector<Window> vecOrdered = m_session.StackedTopFirst(vecFlipped);
-            return !vecOrdered.empty() && (!bStacks || vecOrdered.front() == m_session.ActiveWindow());
+            return vecOrdered.size() == vecFlipped.size() && (!bStacks || vecOrdered.front() == m_session.ActiveWindow()) &&
+                std::none_of(vecFlipped.begin(), vecFlipped.end(), [&](Window wnd) { return m_bManaged && m_session.Desktop(wnd) == -1; });
         }));
         std::map<Window, CLook> mapBefore;
         for (Window wnd : vecFlipped)
             mapBefore[wnd] = Look(wnd);
         std::vector<Window> vecOrder = m_session.StackedTopFirst(vecFlipped);
         Window wndActive = m_session.ActiveWindow();
+        std::set<Window> setManagerShown = m_session.ManagerWindowsShown();
         ASSERT_EQ(vecOrder.size(), vecFlipped.size());
 
         Press();
@@ -165,6 +171,9 @@ protected:
         if (bStacks) {
             EXPECT_EQ(m_session.StackedTopFirst(vecFlipped), vecOrder);
         }
+        // The manager's own windows are no press's: none mapped or unmapped
+        // by the pair, now that all of it is back.
+        EXPECT_EQ(m_session.ManagerWindowsShown(), setManagerShown);
         EXPECT_EQ(m_session.ActiveWindow(), wndActive);
         if (CurrentWm().bHonoursUserTime) {
             EXPECT_EQ(focus.Focused(), std::vector<Window>{wndActive});
@@ -210,7 +219,10 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
             m_program.SetState(wndMaximised, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
         if (wm.bDesktops) {
             m_program.MoveToDesktop(wndOther, 2);
-            m_program.MoveToDesktop(wndSticky, kAllDesktops);   // openbox's sticky
+            if (wm.bAllDesktops)
+                m_program.MoveToDesktop(wndSticky, kAllDesktops);   // openbox's sticky
+            else if (Supports("_NET_WM_STATE_STICKY"))
+                m_program.SetState(wndSticky, true, "_NET_WM_STATE_STICKY");   // awesome's
         }
         if (wm.bMinimises)
             m_program.Minimise(wndMinimised);
