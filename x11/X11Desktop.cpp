@@ -156,7 +156,13 @@ std::vector<std::uint32_t> CX11Desktop::FinishShowing()
 // taken them on, and only where they are not stacked as asked already: not
 // every window manager restacks right. One that lists _NET_RESTACK_WINDOW
 // is asked with it; any other (xfwm4, marco, i3) gets the ICCCM 4.1.5
-// configure request on each client.
+// configure request on each client. From the bottom up, each window just
+// above the one below it: a manager keeps a transient above its parent, and
+// metacity puts a transient asked below a parent not restacked yet straight
+// back above it (from the top down, two programs' windows with transients
+// stayed swapped under metacity); a parent raised takes its transients
+// along, which belong above it anyway. A manager that leaves out the sibling
+// and only raises the window ends in this order too.
 void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
     std::vector<std::uint32_t> vecSupported = FinishShowing(), vecStacking;
@@ -175,12 +181,12 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
         if (bHolds)
             return;
         bool bRestack = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetRestackWindow]) != vecSupported.end();
-        for (std::size_t i = 1; i < vecLive.size(); ++i) {
+        for (std::size_t i = vecLive.size() - 1; i-- > 0;) {
             if (bRestack) {
-                const std::uint32_t data[5] = {kSourcePager, vecLive[i - 1], XCB_STACK_MODE_BELOW, 0, 0};
+                const std::uint32_t data[5] = {kSourcePager, vecLive[i + 1], XCB_STACK_MODE_ABOVE, 0, 0};
                 batch.SendToRoot(m_wndRoot, vecLive[i], m_atoms[kNetRestackWindow], data);
             } else {
-                batch.SendStack(m_wndRoot, vecLive[i], vecLive[i - 1], XCB_STACK_MODE_BELOW);
+                batch.SendStack(m_wndRoot, vecLive[i], vecLive[i + 1], XCB_STACK_MODE_ABOVE);
             }
         }
     } else {
