@@ -191,7 +191,7 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
     bool bRestack = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetRestackWindow]) != vecSupported.end();
     CRequestBatch batch(m_pConnection);
     for (const CRestackRequest& request : RestackRequests(vecLive, mapTransientFor)) {
-        if (m_bManaged && bRestack) {
+        if (bRestack) {
             const std::uint32_t data[5] = {kSourcePager, request.wndSibling, XCB_STACK_MODE_BELOW, 0, 0};
             batch.SendToRoot(m_wndRoot, request.wnd, m_atoms[kNetRestackWindow], data);
         } else if (m_bClients) {
