@@ -21,6 +21,9 @@ struct CWmAbilities
     // (ICCCM 4.1.3.1 asks it of every client not withdrawn)
     bool bStatesWindowsOffDesktop;
     bool bHonoursUserTime;   // takes on a window of _NET_WM_USER_TIME 0 without focusing it
+    // restacks any program's window when asked as a pager does, whichever
+    // window is active (_NET_RESTACK_WINDOW, or ICCCM 4.1.5 configure requests)
+    bool bRestacksOnRequest;
     const char* pszWhy;   // what it cannot do, and why
 };
 

@@ -206,10 +206,7 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
     Window wndOther = m_program.Create("Other desktop");
     Window wndMinimised = m_program.Create("Minimised");
     Window wndSticky = m_program.Create("Sticky and above");
-    Window wndTransient = m_program.CreateUnmapped();
-    ::XSetTransientForHint(m_program.GetDisplay(), wndTransient, wndMaximised);
-    ::Xutf8SetWMProperties(m_program.GetDisplay(), wndTransient, "Transient", nullptr, nullptr, 0, nullptr, nullptr, nullptr);
-    m_program.Map(wndTransient);
+    Window wndTransient = m_program.CreateTransient(wndMaximised, "Transient");
     // What the manager cannot do is left out (tests/x11-support/WmAbilities.cpp).
     const CWmAbilities& wm = CurrentWm();
     if (m_bManaged) {
@@ -328,6 +325,65 @@ TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
     }));
     for (Window wnd : vecWindows)
         EXPECT_EQ(Look(wnd), mapBefore[wnd]) << m_session.WmName(wnd);
+}
+
+// Two programs' windows, each with a transient, and a third program's
+// window: the show's restack gives them the order asked, whatever the
+// manager stacked them in (metacity kept the two programs swapped). Each
+// transient is asked right above its parent, where every manager keeps it.
+TEST_F(X11PressTest, RestackPutsProgramsWindowsWithTransientsInTheOrderAsked)
+{
+    if (!CurrentWm().bStacks || !CurrentWm().bRestacksOnRequest)
+        GTEST_SKIP() << CurrentWm().pszName << ": " << CurrentWm().pszWhy;
+    enum
+    {
+        kFirstTransient,
+        kFirst,
+        kSecondTransient,
+        kSecond,
+        kThird
+    };
+    const struct
+    {
+        const char* pszWhat;
+        std::vector<int> vecFrom, vecTo;   // top first
+    } kCases[] = {
+        {"the two programs swapped",
+         {kFirstTransient, kFirst, kSecondTransient, kSecond, kThird},
+         {kSecondTransient, kSecond, kFirstTransient, kFirst, kThird}},
+        {"swapped around the third's window",
+         {kFirstTransient, kFirst, kThird, kSecondTransient, kSecond},
+         {kSecondTransient, kSecond, kThird, kFirstTransient, kFirst}},
+        {"the lowest program raised past the others",
+         {kThird, kFirstTransient, kFirst, kSecondTransient, kSecond},
+         {kSecondTransient, kSecond, kThird, kFirstTransient, kFirst}},
+    };
+    CTestWindows second, third;
+    std::vector<Window> vecWindows(5);
+    vecWindows[kFirst] = m_program.Create("First");
+    vecWindows[kFirstTransient] = m_program.CreateTransient(vecWindows[kFirst], "First's dialog");
+    vecWindows[kSecond] = second.Create("Second");
+    vecWindows[kSecondTransient] = second.CreateTransient(vecWindows[kSecond], "Second's dialog");
+    vecWindows[kThird] = third.Create("Third");
+    auto fnWindows = [&](const std::vector<int>& vecOrder) {
+        std::vector<Window> vecOrdered;
+        for (int n : vecOrder)
+            vecOrdered.push_back(vecWindows[static_cast<std::size_t>(n)]);
+        return vecOrdered;
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszWhat);
+        // Raised from the bottom up as the user would, each by activating it.
+        std::vector<Window> vecFrom = fnWindows(c.vecFrom), vecTo = fnWindows(c.vecTo);
+        for (auto it = vecFrom.rbegin(); it != vecFrom.rend(); ++it)
+            ASSERT_TRUE(m_session.Activate(*it)) << m_session.WmName(*it);
+        ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecWindows) == vecFrom; }));
+
+        Walk();   // as a press does first
+        m_desktop.StackWindows(std::vector<WindowHandle>(vecTo.begin(), vecTo.end()));
+        EXPECT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecWindows) == vecTo; }));
+        EXPECT_EQ(m_session.StackedTopFirst(vecWindows), vecTo);
+    }
 }
 
 // A stopped program cannot answer, and need not: the server withdraws and
