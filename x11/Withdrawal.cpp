@@ -40,11 +40,27 @@ CReply<xcb_query_tree_reply_t> ReadTree(xcb_connection_t* pConnection, xcb_query
     return Checked(pReply, pError);
 }
 
+// The place fields of a record: the frame's outer edges, the client's place on
+// the root and its size.
+void SetPlace(const xcb_get_geometry_reply_t& frame, const xcb_get_geometry_reply_t& client, const xcb_translate_coordinates_reply_t& onRoot,
+              CWithdrawalRecord& record)
+{
+    record.bHasPlace = true;
+    record.nFrameX = frame.x;
+    record.nFrameY = frame.y;
+    record.nFrameWidth = frame.width + 2u * frame.border_width;
+    record.nFrameHeight = frame.height + 2u * frame.border_width;
+    record.nClientX = onRoot.dst_x;
+    record.nClientY = onRoot.dst_y;
+    record.nWidth = client.width;
+    record.nHeight = client.height;
+}
+
 // Where the window manager has the window: its frame is the root's child
 // that holds it (the window itself where nothing reparented it), the client
 // is inside. Nothing is kept when the window is gone, nor when bInFrameOnly
-// and no frame holds it.
-void ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t wnd, bool bInFrameOnly, CWithdrawalRecord& record)
+// and no frame holds it. Says whether a frame holds it.
+bool ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t wnd, bool bInFrameOnly, CWithdrawalRecord& record)
 {
     xcb_get_geometry_cookie_t client = xcb_get_geometry(pConnection, wnd);
     xcb_translate_coordinates_cookie_t translate = xcb_translate_coordinates(pConnection, wnd, wndRoot, 0, 0);
@@ -55,23 +71,28 @@ void ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t
     CReply<xcb_translate_coordinates_reply_t> pTranslate = Checked(pReply, pError);
     CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, tree);
     if (!pClient || !pTranslate || !pTree || (bInFrameOnly && pTree->parent == wndRoot))
-        return;
+        return false;
     xcb_window_t wndFrame = wnd;
     for (int nDepth = 0; nDepth < kMaxFrameDepth && pTree && pTree->parent != wndRoot && pTree->parent != XCB_WINDOW_NONE; ++nDepth) {
         wndFrame = pTree->parent;
         pTree = ReadTree(pConnection, xcb_query_tree(pConnection, wndFrame));
     }
     CReply<xcb_get_geometry_reply_t> pFrame = wndFrame == wnd ? nullptr : ReadGeometry(pConnection, xcb_get_geometry(pConnection, wndFrame));
-    const xcb_get_geometry_reply_t& frame = pFrame ? *pFrame : *pClient;
-    record.bHasPlace = true;
-    record.nFrameX = frame.x;
-    record.nFrameY = frame.y;
-    record.nFrameWidth = frame.width + 2u * frame.border_width;
-    record.nFrameHeight = frame.height + 2u * frame.border_width;
-    record.nClientX = pTranslate->dst_x;
-    record.nClientY = pTranslate->dst_y;
-    record.nWidth = pClient->width;
-    record.nHeight = pClient->height;
+    SetPlace(pFrame ? *pFrame : *pClient, *pClient, *pTranslate, record);
+    return wndFrame != wnd;
+}
+
+void KeepPlace(const CWithdrawalRecord& from, CWithdrawalRecord& record)
+{
+    record.bHasPlace = from.bHasPlace;
+    record.nFrameX = from.nFrameX;
+    record.nFrameY = from.nFrameY;
+    record.nFrameWidth = from.nFrameWidth;
+    record.nFrameHeight = from.nFrameHeight;
+    record.nClientX = from.nClientX;
+    record.nClientY = from.nClientY;
+    record.nWidth = from.nWidth;
+    record.nHeight = from.nHeight;
 }
 
 // The program's own value of each property a show writes for the window
@@ -104,6 +125,31 @@ void GiveBack(const CSavedProperty& saved, CRequestBatch& batch)
 
 }   // namespace
 
+std::vector<CWithdrawalRecord> ReadPlacesInFrames(xcb_connection_t* pConnection, xcb_window_t wndRoot,
+                                                  const std::vector<std::pair<xcb_window_t, xcb_window_t>>& vecFramed)
+{
+    struct CAsked
+    {
+        xcb_get_geometry_cookie_t client, frame;
+        xcb_translate_coordinates_cookie_t translate;
+    };
+    std::vector<CAsked> vecAsked;
+    for (const std::pair<xcb_window_t, xcb_window_t>& framed : vecFramed)
+        vecAsked.push_back(CAsked{xcb_get_geometry(pConnection, framed.first), xcb_get_geometry(pConnection, framed.second),
+                                  xcb_translate_coordinates(pConnection, framed.first, wndRoot, 0, 0)});
+    std::vector<CWithdrawalRecord> vecPlaces(vecFramed.size());
+    for (std::size_t i = 0; i < vecAsked.size(); ++i) {
+        CReply<xcb_get_geometry_reply_t> pClient = ReadGeometry(pConnection, vecAsked[i].client);
+        CReply<xcb_get_geometry_reply_t> pFrame = ReadGeometry(pConnection, vecAsked[i].frame);
+        xcb_generic_error_t* pError = nullptr;
+        xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecAsked[i].translate, &pError);
+        CReply<xcb_translate_coordinates_reply_t> pTranslate = Checked(pReply, pError);
+        if (pClient && pFrame && pTranslate && vecFramed[i].first != vecFramed[i].second)
+            SetPlace(*pFrame, *pClient, *pTranslate, vecPlaces[i]);
+    }
+    return vecPlaces;
+}
+
 // A window manager forgets what it knew of a window once it is withdrawn: its
 // state (maximised, sticky, above ...), its desktop, whether it was
 // minimised, where it had put it. Velmora keeps them on the window itself
@@ -131,13 +177,18 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
             record.bIconic = info.nWmState == kIconicState;
         }
         // A window manager that is not EWMH (twm) shows itself by the frame.
-        ReadPlace(batch.Connection(), context.wndRoot, wnd, !context.bManaged, record);
+        if (!ReadPlace(batch.Connection(), context.wndRoot, wnd, !context.bManaged, record) && info.framedPlace.bHasPlace)
+            KeepPlace(info.framedPlace, record);
         batch.ChangeProperty(wnd, context.atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, EncodeWithdrawal(record));
         info.withdrawal = record;
         info.bHiddenByUs = true;
     }
     batch.Add(xcb_unmap_window_checked(batch.Connection(), wnd));
-    batch.SendUnmapNotify(context.wndRoot, wnd);
+    // A window iconic to the window manager (minimised, or on another
+    // desktop) is unmapped already: the unmap makes no event, and only the
+    // synthetic one says it is withdrawn. herbstluftwm reads that one on the
+    // client alone.
+    batch.SendUnmapNotify(context.wndRoot, wnd, info.nWmState == kIconicState);
     // A withdrawn window's WM_STATE is Withdrawn or gone (ICCCM 4.1.3.1):
     // fluxbox lets go of a window iconic to it (minimised, or on another
     // desktop) but leaves its WM_STATE Iconic, so it would still read as
@@ -167,7 +218,13 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
     const CWithdrawalRecord& record = info.withdrawal;
     // A window manager that is not EWMH (twm) reads only the place.
     bool bKept = context.bManaged && info.bHiddenByUs && record.bKeptState;
-    bool bPlaced = info.bHiddenByUs && record.bHasPlace;
+    // A window maximised both ways or full screen is laid out by the
+    // window manager over its work area: a place of its own asked for
+    // before the map only moves that (awesome adds it on).
+    bool bLaidOut = bKept &&
+        ((HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedVert]) && HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedHorz])) ||
+         HasAtom(record.vecState, context.atoms[kNetWmStateFullscreen]));
+    bool bPlaced = info.bHiddenByUs && record.bHasPlace && !bLaidOut;
     bool bIconic = info.bHiddenByUs && record.bIconic && (bKept || !context.bManaged);
     if (context.bManaged || bPlaced || bIconic) {
         CTakingOn taking;
@@ -213,6 +270,8 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
             taking.nY = record.nClientY;
             taking.nWidth = record.nWidth;
             taking.nHeight = record.nHeight;
+            taking.nRequestX = place.nX;
+            taking.nRequestY = place.nY;
         }
         // What the show leaves as it is needs no giving back.
         if (!bPlaced)
@@ -262,6 +321,11 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
     // transient's _NET_WM_STATE_SKIP_TASKBAR once with them given back one
     // by one).
     std::vector<CTakingOn> vecLive;
+    // The windows to come back minimised, iconified again once taken on:
+    // herbstluftwm reads no initial state, and awesome gives each window it
+    // takes on the focus, which shows a minimised one. One iconic already
+    // stays as it is (ICCCM 4.1.4 asks a change from Normal).
+    std::vector<xcb_window_t> vecToIconify;
     bool bAllDone = true;
     for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
         CTakingOn& taking = vecTakingOn[i];
@@ -275,8 +339,15 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
             continue;   // gone
         bool bTakenOn = pTree->parent != context.wndRoot ||
             (!vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState));
-        bool bOnScreen = !taking.bIconic && (taking.nDesktop == kAllDesktops || vecCurrent.empty() || taking.nDesktop == vecCurrent[0]);
-        bAllDone = bAllDone && bTakenOn && (!bOnScreen || pAttributes->map_state == XCB_MAP_STATE_VIEWABLE);
+        bool bOnDesktop = taking.nDesktop == kAllDesktops || vecCurrent.empty() || taking.nDesktop == vecCurrent[0];
+        bool bOnScreen = !taking.bIconic && bOnDesktop;
+        // A minimised window is done with once its WM_STATE says which
+        // way the window manager took it.
+        bool bStated = !vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState);
+        bool bDone = bTakenOn && (bOnScreen ? pAttributes->map_state == XCB_MAP_STATE_VIEWABLE : !taking.bIconic || !bOnDesktop || bStated);
+        bAllDone = bAllDone && bDone;
+        if (bDone && taking.bIconic && bOnDesktop)
+            vecToIconify.push_back(taking.wnd);
         vecLive.push_back(std::move(taking));
     }
     vecTakingOn.swap(vecLive);
@@ -294,11 +365,13 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
     bool bMoveResize = HasAtom(vecSupported, context.atoms[kNetMoveresizeWindow]);
     std::vector<xcb_translate_coordinates_cookie_t> vecPlaces;
     std::vector<xcb_get_geometry_cookie_t> vecSizes;
+    std::vector<xcb_get_property_cookie_t> vecDesktops;
     for (const CTakingOn& taking : vecTakingOn) {
         vecPlaces.push_back(xcb_translate_coordinates(pConnection, taking.wnd, context.wndRoot, 0, 0));
         vecSizes.push_back(xcb_get_geometry(pConnection, taking.wnd));
+        vecDesktops.push_back(AskProperty(pConnection, taking.wnd, context.atoms[kNetWmDesktop], XCB_ATOM_CARDINAL, 1));
     }
-    std::vector<bool> vecElsewhere;
+    std::vector<bool> vecElsewhere, vecOffDesktop;
     bool bFirstSeen = false;
     for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
         CTakingOn& taking = vecTakingOn[i];
@@ -306,23 +379,46 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
         xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecPlaces[i], &pError);
         CReply<xcb_translate_coordinates_reply_t> pPlace = Checked(pReply, pError);
         CReply<xcb_get_geometry_reply_t> pSize = ReadGeometry(pConnection, vecSizes[i]);
-        bool bElsewhere = bMoveResize && taking.bHasPlace && pPlace && pSize &&
+        std::vector<std::uint32_t> vecDesktop;
+        ReadValues(pConnection, vecDesktops[i], vecDesktop);
+        bool bElsewhere = taking.bHasPlace && pPlace && pSize &&
             (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY || pSize->width != taking.nWidth || pSize->height != taking.nHeight);
         bFirstSeen = bFirstSeen || (bElsewhere && !taking.bSeenElsewhere);
         taking.bSeenElsewhere = bElsewhere;
         vecElsewhere.push_back(bElsewhere);
+        // herbstluftwm takes every window on onto the tag shown, whatever
+        // its _NET_WM_DESKTOP says: it is moved back as a pager would.
+        vecOffDesktop.push_back(taking.nDesktop != kAllDesktops && !vecDesktop.empty() && vecDesktop[0] != taking.nDesktop);
     }
     if (bFirstSeen && !bAll)
         return;
 
     CRequestBatch batch(pConnection);
+    for (xcb_window_t wnd : vecToIconify) {
+        const std::uint32_t data[5] = {kIconicState, 0, 0, 0, 0};   // ICCCM 4.1.4
+        batch.SendToRoot(context.wndRoot, wnd, context.atoms[kWmChangeState], data);
+    }
     for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
         const CTakingOn& taking = vecTakingOn[i];
+        if (vecOffDesktop[i]) {
+            const std::uint32_t data[5] = {taking.nDesktop, kSourcePager, 0, 0, 0};
+            batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetWmDesktop], data);
+        }
         if (vecElsewhere[i]) {
-            const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;
-            const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),
-                                           static_cast<std::uint32_t>(taking.nY), taking.nWidth, taking.nHeight};
-            batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetMoveresizeWindow], data);
+            if (bMoveResize) {
+                const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;
+                const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),
+                                               static_cast<std::uint32_t>(taking.nY), taking.nWidth, taking.nHeight};
+                batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetMoveresizeWindow], data);
+            } else {
+                // awesome places every window it takes on by its own rules,
+                // whatever USPosition says, and lists no _NET_MOVERESIZE_WINDOW.
+                const std::uint32_t values[4] = {static_cast<std::uint32_t>(taking.nRequestX), static_cast<std::uint32_t>(taking.nRequestY),
+                                                 taking.nWidth, taking.nHeight};
+                batch.Add(xcb_configure_window_checked(
+                    pConnection, taking.wnd, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                    values));
+            }
         }
         for (const CSavedProperty& saved : taking.vecSaved)
             GiveBack(saved, batch);

@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "x11/Atoms.h"
@@ -47,12 +48,21 @@ struct CTakingOn
     bool bHasPlace = false;
     std::int32_t nX = 0, nY = 0;
     std::uint32_t nWidth = 0, nHeight = 0;
+    std::int32_t nRequestX = 0, nRequestY = 0;   // as a configure request of the client puts its frame there (ICCCM 4.1.5)
     // Taken on, and seen elsewhere once: fluxbox puts a frame it has just
     // taken on a pixel off (on a desktop not shown too) and moves it right
     // after.
     bool bSeenElsewhere = false;
 };
 
+// Where each client of the pairs (client, the root's child that frames it)
+// is in its frame: the place fields of a record, one for each pair, read
+// together. A withdrawal takes the place from there when the window has
+// left its frame since (Tk withdraws a toplevel's transients itself when the
+// toplevel is withdrawn, so the press that hides both may come to the
+// transient after the window manager has let go of it).
+std::vector<CWithdrawalRecord> ReadPlacesInFrames(xcb_connection_t* pConnection, xcb_window_t wndRoot,
+                                                  const std::vector<std::pair<xcb_window_t, xcb_window_t>>& vecFramed);
 // Under a window manager the info must hold kAskState and kAskDesktop;
 // nRank is the window's place in the last pass.
 void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, std::uint32_t nRank, CRequestBatch& batch);
@@ -72,7 +82,8 @@ const int kTakeOnWaitMs = 5000;
 // attention mark a window manager adds to a window mapped without the focus,
 // and, placed or sized otherwise all the same, is moved back with
 // _NET_MOVERESIZE_WINDOW where vecSupported (the root's _NET_SUPPORTED) has
-// it, and the list is emptied; a window gone leaves it at any look.
+// it, by a configure request of the client where not; and the list is
+// emptied. A window gone leaves it at any look.
 void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
                    std::vector<CTakingOn>& vecTakingOn, bool bAll);
 // The same, waiting up to kTakeOnWaitMs until the window manager has taken

@@ -7,6 +7,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "x11/RestackRequests.h"
 #include "x11/StackingOrder.h"
 #include "x11/WindowHandles.h"
 #include "x11/WindowTree.h"
@@ -142,10 +143,10 @@ bool CX11Desktop::RegisterHotKey(WindowHandle, int nId, unsigned fsModifiers, un
     return m_hotKeys.Register(nId, fsModifiers, nVirtKey);
 }
 
-// The rest of the show: what the window manager has taken on gets back what
-// the show wrote for it, and once it has taken on every window (or its time
-// is up), the front window is activated and the windows restacked, as the
-// press asked.
+// The rest of the show: once the window manager has taken on every window
+// the show mapped (or its time is up), what the show wrote on them is given
+// back, the front window activated and the windows restacked, as the press
+// asked.
 bool CX11Desktop::ContinueShowing()
 {
     // The press's pass has said whether a window manager is there.
@@ -181,14 +182,17 @@ void CX11Desktop::BringToFront(WindowHandle hWnd)
 }
 
 // The windows a press showed are restacked only where they are not stacked
-// as asked already: not every window manager restacks right. One that lists
-// _NET_RESTACK_WINDOW is asked with it; any other (xfwm4, marco, i3) gets
-// the ICCCM 4.1.5 configure request on each client.
+// as asked already: not every window manager restacks right. The requests
+// are those of x11/RestackRequests.h, for the transients a manager keeps
+// above their parents. One that lists _NET_RESTACK_WINDOW is asked with it;
+// any other (xfwm4, marco, i3, twm) gets the ICCCM 4.1.5 configure request
+// on each client (a client's sibling is in another frame: a request of our
+// own would fail), and without a window manager the windows are restacked
+// directly.
 void CX11Desktop::Restack(const std::vector<xcb_window_t>& vecTopFirst)
 {
     std::vector<std::uint32_t> vecStacking;
     std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, vecTopFirst);
-    CRequestBatch batch(m_pConnection);
     if (m_bManaged) {
         ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientListStacking], XCB_ATOM_WINDOW), vecStacking);
         // Bottom first there: each window is to be listed before the one above it.
@@ -201,20 +205,28 @@ void CX11Desktop::Restack(const std::vector<xcb_window_t>& vecTopFirst)
         }
         if (bHolds)
             return;
-        bool bRestack = std::find(m_vecSupported.begin(), m_vecSupported.end(), m_atoms[kNetRestackWindow]) != m_vecSupported.end();
-        for (std::size_t i = 1; i < vecLive.size(); ++i) {
-            if (bRestack) {
-                const std::uint32_t data[5] = {kSourcePager, vecLive[i - 1], XCB_STACK_MODE_BELOW, 0, 0};
-                batch.SendToRoot(m_wndRoot, vecLive[i], m_atoms[kNetRestackWindow], data);
-            } else {
-                batch.SendStack(m_wndRoot, vecLive[i], vecLive[i - 1], XCB_STACK_MODE_BELOW);
-            }
-        }
-    } else {
-        for (std::size_t i = 1; i < vecLive.size(); ++i) {
-            const std::uint32_t values[2] = {vecLive[i - 1], XCB_STACK_MODE_BELOW};
+    }
+    std::vector<xcb_get_property_cookie_t> vecTransientFor;
+    for (xcb_window_t wnd : vecLive)
+        vecTransientFor.push_back(AskProperty(m_pConnection, wnd, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1));
+    std::unordered_map<std::uint32_t, std::uint32_t> mapTransientFor;
+    for (std::size_t i = 0; i < vecLive.size(); ++i) {
+        std::vector<std::uint32_t> vecParent;
+        if (ReadValues(m_pConnection, vecTransientFor[i], vecParent) && !vecParent.empty())
+            mapTransientFor[vecLive[i]] = vecParent.front();
+    }
+    bool bRestack = std::find(m_vecSupported.begin(), m_vecSupported.end(), m_atoms[kNetRestackWindow]) != m_vecSupported.end();
+    CRequestBatch batch(m_pConnection);
+    for (const CRestackRequest& request : RestackRequests(vecLive, mapTransientFor)) {
+        if (bRestack) {
+            const std::uint32_t data[5] = {kSourcePager, request.wndSibling, XCB_STACK_MODE_BELOW, 0, 0};
+            batch.SendToRoot(m_wndRoot, request.wnd, m_atoms[kNetRestackWindow], data);
+        } else if (m_bClients) {
+            batch.SendStack(m_wndRoot, request.wnd, request.wndSibling, XCB_STACK_MODE_BELOW);
+        } else {
+            const std::uint32_t values[2] = {request.wndSibling, XCB_STACK_MODE_BELOW};
             batch.Add(
-                xcb_configure_window_checked(m_pConnection, vecLive[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
+                xcb_configure_window_checked(m_pConnection, request.wnd, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
         }
     }
     batch.Finish(true);
@@ -373,27 +385,35 @@ void CX11Desktop::ReadWindows(bool bContinued)
         std::uint32_t nFramePlace;
     };
     std::vector<CAskedWindow> vecAsked;
+    std::unordered_map<xcb_window_t, xcb_window_t> mapFrameOf;
     for (const std::pair<xcb_window_t, xcb_window_t>& framed : vecFramed) {
         // The window manager's own windows inside its frames (twm's icon
         // manager): made by the client that made the frame.
         if (framed.first != framed.second && ((framed.first ^ framed.second) & ~m_nClientMask) == 0)
             continue;
         vecAsked.push_back(CAskedWindow{FromXWindow(framed.first), kSeenAsClient, mapFramePlace[framed.second]});
+        mapFrameOf[framed.first] = framed.second;
     }
     for (std::vector<xcb_window_t>::reverse_iterator it = vecChildren.rbegin(); it != vecChildren.rend(); ++it)
         vecAsked.push_back(CAskedWindow{FromXWindow(*it), kSeenInRootChildren, kNoFramePlace});
     for (const std::pair<const WindowHandle, std::uint64_t>& shown : m_mapShown)
         vecAsked.push_back(CAskedWindow{shown.first, kSeenAsShown, kNoFramePlace});
     // A window the window manager moves from its frame back to the root
-    // between the reads above is in neither: the last pass's windows are
-    // asked again, so that one Velmora has just withdrawn (the dialog at the
-    // start of a press) is not lost.
+    // between the reads above is in neither: the last pass's windows, and
+    // those withdrawn since (the dialog, at the start of a press), are asked
+    // again, so that one Velmora has just withdrawn is not lost. Lost, the
+    // dialog would leave the top of the walk to the window below it, which
+    // the press then passes over (twm, at the first press of a desktop).
     std::unordered_set<WindowHandle> setAsked;
     for (const CAskedWindow& asked : vecAsked)
         setAsked.insert(asked.hWnd);
     for (WindowHandle hWnd : m_vecOrder) {
-        if (!setAsked.count(hWnd))
+        if (setAsked.insert(hWnd).second)
             vecAsked.push_back(CAskedWindow{hWnd, kSeenInRootChildren, kNoFramePlace});
+    }
+    for (const std::pair<const WindowHandle, CWindowInfo>& read : m_mapInfo) {
+        if (read.second.bAlive && read.second.bHiddenByUs && setAsked.insert(read.first).second)
+            vecAsked.push_back(CAskedWindow{read.first, kSeenInRootChildren, kNoFramePlace});
     }
 
     // What each window needs, in two rounds: the title's WM_NAME only where
@@ -416,6 +436,18 @@ void CX11Desktop::ReadWindows(bool bContinued)
         reader.Ask(ToXWindow(asked.hWnd), info, nAsk);
     }
     reader.Read();
+
+    // Read before any of them is withdrawn: a program may withdraw one of
+    // them itself as the press hides another.
+    std::vector<std::pair<xcb_window_t, xcb_window_t>> vecClientsInFrames;
+    for (const CAskedWindow& asked : vecAsked) {
+        if (asked.seenIn != kSeenAsClient)
+            break;
+        vecClientsInFrames.push_back(std::make_pair(ToXWindow(asked.hWnd), mapFrameOf[ToXWindow(asked.hWnd)]));
+    }
+    std::vector<CWithdrawalRecord> vecPlaces = ReadPlacesInFrames(m_pConnection, m_wndRoot, vecClientsInFrames);
+    for (std::size_t i = 0; i < vecPlaces.size(); ++i)
+        mapRead[FromXWindow(vecClientsInFrames[i].first)].framedPlace = vecPlaces[i];
 
     // A window hidden before the window manager took on its show may be
     // mapped by it afterwards, the show's request coming first: it is

@@ -24,8 +24,14 @@ TEST_F(X11DesktopTest, WalkIsTheStackingOrderTopFirst)
     Window wndB = m_program.Create("Walk B");
     Window wndC = m_program.Create("Walk C");
     std::vector<Window> vecMine = {wndA, wndB, wndC};
-    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecMine) == std::vector<Window>({wndC, wndB, wndA}); }));
-    EXPECT_EQ(Only(Walk(), vecMine), std::vector<Window>({wndC, wndB, wndA}));
+    // Each new window on top, where windows overlap; herbstluftwm stacks the
+    // tiles of a frame its own way: the walk has them as the server does.
+    std::vector<Window> vecStacked = {wndC, wndB, wndA};
+    if (CurrentWm().bStacks)
+        ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecMine) == vecStacked; }));
+    else
+        ASSERT_TRUE(m_session.WaitFor([&] { return (vecStacked = m_session.StackedTopFirst(vecMine)).size() == vecMine.size(); }));
+    EXPECT_EQ(Only(Walk(), vecMine), vecStacked);
 
     // A program raises its window: the next walk has it on top.
     if (!CurrentWm().bHonoursProgramRaise)
@@ -136,6 +142,43 @@ TEST_F(X11DesktopTest, TopOfTheWalkIsAlwaysTheDialog)
         for (Window wnd : vecFlipped)
             EXPECT_EQ(m_session.HasProperty(wnd, kHiddenPropertyName), bHidden) << m_session.WmName(wnd) << " after press " << nPress + 1;
         EXPECT_EQ(m_session.HasProperty(m_wndDialog, kHiddenPropertyName), bHidden) << "after press " << nPress + 1;
+    }
+}
+
+// The first press of a desktop has no walk before it to find the dialog in,
+// which it has just withdrawn: twm moves it from its frame back to the root
+// as the walk reads, and a walk that lost it would take the window below it
+// for the top and pass it over. Each of these presses is a desktop's first;
+// the race needs a desktop as full as this to show. Under twm and without a
+// manager only: the press pairs take fluxbox and i3 15 to 25 s.
+TEST_F(X11DesktopTest, FirstPressOfEachDesktopHidesTheWindowBelowTheDialog)
+{
+    if (m_bManaged)
+        GTEST_SKIP() << CurrentWm().pszName << ": twm's race, and twenty press pairs over forty windows take an EWMH manager too long";
+    const int kDesktops = 10, kWindows = 40;
+    CreateDialogWindow();
+    m_whitelist.InsertAtFront("no window has this title");
+    std::vector<std::string> vecTitles;
+    for (int i = 0; i < kWindows; ++i)
+        vecTitles.push_back("Below the dialog " + std::to_string(i));
+    std::vector<Window> vecWindows = m_program.Create(vecTitles);
+    for (int nDesktop = 0; nDesktop < kDesktops; ++nDesktop) {
+        ASSERT_TRUE(m_session.WaitFor([&] {
+            return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return m_session.IsMappedNow(wnd); }) &&
+                m_session.IsMappedNow(m_wndDialog) && (!m_bManaged || m_session.IsManaged(m_wndDialog));
+        })) << "desktop " << nDesktop;
+        KeepDialogOnTop();
+        CTestDesktop desktop(*m_app);
+        CBossKey bossKey;
+        bossKey.OnHotKey(desktop, m_whitelist, m_wndDialog);
+        // The press's last flips go out without a wait for their outcome:
+        // the server has carried them out once a round trip on the
+        // application's connection is back.
+        ::XSync(*m_app, False);
+        for (Window wnd : vecWindows)
+            ASSERT_TRUE(m_session.HasProperty(wnd, kHiddenPropertyName))
+                << "desktop " << nDesktop << ": " << m_session.Describe(wnd) << "; the dialog: " << m_session.Describe(m_wndDialog);
+        bossKey.OnHotKey(desktop, m_whitelist, m_wndDialog);
     }
 }
 
