@@ -138,6 +138,19 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
         info.withdrawal = record;
         info.bHiddenByUs = true;
     }
+    // jwm keeps a window of a desktop not shown in WM_STATE Normal, its
+    // frame unmapped, and lets go of it only on the desktop shown: it is
+    // moved there first, so that only jwm's frame, already empty when jwm
+    // maps it, is on screen for a moment. The record keeps its desktop.
+    if (context.bManaged && info.nWmState == kNormalState && !info.vecDesktop.empty() && info.vecDesktop[0] != kAllDesktops) {
+        std::vector<std::uint32_t> vecCurrent;
+        ReadValues(batch.Connection(), AskProperty(batch.Connection(), context.wndRoot, context.atoms[kNetCurrentDesktop], XCB_ATOM_CARDINAL, 1),
+                   vecCurrent);
+        if (!vecCurrent.empty() && vecCurrent[0] != info.vecDesktop[0]) {
+            const std::uint32_t data[5] = {vecCurrent[0], kSourcePager, 0, 0, 0};
+            batch.SendToRoot(context.wndRoot, wnd, context.atoms[kNetWmDesktop], data);
+        }
+    }
     batch.Add(xcb_unmap_window_checked(batch.Connection(), wnd));
     batch.SendUnmapNotify(context.wndRoot, wnd);
     // A withdrawn window's WM_STATE is Withdrawn or gone (ICCCM 4.1.3.1):

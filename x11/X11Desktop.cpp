@@ -159,17 +159,26 @@ std::vector<std::uint32_t> CX11Desktop::FinishShowing()
 // configure request on each client.
 void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
-    std::vector<std::uint32_t> vecSupported = FinishShowing(), vecStacking;
+    std::vector<std::uint32_t> vecSupported = FinishShowing();
     std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, ToXWindows(vecTopFirst));
     CRequestBatch batch(m_pConnection);
     if (m_bManaged) {
-        ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientListStacking], XCB_ATOM_WINDOW), vecStacking);
-        // Bottom first there: each window is to be listed before the one above it.
+        // The frames say how the windows stand, not _NET_CLIENT_LIST_STACKING,
+        // which jwm lists top first (EWMH: bottom first). XQueryTree gives the
+        // root's children bottom first: each frame is to come after the one
+        // below it.
+        CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, m_wndRoot), nullptr));
+        std::vector<xcb_window_t> vecChildren;
+        if (pTree) {
+            const xcb_window_t* pChildren = xcb_query_tree_children(pTree.get());
+            vecChildren.assign(pChildren, pChildren + xcb_query_tree_children_length(pTree.get()));
+        }
+        std::vector<xcb_window_t> vecFrames = FramesOf(m_pConnection, m_wndRoot, vecLive);
         bool bHolds = true;
-        std::size_t nAbove = vecStacking.size();
-        for (xcb_window_t wnd : vecLive) {
-            std::size_t nAt = std::find(vecStacking.begin(), vecStacking.end(), wnd) - vecStacking.begin();
-            bHolds = bHolds && nAt < nAbove;
+        std::size_t nAbove = vecChildren.size() + 1;
+        for (xcb_window_t wndFrame : vecFrames) {
+            std::size_t nAt = std::find(vecChildren.begin(), vecChildren.end(), wndFrame) - vecChildren.begin();
+            bHolds = bHolds && nAt < vecChildren.size() && nAt < nAbove;
             nAbove = nAt;
         }
         if (bHolds)

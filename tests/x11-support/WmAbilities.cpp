@@ -9,21 +9,27 @@ namespace {
 // Measured with each manager's Debian package on Xvfb (see
 // docs/x11-window-managers.md).
 const CWmAbilities kWms[] = {
-    // name      places maximises minimises desktops above stacks raise off-desktop WM_STATE user time
-    {"openbox", true, true, true, true, true, true, true, false, true,
+    // name      places maximises minimises desktops above stacks off-screen raise off-desktop WM_STATE user time
+    {"openbox", true, true, true, true, true, true, true, true, false, true,
      "gives a window it takes on onto a desktop not shown no WM_STATE until that desktop is shown"},
-    {"xfwm4", true, true, true, true, true, true, true, true, true, ""},
-    {"metacity", true, true, true, true, true, true, true, true, true, ""},
-    {"marco", true, true, true, true, true, true, true, true, true, ""},
-    {"fluxbox", true, true, true, true, true, true, false, false, false,
+    {"xfwm4", true, true, true, true, true, true, true, true, true, true, ""},
+    {"metacity", true, true, true, true, true, true, true, true, true, true, ""},
+    {"marco", true, true, true, true, true, true, true, true, true, true, ""},
+    {"fluxbox", true, true, true, true, true, true, true, false, false, false,
      "keeps a window where it is when its program raises it unless it has the focus; gives a window it takes on onto a desktop not "
      "shown no WM_STATE until that desktop is shown; knows no _NET_WM_USER_TIME and focuses each window it takes on"},
-    {"icewm", true, true, true, true, true, true, true, true, true, ""},
-    {"i3", false, false, false, false, false, false, false, true, true,
+    {"icewm", true, true, true, true, true, true, true, true, true, true, ""},
+    {"i3", false, false, false, false, false, false, false, false, true, true,
      "tiling: i3 lays every window out itself (no place or size of a window's own, no maximised state), does not iconify, "
      "keeps nothing above, makes workspaces as they are used (_NET_NUMBER_OF_DESKTOPS 1), and its tiles do not overlap"},
-    {"twm", true, false, true, false, false, true, true, true, true, "not EWMH: no _NET_WM_STATE (maximised, above) and no desktops; it iconifies (ICCCM)"},
-    {"none", true, false, false, false, false, true, true, true, true, "no window manager: no states, no desktops, nothing iconifies"},
+    {"twm", true, false, true, false, false, true, true, true, true, true, "not EWMH: no _NET_WM_STATE (maximised, above) and no desktops; it iconifies (ICCCM)"},
+    {"jwm", true, true, true, true, true, true, false, true, true, false,
+     "keeps minimised windows at the bottom and restacks no window that is not on screen; focuses a window it takes on "
+     "maximised, and a transient of the focused window, whatever their _NET_WM_USER_TIME"},
+    {"evilwm", true, true, true, true, false, true, true, true, true, true, "no _NET_WM_STATE_ABOVE"},
+    {"fvwm", true, true, true, true, true, true, true, true, true, true, ""},
+    {"matchbox", false, false, false, false, false, false, false, true, true, true, "matchbox"},
+    {"none", true, false, false, false, false, true, true, true, true, true, "no window manager: no states, no desktops, nothing iconifies"},
 };
 
 }   // namespace

@@ -130,6 +130,16 @@ protected:
         std::vector<Window> vecOrder = m_session.StackedTopFirst(vecFlipped);
         Window wndActive = m_session.ActiveWindow();
         ASSERT_EQ(vecOrder.size(), vecFlipped.size());
+        // Where the manager restacks only the windows on screen (jwm), the
+        // order is theirs.
+        std::vector<Window> vecStacked = vecFlipped;
+        if (!CurrentWm().bStacksOffScreen) {
+            vecStacked.clear();
+            for (Window wnd : vecFlipped)
+                if (m_session.IsMappedNow(wnd))
+                    vecStacked.push_back(wnd);
+            vecOrder = m_session.StackedTopFirst(vecStacked);
+        }
 
         Press();
         EXPECT_TRUE(m_session.WaitFor([&] {
@@ -155,7 +165,7 @@ protected:
                 if (!(Look(wnd) == mapBefore[wnd]) || m_session.HasProperty(wnd, kHiddenPropertyName))
                     return false;
             }
-            return (!bStacks || m_session.StackedTopFirst(vecFlipped) == vecOrder) && m_session.ActiveWindow() == wndActive;
+            return (!bStacks || m_session.StackedTopFirst(vecStacked) == vecOrder) && m_session.ActiveWindow() == wndActive;
         };
         EXPECT_TRUE(m_session.WaitFor(fnAsBefore));
         for (Window wnd : vecFlipped) {
@@ -163,7 +173,7 @@ protected:
             EXPECT_FALSE(m_session.HasProperty(wnd, kHiddenPropertyName)) << m_session.WmName(wnd);
         }
         if (bStacks) {
-            EXPECT_EQ(m_session.StackedTopFirst(vecFlipped), vecOrder);
+            EXPECT_EQ(m_session.StackedTopFirst(vecStacked), vecOrder);
         }
         EXPECT_EQ(m_session.ActiveWindow(), wndActive);
         if (CurrentWm().bHonoursUserTime) {
