@@ -73,7 +73,7 @@ void CKeepAbove::ReadChildren()
         CChild& child = m_mapChildren[m_vecStack[i]];
         if (pAttributes) {
             child.bMapped = pAttributes->map_state != XCB_MAP_STATE_UNMAPPED;
-            child.bOverrideRedirect = pAttributes->override_redirect;
+            child.bOverrideRedirect = child.bMapped && IsPopup(m_vecStack[i], pAttributes->override_redirect);
         }
     }
     FindTopLevel();
@@ -173,7 +173,7 @@ bool CKeepAbove::OnEvent(const XEvent& event)
         wnd = event.xmap.window;
         CChild& child = m_mapChildren[wnd];
         child.bMapped = true;
-        child.bOverrideRedirect = event.xmap.override_redirect;
+        child.bOverrideRedirect = IsPopup(wnd, event.xmap.override_redirect);
         child.nCounts = -1;
         if (Index(wnd) == npos)
             m_vecStack.push_back(wnd);
@@ -192,7 +192,7 @@ bool CKeepAbove::OnEvent(const XEvent& event)
         Place(wnd, event.xconfigure.above);
         if (wnd == m_wndTop)
             return true;   // the dialog itself went down, or up
-        return !bWasAbove && IsAboveDialog(wnd) && m_mapChildren[wnd].bMapped && !event.xconfigure.override_redirect;
+        return !bWasAbove && IsAboveDialog(wnd) && m_mapChildren[wnd].bMapped && !m_mapChildren[wnd].bOverrideRedirect;
     case CirculateNotify:
         if (event.xcirculate.event != m_wndRoot)
             return false;
@@ -216,15 +216,22 @@ Window CKeepAbove::Client(Window wnd)
     return vecClients.empty() ? wnd : static_cast<Window>(vecClients.front().wnd);
 }
 
-// A window counts when it is drawn and not kept above; a frame's client
-// says whether it is.
+// Whether an override-redirect window is a pop-up of a program's own, not a
+// window manager's frame with a client inside.
+bool CKeepAbove::IsPopup(Window wnd, bool bOverrideRedirect)
+{
+    return bOverrideRedirect && ClientsInFrames(m_pConnection, m_atoms, {static_cast<xcb_window_t>(wnd)}).empty();
+}
+
+// A window that is not a pop-up counts when it is drawn and not kept above;
+// a frame's client says whether it is.
 bool CKeepAbove::Counts(Window wnd, CChild& child)
 {
     if (child.nCounts != -1)
         return child.nCounts != 0;
     CReply<xcb_get_window_attributes_reply_t> pAttributes(
         xcb_get_window_attributes_reply(m_pConnection, xcb_get_window_attributes(m_pConnection, static_cast<xcb_window_t>(wnd)), nullptr));
-    bool bCounts = pAttributes && pAttributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && !pAttributes->override_redirect;
+    bool bCounts = pAttributes && pAttributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
     if (bCounts) {
         std::vector<std::uint32_t> vecStates;
         ReadValues(m_pConnection, AskProperty(m_pConnection, static_cast<xcb_window_t>(Client(wnd)), m_atoms[kNetWmState], XCB_ATOM_ATOM),

@@ -47,6 +47,8 @@ private:
     struct CChild
     {
         bool bMapped = false;
+        // override-redirect and holding no client: a menu, a tooltip;
+        // evilwm's frames are override-redirect too
         bool bOverrideRedirect = false;
         int nCounts = -1;   // whether it counts, -1 not looked at since it was mapped
     };
@@ -55,6 +57,7 @@ private:
     void ReadChildren();
     void FindTopLevel();
     Window Client(Window wnd);
+    bool IsPopup(Window wnd, bool bOverrideRedirect);
     bool Counts(Window wnd, CChild& child);
     std::size_t Index(Window wnd) const;   // npos when not a child
     bool IsAboveDialog(Window wnd) const;

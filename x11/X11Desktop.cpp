@@ -156,7 +156,9 @@ std::vector<std::uint32_t> CX11Desktop::FinishShowing()
 // taken them on, and only where they are not stacked as asked already: not
 // every window manager restacks right. One that lists _NET_RESTACK_WINDOW
 // is asked with it; any other (xfwm4, marco, i3) gets the ICCCM 4.1.5
-// configure request on each client.
+// configure request on each client, and so does evilwm, which lists it but
+// restacks nothing by it and drops a client whose sibling it cannot restack
+// against, while it honours the configure requests.
 void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
     std::vector<std::uint32_t> vecSupported = FinishShowing();
@@ -183,7 +185,8 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
         }
         if (bHolds)
             return;
-        bool bRestack = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetRestackWindow]) != vecSupported.end();
+        bool bRestack = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetRestackWindow]) != vecSupported.end() &&
+            WindowManagerName(m_pConnection, m_wndRoot, m_atoms) != "evilwm";
         for (std::size_t i = 1; i < vecLive.size(); ++i) {
             if (bRestack) {
                 const std::uint32_t data[5] = {kSourcePager, vecLive[i - 1], XCB_STACK_MODE_BELOW, 0, 0};
@@ -208,7 +211,9 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 // gives the focus only to a viewable window, and fluxbox gives the focus to
 // each window it takes on, whatever its _NET_WM_USER_TIME: the shown windows
 // are first waited on until the window manager has taken them on (twm:
-// mapped them).
+// mapped them). evilwm focuses the window it is asked to activate without
+// raising it: the window asks to be raised too (ICCCM 4.1.5), which the
+// others do with the activation anyway.
 void CX11Desktop::BringToFront(WindowHandle hWnd)
 {
     FinishShowing();
@@ -217,6 +222,8 @@ void CX11Desktop::BringToFront(WindowHandle hWnd)
     if (m_bManaged) {
         const std::uint32_t data[5] = {kSourcePager, m_nUserTime, 0, 0, 0};
         batch.SendToRoot(m_wndRoot, wnd, m_atoms[kNetActiveWindow], data);
+        const std::uint32_t values[1] = {XCB_STACK_MODE_ABOVE};
+        batch.Add(xcb_configure_window_checked(m_pConnection, wnd, XCB_CONFIG_WINDOW_STACK_MODE, values));
     } else {
         const std::uint32_t values[1] = {XCB_STACK_MODE_ABOVE};
         batch.Add(xcb_configure_window_checked(m_pConnection, wnd, XCB_CONFIG_WINDOW_STACK_MODE, values));

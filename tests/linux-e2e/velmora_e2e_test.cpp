@@ -26,7 +26,7 @@ TEST_F(VelmoraE2eTest, OpensItsDialogAboveOtherWindowsWithAnEmptyWhitelist)
     EXPECT_EQ(m_session.Title(velmora.dialog), "Velmora");
     EXPECT_EQ(Count(velmora), "0");
     EXPECT_TRUE(Whitelist(velmora).empty());
-    if (m_session.HasWindowManager()) {
+    if (m_session.HasWindowManager() && CurrentWm().bKeepsAbove) {
         EXPECT_TRUE(m_session.NetWmState(velmora.dialog).count("_NET_WM_STATE_ABOVE"));
     }
     // No maximise box: the Motif hints list the functions offered, and

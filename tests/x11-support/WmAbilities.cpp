@@ -26,7 +26,8 @@ const CWmAbilities kWms[] = {
     {"jwm", true, true, true, true, true, true, false, true, true, false,
      "keeps minimised windows at the bottom and restacks no window that is not on screen; focuses a window it takes on "
      "maximised, and a transient of the focused window, whatever their _NET_WM_USER_TIME"},
-    {"evilwm", true, true, true, true, false, true, true, true, true, true, "no _NET_WM_STATE_ABOVE"},
+    {"evilwm", true, true, false, true, false, true, true, true, true, false,
+     "does not iconify (no WM_CHANGE_STATE), keeps nothing above (no _NET_WM_STATE_ABOVE), and focuses each window it takes on"},
     {"fvwm", true, true, true, true, true, true, true, true, true, true, ""},
     {"matchbox", false, false, false, false, false, false, false, true, true, true, "matchbox"},
     {"none", true, false, false, false, false, true, true, true, true, true, "no window manager: no states, no desktops, nothing iconifies"},

@@ -238,6 +238,7 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
         ASSERT_TRUE(m_session.Activate(wndPlain));
         ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
     }
+    m_session.Raise(wndSticky);   // evilwm focuses the window it activates without raising it
     ASSERT_TRUE(m_session.Activate(wndSticky));
     CheckPressPair({wndPlain, wndMaximised, wndOther, wndMinimised, wndSticky, wndTransient});
 }
@@ -259,7 +260,7 @@ TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
         if (wm.bMinimises)
             m_program.Minimise(xeyes.GetWindow());
     }
-    m_session.Raise(xmessage.GetWindow());   // icewm does not always list the window it activates on top
+    m_session.Raise(xmessage.GetWindow());   // icewm does not always list the window it activates on top, evilwm raises nothing it activates
     ASSERT_TRUE(m_session.Activate(xmessage.GetWindow()));
     CheckPressPair({xterm.GetWindow(), xclock.GetWindow(), xeyes.GetWindow(), xmessage.GetWindow(), xcalc.GetWindow()});
 }
