@@ -28,7 +28,8 @@ const CWmAbilities kWms[] = {
      "maximised, and a transient of the focused window, whatever their _NET_WM_USER_TIME"},
     {"evilwm", true, true, false, true, false, true, true, true, true, false,
      "does not iconify (no WM_CHANGE_STATE), keeps nothing above (no _NET_WM_STATE_ABOVE), and focuses each window it takes on"},
-    {"fvwm", true, true, true, true, true, true, true, true, true, true, ""},
+    {"fvwm", true, false, true, true, true, true, true, true, true, true,
+     "maximises a window asked to with _NET_WM_STATE but never lists _NET_WM_STATE_MAXIMIZED_* on it"},
     {"matchbox", false, false, false, false, false, false, false, true, true, true, "matchbox"},
     {"none", true, false, false, false, false, true, true, true, true, true, "no window manager: no states, no desktops, nothing iconifies"},
 };
