@@ -30,7 +30,9 @@ const CWmAbilities kWms[] = {
      "does not iconify (no WM_CHANGE_STATE), keeps nothing above (no _NET_WM_STATE_ABOVE), and focuses each window it takes on"},
     {"fvwm", true, false, true, true, true, true, true, true, true, true,
      "maximises a window asked to with _NET_WM_STATE but never lists _NET_WM_STATE_MAXIMIZED_* on it"},
-    {"matchbox", false, false, false, false, false, false, false, true, true, true, "matchbox"},
+    {"matchbox", false, false, false, false, false, false, false, true, true, false,
+     "lays every main window out over the whole screen, one at a time, keeps no maximised or minimised state, nothing above "
+     "and one desktop (_NET_NUMBER_OF_DESKTOPS 1), and focuses each window it takes on"},
     {"none", true, false, false, false, false, true, true, true, true, true, "no window manager: no states, no desktops, nothing iconifies"},
 };
 
