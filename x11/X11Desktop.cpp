@@ -157,8 +157,8 @@ std::vector<std::uint32_t> CX11Desktop::FinishShowing()
 // every window manager restacks right. One that lists _NET_RESTACK_WINDOW
 // is asked with it; any other (xfwm4, marco, i3) gets the ICCCM 4.1.5
 // configure request on each client, and so does evilwm, which lists it but
-// restacks nothing by it and drops a client whose sibling it cannot restack
-// against, while it honours the configure requests.
+// restacks nothing by it, and has been seen to drop the client it was asked
+// about, while it honours the configure requests.
 void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
     std::vector<std::uint32_t> vecSupported = FinishShowing();
