@@ -168,7 +168,7 @@ EwmhNumberOfDesktops 4
 DesktopSize 1x1
 Style * ClickToFocus
 Style * MinOverlapPlacement, GrabFocusOff, !UsePPosition
-Style * EWMHUseStackingOrderHints
+Style * EWMHUseStackingOrderHints, SkipMapping
 EOF
             fvwm -f "$home/fvwm.config"
             ;;

@@ -28,6 +28,17 @@ std::vector<Window> Children(xcb_connection_t* pConnection, const std::vector<Wi
     return vecChildren;
 }
 
+// Whether two of the root's children overlap on screen, borders included;
+// a window gone overlaps nothing.
+bool Overlaps(const CReply<xcb_get_geometry_reply_t>& pA, const CReply<xcb_get_geometry_reply_t>& pB)
+{
+    if (!pA || !pB)
+        return false;
+    int nAx = pA->x, nAy = pA->y, nAw = pA->width + 2 * pA->border_width, nAh = pA->height + 2 * pA->border_width;
+    int nBx = pB->x, nBy = pB->y, nBw = pB->width + 2 * pB->border_width, nBh = pB->height + 2 * pB->border_width;
+    return nAx < nBx + nBw && nBx < nAx + nAw && nAy < nBy + nBh && nBy < nAy + nAh;
+}
+
 }   // namespace
 
 CKeepAbove::CKeepAbove(Display* pDisplay, Window wndDialog)
@@ -136,7 +147,6 @@ bool CKeepAbove::OnEvent(const XEvent& event)
     }
     if (!m_bFollowing)
         return false;
-    bool bWasAbove = false;
     Window wnd = None;
     switch (event.type) {
     case CreateNotify:
@@ -188,11 +198,11 @@ bool CKeepAbove::OnEvent(const XEvent& event)
         if (event.xconfigure.event != m_wndRoot)
             return false;
         wnd = event.xconfigure.window;
-        bWasAbove = wnd == m_wndTop || IsAboveDialog(wnd);
         Place(wnd, event.xconfigure.above);
         if (wnd == m_wndTop)
-            return true;   // the dialog itself went down, or up
-        return !bWasAbove && IsAboveDialog(wnd) && m_mapChildren[wnd].bMapped && !m_mapChildren[wnd].bOverrideRedirect;
+            return true;   // the dialog itself went down, up, or elsewhere
+        // Above it, and moved or sized: it may cover it now.
+        return IsAboveDialog(wnd) && m_mapChildren[wnd].bMapped && !m_mapChildren[wnd].bOverrideRedirect;
     case CirculateNotify:
         if (event.xcirculate.event != m_wndRoot)
             return false;
@@ -249,11 +259,18 @@ Window CKeepAbove::CoveringWindow()
     std::size_t nTop = Index(m_wndTop);
     if (nTop == npos || !m_mapChildren[m_wndTop].bMapped)
         return None;
+    CReply<xcb_get_geometry_reply_t> pDialog = Geometry(m_wndTop);
     for (std::size_t i = m_vecStack.size(); i-- > nTop + 1;) {
         Window wnd = m_vecStack[i];
         CChild& child = m_mapChildren[wnd];
-        if (child.bMapped && !child.bOverrideRedirect && Counts(wnd, child))
+        if (child.bMapped && !child.bOverrideRedirect && Counts(wnd, child) && Overlaps(Geometry(wnd), pDialog))
             return wnd;
     }
     return None;
+}
+
+CReply<xcb_get_geometry_reply_t> CKeepAbove::Geometry(Window wnd)
+{
+    return CReply<xcb_get_geometry_reply_t>(
+        xcb_get_geometry_reply(m_pConnection, xcb_get_geometry(m_pConnection, static_cast<xcb_window_t>(wnd)), nullptr));
 }

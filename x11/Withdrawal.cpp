@@ -138,11 +138,12 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
         info.withdrawal = record;
         info.bHiddenByUs = true;
     }
-    // jwm keeps a window of a desktop not shown in WM_STATE Normal, its
-    // frame unmapped, and lets go of it only on the desktop shown: it is
-    // moved there first, so that only jwm's frame, already empty when jwm
-    // maps it, is on screen for a moment. The record keeps its desktop.
-    if (context.bManaged && info.nWmState == kNormalState && !info.vecDesktop.empty() && info.vecDesktop[0] != kAllDesktops) {
+    // jwm keeps a window of a desktop not shown in WM_STATE Normal and
+    // mapped, in its frame unmapped (icewm and xfwm4 unmap the window), and
+    // lets go of it only on the desktop shown: it is moved there first, so
+    // that only jwm's frame, already empty when jwm maps it, is on screen
+    // for a moment. The record keeps its desktop.
+    if (context.bManaged && info.nWmState == kNormalState && info.bMapped && !info.vecDesktop.empty() && info.vecDesktop[0] != kAllDesktops) {
         std::vector<std::uint32_t> vecCurrent;
         ReadValues(batch.Connection(), AskProperty(batch.Connection(), context.wndRoot, context.atoms[kNetCurrentDesktop], XCB_ATOM_CARDINAL, 1),
                    vecCurrent);
@@ -302,16 +303,28 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
     // metacity and marco place a window by its frame's visible edges, not
     // its outer ones, whatever USPosition says: the client is put back where
     // it was by its own place (StaticGravity).
+    // fvwm puts a window it takes on onto the desktop below the one its
+    // _NET_WM_DESKTOP names: it is moved there as a pager moves it.
     bool bMoveResize = HasAtom(vecSupported, context.atoms[kNetMoveresizeWindow]);
+    bool bDesktops = HasAtom(vecSupported, context.atoms[kNetWmDesktop]);
     std::vector<xcb_translate_coordinates_cookie_t> vecPlaces;
-    for (const CTakingOn& taking : vecTakingOn)
+    std::vector<xcb_get_property_cookie_t> vecDesktops;
+    for (const CTakingOn& taking : vecTakingOn) {
         vecPlaces.push_back(xcb_translate_coordinates(pConnection, taking.wnd, context.wndRoot, 0, 0));
+        vecDesktops.push_back(AskProperty(pConnection, taking.wnd, context.atoms[kNetWmDesktop], XCB_ATOM_CARDINAL, 1));
+    }
     CRequestBatch batch(pConnection);
     for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
         const CTakingOn& taking = vecTakingOn[i];
         xcb_generic_error_t* pError = nullptr;
         xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecPlaces[i], &pError);
         CReply<xcb_translate_coordinates_reply_t> pPlace = Checked(pReply, pError);
+        std::vector<std::uint32_t> vecDesktop;
+        ReadValues(pConnection, vecDesktops[i], vecDesktop);
+        if (bDesktops && taking.nDesktop != kAllDesktops && !vecDesktop.empty() && vecDesktop[0] != taking.nDesktop) {
+            const std::uint32_t data[5] = {taking.nDesktop, kSourcePager, 0, 0, 0};
+            batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetWmDesktop], data);
+        }
         if (bMoveResize && taking.bHasPlace && pPlace && (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY)) {
             const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;
             const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),

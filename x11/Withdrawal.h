@@ -49,7 +49,8 @@ struct CTakingOn
     std::uint32_t nWidth = 0, nHeight = 0;
 };
 
-// Under a window manager the info must hold kAskState and kAskDesktop;
+// Under a window manager the info must hold kAskState, kAskDesktop and
+// kAskAttributes;
 // nRank is the window's place in the last pass.
 void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, std::uint32_t nRank, CRequestBatch& batch);
 // Under a window manager the info must hold kAskHints; what the window

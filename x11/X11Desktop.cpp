@@ -484,7 +484,7 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
 {
     // A press has read all of this in its pass already: what a window
     // manager forgets of the windows it hides, the hints of those it shows.
-    unsigned nAsk = nCmdShow == kSwHide ? kAskState | kAskDesktop | kAskWmState : kAskHints;
+    unsigned nAsk = nCmdShow == kSwHide ? kAskState | kAskDesktop | kAskWmState | kAskAttributes : kAskHints;
     CWindowInfo& info = Info(hWnd, kAskHidden | (m_bManaged ? nAsk : nCmdShow == kSwHide ? kAskWmState : 0));
     CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
     CRequestBatch batch(m_pConnection);
