@@ -370,15 +370,21 @@ void CX11Desktop::ReadWindows(bool bContinued)
     for (const std::pair<const WindowHandle, std::uint64_t>& shown : m_mapShown)
         vecAsked.push_back(CAskedWindow{shown.first, kSeenAsShown, kNoFramePlace});
     // A window the window manager moves from its frame back to the root
-    // between the reads above is in neither: the last pass's windows are
-    // asked again, so that one Velmora has just withdrawn (the dialog at the
-    // start of a press) is not lost.
+    // between the reads above is in neither: the last pass's windows, and
+    // those withdrawn since (the dialog, at the start of a press), are asked
+    // again, so that one Velmora has just withdrawn is not lost. Lost, the
+    // dialog would leave the top of the walk to the window below it, which
+    // the press then passes over (twm, at the first press of a desktop).
     std::unordered_set<WindowHandle> setAsked;
     for (const CAskedWindow& asked : vecAsked)
         setAsked.insert(asked.hWnd);
     for (WindowHandle hWnd : m_vecOrder) {
-        if (!setAsked.count(hWnd))
+        if (setAsked.insert(hWnd).second)
             vecAsked.push_back(CAskedWindow{hWnd, kSeenInRootChildren, kNoFramePlace});
+    }
+    for (const std::pair<const WindowHandle, CWindowInfo>& read : m_mapInfo) {
+        if (read.second.bAlive && read.second.bHiddenByUs && setAsked.insert(read.first).second)
+            vecAsked.push_back(CAskedWindow{read.first, kSeenInRootChildren, kNoFramePlace});
     }
 
     // What each window needs, in two rounds: the title's WM_NAME only where

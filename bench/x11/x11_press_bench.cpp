@@ -12,6 +12,7 @@
 // as they were gets no figure, says how many, and makes the exit code 1.
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -28,7 +29,9 @@
 
 #include "hiding/BossKey.h"
 #include "tests/sim/SimWhitelist.h"
+#include "x11/Atoms.h"
 #include "x11/X11Desktop.h"
+#include "x11/XcbRequests.h"
 
 namespace {
 
@@ -96,17 +99,13 @@ int IgnoreErrors(Display*, XErrorEvent*)
     }
 }
 
+// Someone redirects the maps of the root's children: a window manager, one
+// that keeps to the EWMH or one that keeps to ICCCM alone (twm).
 bool HasWindowManager(Display* pDisplay)
 {
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    ::XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), ::XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
-                         False, XA_WINDOW, &type, &nFormat, &nItems, &nAfter, &pData);
-    if (pData)
-        ::XFree(pData);
-    return nItems == 1;
+    XWindowAttributes attributes;
+    return ::XGetWindowAttributes(pDisplay, DefaultRootWindow(pDisplay), &attributes) &&
+        (attributes.all_event_masks & SubstructureRedirectMask);
 }
 
 // The programs' windows, top first, as the server has them.
@@ -139,24 +138,23 @@ std::vector<Window> ProgramWindows(Display* pDisplay)
     return vecWindows;
 }
 
-// How many of the windows the window manager has on its client list: it
+// How many of the windows the window manager has taken on: their ICCCM
+// WM_STATE is Normal, which every manager sets (twm lists no clients). It
 // takes windows on and lets them go after the requests, in its own time.
-std::size_t Listed(Display* pDisplay, const std::vector<Window>& vecWindows)
+std::size_t Managed(Display* pDisplay, const std::vector<Window>& vecWindows)
 {
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    ::XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), ::XInternAtom(pDisplay, "_NET_CLIENT_LIST", False), 0, 1 << 16, False,
-                         XA_WINDOW, &type, &nFormat, &nItems, &nAfter, &pData);
-    std::size_t nListed = 0;
-    if (pData) {
-        const unsigned long* pClients = reinterpret_cast<const unsigned long*>(pData);
-        for (Window wnd : vecWindows)
-            nListed += std::find(pClients, pClients + nItems, wnd) != pClients + nItems;
-        ::XFree(pData);
+    xcb_connection_t* pConnection = ::XGetXCBConnection(pDisplay);
+    xcb_atom_t wmState = static_cast<xcb_atom_t>(::XInternAtom(pDisplay, "WM_STATE", False));
+    std::vector<xcb_get_property_cookie_t> vecCookies;
+    for (Window wnd : vecWindows)
+        vecCookies.push_back(AskProperty(pConnection, static_cast<xcb_window_t>(wnd), wmState, XCB_ATOM_ANY, 1));
+    std::size_t nManaged = 0;
+    for (xcb_get_property_cookie_t cookie : vecCookies) {
+        std::vector<std::uint32_t> vecState;
+        ReadValues(pConnection, cookie, vecState);
+        nManaged += !vecState.empty() && vecState[0] == NormalState;
     }
-    return nListed;
+    return nManaged;
 }
 
 // Whether the root's property holds the atom (a list of atoms or windows).
@@ -195,23 +193,12 @@ void WaitUntil(const std::function<bool()>& fnCondition, const char* pszWhat)
 void WaitForWindowManager(Display* pDisplay)
 {
     Window wndProbe = ::XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), 0, 0, 10, 10, 0, 0, 0);
-    Atom wmState = ::XInternAtom(pDisplay, "WM_STATE", False);
     ::XMapWindow(pDisplay, wndProbe);
     ::XSync(pDisplay, False);
-    WaitUntil(
-        [&] {
-            Atom type = None;
-            int nFormat = 0;
-            unsigned long nItems = 0, nAfter = 0;
-            unsigned char* pData = nullptr;
-            ::XGetWindowProperty(pDisplay, wndProbe, wmState, 0, 2, False, AnyPropertyType, &type, &nFormat, &nItems, &nAfter, &pData);
-            if (pData)
-                ::XFree(pData);
-            return nItems > 0;
-        },
-        "the window manager did not take a window on");
+    WaitUntil([&] { return Managed(pDisplay, {wndProbe}) == 1; }, "the window manager did not take a window on");
     ::XDestroyWindow(pDisplay, wndProbe);
     ::XSync(pDisplay, False);
+    // Off the client list, where the manager keeps one (twm does not).
     WaitUntil([&] { return !RootListHas(pDisplay, "_NET_CLIENT_LIST", XA_WINDOW, wndProbe); },
               "the window manager did not let a window go");
 }
@@ -223,35 +210,54 @@ void Settle(Display* pDisplay, bool bManaged, const std::vector<Window>& vecWind
     if (!bManaged)
         return;
     std::size_t nWanted = bShown ? vecWindows.size() : 0;
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSettleSeconds);
-    while (Listed(pDisplay, vecWindows) != nWanted) {
-        if (std::chrono::steady_clock::now() > deadline)
-            Fail("the window manager did not settle");
-        ::usleep(2000);
-    }
+    WaitUntil([&] { return Managed(pDisplay, vecWindows) == nWanted; }, "the window manager did not settle");
     WaitForWindowManager(pDisplay);
 }
 
-// How many of the windows are not mapped (bMapped) or not unmapped.
-std::size_t CountOthers(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
+// The windows that are not mapped (bMapped) or not unmapped.
+std::vector<Window> Others(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
 {
-    std::size_t nOthers = 0;
+    std::vector<Window> vecOthers;
     for (Window wnd : vecWindows) {
         XWindowAttributes attributes;
         if (!::XGetWindowAttributes(pDisplay, wnd, &attributes) || (attributes.map_state != IsUnmapped) != bMapped)
-            ++nOthers;
+            vecOthers.push_back(wnd);
     }
-    return nOthers;
+    return vecOthers;
 }
 
 // A press that left windows as they were times nothing worth a figure:
-// what it left instead, or "" when it did all.
+// what it left instead, or "" when it did all. Each window left is named on
+// stderr with where it is, for the fault to be found.
 std::string Missed(Display* pDisplay, const std::vector<Window>& vecWindows, bool bMapped)
 {
-    std::size_t nOthers = CountOthers(pDisplay, vecWindows, bMapped);
-    if (nOthers == 0)
+    std::vector<Window> vecOthers = Others(pDisplay, vecWindows, bMapped);
+    if (vecOthers.empty())
         return "";
-    return "a press left " + std::to_string(nOthers) + " of " + std::to_string(vecWindows.size()) + " windows " +
+    xcb_connection_t* pConnection = ::XGetXCBConnection(pDisplay);
+    xcb_atom_t wmState = static_cast<xcb_atom_t>(::XInternAtom(pDisplay, "WM_STATE", False));
+    xcb_atom_t hidden = static_cast<xcb_atom_t>(::XInternAtom(pDisplay, kHiddenPropertyName, False));
+    for (Window wnd : vecOthers) {
+        XTextProperty name = {};
+        std::string strTitle;
+        if (::XGetWMName(pDisplay, wnd, &name) && name.value) {
+            strTitle.assign(reinterpret_cast<const char*>(name.value), name.nitems);
+            ::XFree(name.value);
+        }
+        std::vector<std::uint32_t> vecState;
+        ReadValues(pConnection, AskProperty(pConnection, static_cast<xcb_window_t>(wnd), wmState, XCB_ATOM_ANY, 1), vecState);
+        std::vector<std::uint32_t> vecRecord;
+        ReadValues(pConnection, AskProperty(pConnection, static_cast<xcb_window_t>(wnd), hidden, XCB_ATOM_CARDINAL), vecRecord);
+        Window wndRoot = 0, wndParent = 0;
+        Window* pChildren = nullptr;
+        unsigned nChildren = 0;
+        if (::XQueryTree(pDisplay, wnd, &wndRoot, &wndParent, &pChildren, &nChildren) && pChildren)
+            ::XFree(pChildren);
+        std::fprintf(stderr, "x11_press_bench: left %s: 0x%lx \"%s\", WM_STATE %s, parent 0x%lx%s, %s\n", bMapped ? "hidden" : "on screen",
+                     wnd, strTitle.c_str(), vecState.empty() ? "none" : std::to_string(vecState[0]).c_str(), wndParent,
+                     wndParent == wndRoot ? " (the root)" : "", vecRecord.empty() ? "no record of Velmora's" : "with Velmora's record");
+    }
+    return "a press left " + std::to_string(vecOthers.size()) + " of " + std::to_string(vecWindows.size()) + " windows " +
         (bMapped ? "hidden" : "on screen");
 }
 
@@ -375,11 +381,21 @@ int main(int argc, char** argv)
         }
         std::fflush(stdout);
 
-        ::XCloseDisplay(pDisplay);
+        // The next size's programs and dialog may get the ids of these: the
+        // server hands a client's id range on to the next one to connect.
+        // The window manager is done with these windows first, else what it
+        // does to a window gone lands on a new one with its id (metacity
+        // then takes that one on and lets it go, again and again).
+        ::XDestroyWindow(pDisplay, wndDialog);
         for (pid_t pid : vecPrograms) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
+        std::vector<xcb_window_t> vecXWindows(vecWindows.begin(), vecWindows.end());
+        WaitUntil([&] { return LiveWindows(::XGetXCBConnection(pDisplay), vecXWindows).empty(); }, "the programs' windows did not go");
+        if (bManaged)
+            WaitForWindowManager(pDisplay);
+        ::XCloseDisplay(pDisplay);
     }
     return bFailed ? 1 : 0;
 }

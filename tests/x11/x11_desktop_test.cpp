@@ -139,6 +139,43 @@ TEST_F(X11DesktopTest, TopOfTheWalkIsAlwaysTheDialog)
     }
 }
 
+// The first press of a desktop has no walk before it to find the dialog in,
+// which it has just withdrawn: twm moves it from its frame back to the root
+// as the walk reads, and a walk that lost it would take the window below it
+// for the top and pass it over. Each of these presses is a desktop's first;
+// the race needs a desktop as full as this to show. Under twm and without a
+// manager only: the press pairs take fluxbox and i3 15 to 25 s.
+TEST_F(X11DesktopTest, FirstPressOfEachDesktopHidesTheWindowBelowTheDialog)
+{
+    if (m_bManaged)
+        GTEST_SKIP() << CurrentWm().pszName << ": twm's race, and twenty press pairs over forty windows take an EWMH manager too long";
+    const int kDesktops = 10, kWindows = 40;
+    CreateDialogWindow();
+    m_whitelist.InsertAtFront("no window has this title");
+    std::vector<std::string> vecTitles;
+    for (int i = 0; i < kWindows; ++i)
+        vecTitles.push_back("Below the dialog " + std::to_string(i));
+    std::vector<Window> vecWindows = m_program.Create(vecTitles);
+    for (int nDesktop = 0; nDesktop < kDesktops; ++nDesktop) {
+        ASSERT_TRUE(m_session.WaitFor([&] {
+            return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return m_session.IsMappedNow(wnd); }) &&
+                m_session.IsMappedNow(m_wndDialog) && (!m_bManaged || m_session.IsManaged(m_wndDialog));
+        })) << "desktop " << nDesktop;
+        KeepDialogOnTop();
+        CTestDesktop desktop(*m_app);
+        CBossKey bossKey;
+        bossKey.OnHotKey(desktop, m_whitelist, m_wndDialog);
+        // The press's last flips go out without a wait for their outcome:
+        // the server has carried them out once a round trip on the
+        // application's connection is back.
+        ::XSync(*m_app, False);
+        for (Window wnd : vecWindows)
+            ASSERT_TRUE(m_session.HasProperty(wnd, kHiddenPropertyName))
+                << "desktop " << nDesktop << ": " << m_session.Describe(wnd) << "; the dialog: " << m_session.Describe(m_wndDialog);
+        bossKey.OnHotKey(desktop, m_whitelist, m_wndDialog);
+    }
+}
+
 // Every window is hidden by one press, however long the window manager takes
 // to take the windows of the show before it back on: a press straight after
 // a show finds each, listed yet or not, and one that the window manager maps
