@@ -42,11 +42,27 @@ CReply<xcb_query_tree_reply_t> ReadTree(xcb_connection_t* pConnection, xcb_query
     return Checked(pReply, pError);
 }
 
+// The place fields of a record: the frame's outer edges, the client's place on
+// the root and its size.
+void SetPlace(const xcb_get_geometry_reply_t& frame, const xcb_get_geometry_reply_t& client, const xcb_translate_coordinates_reply_t& onRoot,
+              CWithdrawalRecord& record)
+{
+    record.bHasPlace = true;
+    record.nFrameX = frame.x;
+    record.nFrameY = frame.y;
+    record.nFrameWidth = frame.width + 2u * frame.border_width;
+    record.nFrameHeight = frame.height + 2u * frame.border_width;
+    record.nClientX = onRoot.dst_x;
+    record.nClientY = onRoot.dst_y;
+    record.nWidth = client.width;
+    record.nHeight = client.height;
+}
+
 // Where the window manager has the window: its frame is the root's child
 // that holds it (the window itself where nothing reparented it), the client
 // is inside. Nothing is kept when the window is gone, nor when bInFrameOnly
-// and no frame holds it.
-void ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t wnd, bool bInFrameOnly, CWithdrawalRecord& record)
+// and no frame holds it. Says whether a frame holds it.
+bool ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t wnd, bool bInFrameOnly, CWithdrawalRecord& record)
 {
     xcb_get_geometry_cookie_t client = xcb_get_geometry(pConnection, wnd);
     xcb_translate_coordinates_cookie_t translate = xcb_translate_coordinates(pConnection, wnd, wndRoot, 0, 0);
@@ -57,23 +73,28 @@ void ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t
     CReply<xcb_translate_coordinates_reply_t> pTranslate = Checked(pReply, pError);
     CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, tree);
     if (!pClient || !pTranslate || !pTree || (bInFrameOnly && pTree->parent == wndRoot))
-        return;
+        return false;
     xcb_window_t wndFrame = wnd;
     for (int nDepth = 0; nDepth < kMaxFrameDepth && pTree && pTree->parent != wndRoot && pTree->parent != XCB_WINDOW_NONE; ++nDepth) {
         wndFrame = pTree->parent;
         pTree = ReadTree(pConnection, xcb_query_tree(pConnection, wndFrame));
     }
     CReply<xcb_get_geometry_reply_t> pFrame = wndFrame == wnd ? nullptr : ReadGeometry(pConnection, xcb_get_geometry(pConnection, wndFrame));
-    const xcb_get_geometry_reply_t& frame = pFrame ? *pFrame : *pClient;
-    record.bHasPlace = true;
-    record.nFrameX = frame.x;
-    record.nFrameY = frame.y;
-    record.nFrameWidth = frame.width + 2u * frame.border_width;
-    record.nFrameHeight = frame.height + 2u * frame.border_width;
-    record.nClientX = pTranslate->dst_x;
-    record.nClientY = pTranslate->dst_y;
-    record.nWidth = pClient->width;
-    record.nHeight = pClient->height;
+    SetPlace(pFrame ? *pFrame : *pClient, *pClient, *pTranslate, record);
+    return wndFrame != wnd;
+}
+
+void KeepPlace(const CWithdrawalRecord& from, CWithdrawalRecord& record)
+{
+    record.bHasPlace = from.bHasPlace;
+    record.nFrameX = from.nFrameX;
+    record.nFrameY = from.nFrameY;
+    record.nFrameWidth = from.nFrameWidth;
+    record.nFrameHeight = from.nFrameHeight;
+    record.nClientX = from.nClientX;
+    record.nClientY = from.nClientY;
+    record.nWidth = from.nWidth;
+    record.nHeight = from.nHeight;
 }
 
 // The program's own value of each property a show writes for the window
@@ -106,6 +127,31 @@ void GiveBack(const CSavedProperty& saved, CRequestBatch& batch)
 
 }   // namespace
 
+std::vector<CWithdrawalRecord> ReadPlacesInFrames(xcb_connection_t* pConnection, xcb_window_t wndRoot,
+                                                  const std::vector<std::pair<xcb_window_t, xcb_window_t>>& vecFramed)
+{
+    struct CAsked
+    {
+        xcb_get_geometry_cookie_t client, frame;
+        xcb_translate_coordinates_cookie_t translate;
+    };
+    std::vector<CAsked> vecAsked;
+    for (const std::pair<xcb_window_t, xcb_window_t>& framed : vecFramed)
+        vecAsked.push_back(CAsked{xcb_get_geometry(pConnection, framed.first), xcb_get_geometry(pConnection, framed.second),
+                                  xcb_translate_coordinates(pConnection, framed.first, wndRoot, 0, 0)});
+    std::vector<CWithdrawalRecord> vecPlaces(vecFramed.size());
+    for (std::size_t i = 0; i < vecAsked.size(); ++i) {
+        CReply<xcb_get_geometry_reply_t> pClient = ReadGeometry(pConnection, vecAsked[i].client);
+        CReply<xcb_get_geometry_reply_t> pFrame = ReadGeometry(pConnection, vecAsked[i].frame);
+        xcb_generic_error_t* pError = nullptr;
+        xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecAsked[i].translate, &pError);
+        CReply<xcb_translate_coordinates_reply_t> pTranslate = Checked(pReply, pError);
+        if (pClient && pFrame && pTranslate && vecFramed[i].first != vecFramed[i].second)
+            SetPlace(*pFrame, *pClient, *pTranslate, vecPlaces[i]);
+    }
+    return vecPlaces;
+}
+
 // A window manager forgets what it knew of a window once it is withdrawn: its
 // state (maximised, sticky, above ...), its desktop, whether it was
 // minimised, where it had put it. Velmora keeps them on the window itself
@@ -133,7 +179,8 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
             record.bIconic = info.nWmState == kIconicState;
         }
         // A window manager that is not EWMH (twm) shows itself by the frame.
-        ReadPlace(batch.Connection(), context.wndRoot, wnd, !context.bManaged, record);
+        if (!ReadPlace(batch.Connection(), context.wndRoot, wnd, !context.bManaged, record) && info.framedPlace.bHasPlace)
+            KeepPlace(info.framedPlace, record);
         batch.ChangeProperty(wnd, context.atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, EncodeWithdrawal(record));
         info.withdrawal = record;
         info.bHiddenByUs = true;

@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "x11/Atoms.h"
@@ -49,6 +50,14 @@ struct CTakingOn
     std::uint32_t nWidth = 0, nHeight = 0;
 };
 
+// Where each client of the pairs (client, the root's child that frames it)
+// is in its frame: the place fields of a record, one for each pair, read
+// together. A withdrawal takes the place from there when the window has
+// left its frame since (Tk withdraws a toplevel's transients itself when the
+// toplevel is withdrawn, so the press that hides both may come to the
+// transient after the window manager has let go of it).
+std::vector<CWithdrawalRecord> ReadPlacesInFrames(xcb_connection_t* pConnection, xcb_window_t wndRoot,
+                                                  const std::vector<std::pair<xcb_window_t, xcb_window_t>>& vecFramed);
 // Under a window manager the info must hold kAskState, kAskDesktop and
 // kAskAttributes;
 // nRank is the window's place in the last pass.

@@ -358,12 +358,14 @@ void CX11Desktop::ReadWindows(bool bContinued)
         std::uint32_t nFramePlace;
     };
     std::vector<CAskedWindow> vecAsked;
+    std::unordered_map<xcb_window_t, xcb_window_t> mapFrameOf;
     for (const std::pair<xcb_window_t, xcb_window_t>& framed : vecFramed) {
         // The window manager's own windows inside its frames (twm's icon
         // manager): made by the client that made the frame.
         if (framed.first != framed.second && ((framed.first ^ framed.second) & ~m_nClientMask) == 0)
             continue;
         vecAsked.push_back(CAskedWindow{FromXWindow(framed.first), kSeenAsClient, mapFramePlace[framed.second]});
+        mapFrameOf[framed.first] = framed.second;
     }
     for (std::vector<xcb_window_t>::reverse_iterator it = vecChildren.rbegin(); it != vecChildren.rend(); ++it)
         vecAsked.push_back(CAskedWindow{FromXWindow(*it), kSeenInRootChildren, kNoFramePlace});
@@ -407,6 +409,18 @@ void CX11Desktop::ReadWindows(bool bContinued)
         reader.Ask(ToXWindow(asked.hWnd), info, nAsk);
     }
     reader.Read();
+
+    // Read before any of them is withdrawn: a program may withdraw one of
+    // them itself as the press hides another.
+    std::vector<std::pair<xcb_window_t, xcb_window_t>> vecClientsInFrames;
+    for (const CAskedWindow& asked : vecAsked) {
+        if (asked.seenIn != kSeenAsClient)
+            break;
+        vecClientsInFrames.push_back(std::make_pair(ToXWindow(asked.hWnd), mapFrameOf[ToXWindow(asked.hWnd)]));
+    }
+    std::vector<CWithdrawalRecord> vecPlaces = ReadPlacesInFrames(m_pConnection, m_wndRoot, vecClientsInFrames);
+    for (std::size_t i = 0; i < vecPlaces.size(); ++i)
+        mapRead[FromXWindow(vecClientsInFrames[i].first)].framedPlace = vecPlaces[i];
 
     // A window hidden before the window manager took on its show may be
     // mapped by it afterwards, the show's request coming first: it is

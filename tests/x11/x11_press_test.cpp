@@ -265,9 +265,12 @@ TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
     CheckPressPair({xterm.GetWindow(), xclock.GetWindow(), xeyes.GetWindow(), xmessage.GetWindow(), xcalc.GetWindow()});
 }
 
-// Windows the user placed and sized, each hidden and shown on its own,
-// without a walk (which differs from one window manager to the next): each
-// frame comes back where the window manager had put it, with its size.
+// Windows the user placed and sized, each hidden and shown on its own after
+// a pass, whatever order a walk has them in (it differs from one window
+// manager to the next): each frame comes back where the window manager had
+// put it, with its size. One is withdrawn by its program between the pass
+// and its hide, as Tk withdraws a transient when the press hides the window
+// it is for: the window manager has let go of it by then.
 TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
 {
     // A tiling manager sizes each tile by the others there at the time.
@@ -277,7 +280,8 @@ TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
     {
         int nX, nY;
         unsigned nWidth, nHeight;
-    } kPlaces[] = {{40, 60, 200, 100}, {420, 250, 320, 150}, {700, 90, 150, 220}};
+        bool bWithdrawnByItsProgram;
+    } kPlaces[] = {{40, 60, 200, 100, false}, {420, 250, 320, 150, true}, {700, 90, 150, 220, false}};
     std::vector<Window> vecWindows;
     for (const auto& place : kPlaces) {
         Window wnd = m_program.Create("Placed " + std::to_string(place.nX));
@@ -297,6 +301,21 @@ TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
     for (Window wnd : vecWindows)
         mapBefore[wnd] = Look(wnd);
 
+    ASSERT_EQ(Only(Walk(), vecWindows).size(), vecWindows.size());
+    for (std::size_t i = 0; i < vecWindows.size(); ++i) {
+        if (!kPlaces[i].bWithdrawnByItsProgram)
+            continue;
+        ::XWithdrawWindow(m_program.GetDisplay(), vecWindows[i], DefaultScreen(m_program.GetDisplay()));
+        ::XSync(m_program.GetDisplay(), False);
+        ASSERT_TRUE(m_session.WaitFor([&] {
+            Window wndRoot = 0, wndParent = 0, *pChildren = nullptr;
+            unsigned nChildren = 0;
+            ::XQueryTree(m_program.GetDisplay(), vecWindows[i], &wndRoot, &wndParent, &pChildren, &nChildren);
+            if (pChildren)
+                ::XFree(pChildren);
+            return !m_session.IsMappedNow(vecWindows[i]) && !m_session.IsManaged(vecWindows[i]) && wndParent == Root();
+        }));
+    }
     for (Window wnd : vecWindows)
         m_desktop.ShowWindow(wnd, kSwHide);
     EXPECT_TRUE(m_session.WaitFor([&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return IsHidden(wnd); }); }));
