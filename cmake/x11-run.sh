@@ -8,7 +8,7 @@
 #   x11-run.sh --no-wm   [--] PROGRAM [ARGS...]   bare X server
 #
 # NAME is one of openbox, xfwm4, metacity, marco, fluxbox, icewm, i3, twm,
-# jwm, evilwm, fvwm, matchbox.
+# herbstluftwm, awesome, jwm, evilwm, fvwm, matchbox.
 # Each runs with a home and a configuration of its own (the user's settings
 # stay out), set up as it needs to start on a display nobody looks at. The
 # program starts only once the window manager has taken a probe window on (an
@@ -21,7 +21,7 @@
 set -u
 
 usage() {
-    echo "usage: $0 --wm [openbox|xfwm4|metacity|marco|fluxbox|icewm|i3|twm|jwm|evilwm|fvwm|matchbox] | --no-wm [--] PROGRAM [ARGS...]" >&2
+    echo "usage: $0 --wm [openbox|xfwm4|metacity|marco|fluxbox|icewm|i3|twm|herbstluftwm|awesome|jwm|evilwm|fvwm|matchbox] | --no-wm [--] PROGRAM [ARGS...]" >&2
     exit 2
 }
 
@@ -30,7 +30,7 @@ case "${1:-}" in
     --wm)
         wm=openbox
         case "${2:-}" in
-            openbox | xfwm4 | metacity | marco | fluxbox | icewm | i3 | twm | jwm | evilwm | fvwm | matchbox) wm=$2; shift ;;
+            openbox | xfwm4 | metacity | marco | fluxbox | icewm | i3 | twm | herbstluftwm | awesome | jwm | evilwm | fvwm | matchbox) wm=$2; shift ;;
         esac
         ;;
     --no-wm) ;;
@@ -79,6 +79,11 @@ fail() {
 # map requests that come before it has set up its desktops.
 wm_has_desktops() {
     [ "$(xprop -root _NET_SUPPORTING_WM_CHECK _NET_CURRENT_DESKTOP 2>/dev/null | grep -c -e 'window id' -e 'CARDINAL')" = 2 ]
+}
+
+# herbstluftwm makes the tags of its autostart after it has started.
+wm_has_four_desktops() {
+    [ "$(xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null)" = "_NET_NUMBER_OF_DESKTOPS(CARDINAL) = 4" ]
 }
 
 # True once a probe window is managed. A probe whose map went unheard for 2 s
@@ -138,6 +143,39 @@ start_wm() {
             echo 'RandomPlacement' >"$home/.twmrc"
             twm -f "$home/.twmrc"
             ;;
+        herbstluftwm)
+            # Without an autostart of its own it runs the system's, which
+            # binds keys and starts a panel of its own. Its one tag made
+            # four, as the other managers' desktops.
+            mkdir -p "$home/.config/herbstluftwm"
+            printf '#!/bin/sh\nfor tag in 2 3 4; do herbstclient add $tag; done\n' >"$home/.config/herbstluftwm/autostart"
+            chmod +x "$home/.config/herbstluftwm/autostart"
+            herbstluftwm
+            ;;
+        awesome)
+            # The system's rc.lua less its bar, title bars, menus and key
+            # bindings: their widgets redraw on every change of a client,
+            # which makes it take seconds over a hundred windows. Its
+            # layout is the system's first, floating; its nine tags too.
+            mkdir -p "$home/.config/awesome"
+            cat >"$home/.config/awesome/rc.lua" <<'EOF'
+local awful = require("awful")
+require("awful.autofocus")
+local beautiful = require("beautiful")
+beautiful.init(require("gears.filesystem").get_themes_dir() .. "default/theme.lua")
+awful.layout.layouts = { awful.layout.suit.floating }
+awful.screen.connect_for_each_screen(function(s)
+    awful.tag({ "1", "2", "3", "4", "5", "6", "7", "8", "9" }, s, awful.layout.layouts[1])
+end)
+awful.rules.rules = {
+    { rule = { },
+      properties = { border_width = beautiful.border_width, border_color = beautiful.border_normal,
+                     focus = awful.client.focus.filter, raise = true, screen = awful.screen.preferred,
+                     placement = awful.placement.no_overlap + awful.placement.no_offscreen } },
+}
+EOF
+            awesome
+            ;;
         jwm)
             # Debian's system.jwmrc swallows an xclock of its own into its
             # tray and tiles every window: its desktops, a tray with a task
@@ -185,6 +223,10 @@ if [ -n "$wm" ]; then
     if [ "$wm" = openbox ]; then
         wait_until "$kStartSeconds" "$wm_pid" wm_has_desktops ||
             fail "openbox did not set up its desktops within ${kStartSeconds}s, or exited"
+    fi
+    if [ "$wm" = herbstluftwm ]; then
+        wait_until "$kStartSeconds" "$wm_pid" wm_has_four_desktops ||
+            fail "herbstluftwm did not make its tags within ${kStartSeconds}s, or exited"
     fi
     wait_until "$kStartSeconds" "$wm_pid" probe_taken_on ||
         fail "$wm took no window on within ${kStartSeconds}s, or exited"

@@ -9,6 +9,7 @@ extern const char kHiddenPropertyName[];
 
 #define VELMORA_X11_ATOMS(X)                                                                                                               \
     X(kWmState, "WM_STATE")                                                                                                                \
+    X(kWmChangeState, "WM_CHANGE_STATE")                                                                                                   \
     X(kUtf8String, "UTF8_STRING")                                                                                                          \
     X(kNetWmName, "_NET_WM_NAME")                                                                                                          \
     X(kNetWmState, "_NET_WM_STATE")                                                                                                        \

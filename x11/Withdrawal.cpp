@@ -200,7 +200,11 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
         }
     }
     batch.Add(xcb_unmap_window_checked(batch.Connection(), wnd));
-    batch.SendUnmapNotify(context.wndRoot, wnd);
+    // A window iconic to the window manager (minimised, or on another
+    // desktop) is unmapped already: the unmap makes no event, and only the
+    // synthetic one says it is withdrawn. herbstluftwm reads that one on the
+    // client alone.
+    batch.SendUnmapNotify(context.wndRoot, wnd, info.nWmState == kIconicState);
     // A withdrawn window's WM_STATE is Withdrawn or gone (ICCCM 4.1.3.1):
     // fluxbox lets go of a window iconic to it (minimised, or on another
     // desktop) but leaves its WM_STATE Iconic, so it would still read as
@@ -230,7 +234,13 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
     const CWithdrawalRecord& record = info.withdrawal;
     // A window manager that is not EWMH (twm) reads only the place.
     bool bKept = context.bManaged && info.bHiddenByUs && record.bKeptState;
-    bool bPlaced = info.bHiddenByUs && record.bHasPlace;
+    // A window maximised both ways or full screen is laid out by the
+    // window manager over its work area: a place of its own asked for
+    // before the map only moves that (awesome adds it on).
+    bool bLaidOut = bKept &&
+        ((HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedVert]) && HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedHorz])) ||
+         HasAtom(record.vecState, context.atoms[kNetWmStateFullscreen]));
+    bool bPlaced = info.bHiddenByUs && record.bHasPlace && !bLaidOut;
     bool bIconic = info.bHiddenByUs && record.bIconic && (bKept || !context.bManaged);
     if (context.bManaged || bPlaced || bIconic) {
         CTakingOn taking;
@@ -276,6 +286,8 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
             taking.nY = record.nClientY;
             taking.nWidth = record.nWidth;
             taking.nHeight = record.nHeight;
+            taking.nRequestX = place.nX;
+            taking.nRequestY = place.nY;
         }
         // What the show leaves as it is needs no giving back.
         if (!bPlaced)
@@ -311,6 +323,11 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
     std::vector<const CTakingOn*> vecPending;
     for (const CTakingOn& taking : vecTakingOn)
         vecPending.push_back(&taking);
+    // The windows to come back minimised, iconified again once taken on:
+    // herbstluftwm reads no initial state, and awesome gives each window it
+    // takes on the focus, which shows a minimised one. One iconic already
+    // stays as it is (ICCCM 4.1.4 asks a change from Normal).
+    std::vector<xcb_window_t> vecToIconify;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kTakeOnWait;
     while (!vecPending.empty()) {
         struct CAsked
@@ -336,10 +353,16 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
             bool bTakenOn = pTree->parent != context.wndRoot ||
                 (!vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState));
             const CTakingOn& taking = *vecPending[i];
-            bool bOnScreen = !taking.bIconic && (taking.nDesktop == kAllDesktops || vecCurrent.empty() || taking.nDesktop == vecCurrent[0]);
-            bool bDone = bTakenOn && (!bOnScreen || pAttributes->map_state == XCB_MAP_STATE_VIEWABLE);
+            bool bOnDesktop = taking.nDesktop == kAllDesktops || vecCurrent.empty() || taking.nDesktop == vecCurrent[0];
+            bool bOnScreen = !taking.bIconic && bOnDesktop;
+            // A minimised window is done with once its WM_STATE says which
+            // way the window manager took it.
+            bool bStated = !vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState);
+            bool bDone = bTakenOn && (bOnScreen ? pAttributes->map_state == XCB_MAP_STATE_VIEWABLE : !taking.bIconic || !bOnDesktop || bStated);
             if (!bDone)
                 vecStill.push_back(vecPending[i]);
+            else if (taking.bIconic && bOnDesktop)
+                vecToIconify.push_back(taking.wnd);
         }
         vecPending.swap(vecStill);
         if (vecPending.empty() || std::chrono::steady_clock::now() > deadline)
@@ -350,10 +373,7 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
     // metacity and marco place a window by its frame's visible edges, not
     // its outer ones, whatever USPosition says: the client is put back where
     // it was by its own place (StaticGravity).
-    // fvwm puts a window it takes on onto the desktop below the one its
-    // _NET_WM_DESKTOP names: it is moved there as a pager moves it.
     bool bMoveResize = HasAtom(vecSupported, context.atoms[kNetMoveresizeWindow]);
-    bool bDesktops = HasAtom(vecSupported, context.atoms[kNetWmDesktop]);
     std::vector<xcb_translate_coordinates_cookie_t> vecPlaces;
     std::vector<xcb_get_property_cookie_t> vecDesktops;
     for (const CTakingOn& taking : vecTakingOn) {
@@ -361,22 +381,39 @@ void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnec
         vecDesktops.push_back(AskProperty(pConnection, taking.wnd, context.atoms[kNetWmDesktop], XCB_ATOM_CARDINAL, 1));
     }
     CRequestBatch batch(pConnection);
+    for (xcb_window_t wnd : vecToIconify) {
+        const std::uint32_t data[5] = {kIconicState, 0, 0, 0, 0};   // ICCCM 4.1.4
+        batch.SendToRoot(context.wndRoot, wnd, context.atoms[kWmChangeState], data);
+    }
     for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
         const CTakingOn& taking = vecTakingOn[i];
         xcb_generic_error_t* pError = nullptr;
         xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecPlaces[i], &pError);
         CReply<xcb_translate_coordinates_reply_t> pPlace = Checked(pReply, pError);
+        // herbstluftwm takes every window on onto the tag shown, whatever
+        // its _NET_WM_DESKTOP says, fvwm onto the desktop below the one it
+        // names: it is moved back as a pager would.
         std::vector<std::uint32_t> vecDesktop;
         ReadValues(pConnection, vecDesktops[i], vecDesktop);
-        if (bDesktops && taking.nDesktop != kAllDesktops && !vecDesktop.empty() && vecDesktop[0] != taking.nDesktop) {
+        if (taking.nDesktop != kAllDesktops && !vecDesktop.empty() && vecDesktop[0] != taking.nDesktop) {
             const std::uint32_t data[5] = {taking.nDesktop, kSourcePager, 0, 0, 0};
             batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetWmDesktop], data);
         }
-        if (bMoveResize && taking.bHasPlace && pPlace && (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY)) {
-            const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;
-            const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),
-                                           static_cast<std::uint32_t>(taking.nY), taking.nWidth, taking.nHeight};
-            batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetMoveresizeWindow], data);
+        if (taking.bHasPlace && pPlace && (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY)) {
+            if (bMoveResize) {
+                const std::uint32_t kStaticGravity = 10, kPlaceAndSize = 0xF << 8, kFromPager = kSourcePager << 12;
+                const std::uint32_t data[5] = {kStaticGravity | kPlaceAndSize | kFromPager, static_cast<std::uint32_t>(taking.nX),
+                                               static_cast<std::uint32_t>(taking.nY), taking.nWidth, taking.nHeight};
+                batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetMoveresizeWindow], data);
+            } else {
+                // awesome places every window it takes on by its own rules,
+                // whatever USPosition says, and lists no _NET_MOVERESIZE_WINDOW.
+                const std::uint32_t values[4] = {static_cast<std::uint32_t>(taking.nRequestX), static_cast<std::uint32_t>(taking.nRequestY),
+                                                 taking.nWidth, taking.nHeight};
+                batch.Add(xcb_configure_window_checked(
+                    pConnection, taking.wnd, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                    values));
+            }
         }
         for (const CSavedProperty& saved : taking.vecSaved)
             GiveBack(saved, batch);

@@ -48,6 +48,7 @@ struct CTakingOn
     bool bHasPlace = false;
     std::int32_t nX = 0, nY = 0;
     std::uint32_t nWidth = 0, nHeight = 0;
+    std::int32_t nRequestX = 0, nRequestY = 0;   // as a configure request of the client puts its frame there (ICCCM 4.1.5)
 };
 
 // Where each client of the pairs (client, the root's child that frames it)
@@ -70,6 +71,7 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
 // on, then gives back what the shows changed and takes off the attention
 // mark a window manager adds to a window mapped without the focus; a window
 // it placed elsewhere all the same is moved back with _NET_MOVERESIZE_WINDOW
-// where vecSupported (the root's _NET_SUPPORTED) has it. Empties the list.
+// where vecSupported (the root's _NET_SUPPORTED) has it, by a configure
+// request of the client where not. Empties the list.
 void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
                     std::vector<CTakingOn>& vecTakingOn);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "x11/RestackRequests.h"
 #include "x11/StackingOrder.h"
 #include "x11/WindowHandles.h"
 #include "x11/WindowTree.h"
@@ -154,16 +155,19 @@ std::vector<std::uint32_t> CX11Desktop::FinishShowing()
 
 // The windows a press showed are restacked once the window manager has
 // taken them on, and only where they are not stacked as asked already: not
-// every window manager restacks right. One that lists _NET_RESTACK_WINDOW
-// is asked with it; any other (xfwm4, marco, i3) gets the ICCCM 4.1.5
-// configure request on each client, and so does evilwm, which lists it but
-// restacks nothing by it, and has been seen to drop the client it was asked
-// about, while it honours the configure requests.
+// every window manager restacks right. The requests are those of
+// x11/RestackRequests.h, for the transients a manager keeps above their
+// parents. One that lists _NET_RESTACK_WINDOW is asked with it; any other
+// (xfwm4, marco, i3, twm) gets the ICCCM 4.1.5 configure request on each
+// client (a client's sibling is in another frame: a request of our own
+// would fail), and so does evilwm, which lists it but restacks nothing by
+// it, and has been seen to drop the client it was asked about, while it
+// honours the configure requests; without a window manager the windows are
+// restacked directly.
 void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
     std::vector<std::uint32_t> vecSupported = FinishShowing();
     std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, ToXWindows(vecTopFirst));
-    CRequestBatch batch(m_pConnection);
     if (m_bManaged) {
         // The frames say how the windows stand, not _NET_CLIENT_LIST_STACKING,
         // which jwm lists top first (EWMH: bottom first). XQueryTree gives the
@@ -185,21 +189,29 @@ void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
         }
         if (bHolds)
             return;
-        bool bRestack = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetRestackWindow]) != vecSupported.end() &&
-            WindowManagerName(m_pConnection, m_wndRoot, m_atoms) != "evilwm";
-        for (std::size_t i = 1; i < vecLive.size(); ++i) {
-            if (bRestack) {
-                const std::uint32_t data[5] = {kSourcePager, vecLive[i - 1], XCB_STACK_MODE_BELOW, 0, 0};
-                batch.SendToRoot(m_wndRoot, vecLive[i], m_atoms[kNetRestackWindow], data);
-            } else {
-                batch.SendStack(m_wndRoot, vecLive[i], vecLive[i - 1], XCB_STACK_MODE_BELOW);
-            }
-        }
-    } else {
-        for (std::size_t i = 1; i < vecLive.size(); ++i) {
-            const std::uint32_t values[2] = {vecLive[i - 1], XCB_STACK_MODE_BELOW};
+    }
+    std::vector<xcb_get_property_cookie_t> vecTransientFor;
+    for (xcb_window_t wnd : vecLive)
+        vecTransientFor.push_back(AskProperty(m_pConnection, wnd, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1));
+    std::unordered_map<std::uint32_t, std::uint32_t> mapTransientFor;
+    for (std::size_t i = 0; i < vecLive.size(); ++i) {
+        std::vector<std::uint32_t> vecParent;
+        if (ReadValues(m_pConnection, vecTransientFor[i], vecParent) && !vecParent.empty())
+            mapTransientFor[vecLive[i]] = vecParent.front();
+    }
+    bool bRestack = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetRestackWindow]) != vecSupported.end() &&
+        WindowManagerName(m_pConnection, m_wndRoot, m_atoms) != "evilwm";
+    CRequestBatch batch(m_pConnection);
+    for (const CRestackRequest& request : RestackRequests(vecLive, mapTransientFor)) {
+        if (bRestack) {
+            const std::uint32_t data[5] = {kSourcePager, request.wndSibling, XCB_STACK_MODE_BELOW, 0, 0};
+            batch.SendToRoot(m_wndRoot, request.wnd, m_atoms[kNetRestackWindow], data);
+        } else if (m_bClients) {
+            batch.SendStack(m_wndRoot, request.wnd, request.wndSibling, XCB_STACK_MODE_BELOW);
+        } else {
+            const std::uint32_t values[2] = {request.wndSibling, XCB_STACK_MODE_BELOW};
             batch.Add(
-                xcb_configure_window_checked(m_pConnection, vecLive[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
+                xcb_configure_window_checked(m_pConnection, request.wnd, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
         }
     }
     batch.Finish(true);

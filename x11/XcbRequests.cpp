@@ -113,7 +113,7 @@ void CRequestBatch::SendToRoot(xcb_window_t wndRoot, xcb_window_t wnd, xcb_atom_
     SendEventToRoot(wndRoot, &event, sizeof event);
 }
 
-void CRequestBatch::SendUnmapNotify(xcb_window_t wndRoot, xcb_window_t wnd)
+void CRequestBatch::SendUnmapNotify(xcb_window_t wndRoot, xcb_window_t wnd, bool bToWindowToo)
 {
     xcb_unmap_notify_event_t event = {};
     event.response_type = XCB_UNMAP_NOTIFY;
@@ -121,6 +121,10 @@ void CRequestBatch::SendUnmapNotify(xcb_window_t wndRoot, xcb_window_t wnd)
     event.window = wnd;
     event.from_configure = 0;
     SendEventToRoot(wndRoot, &event, sizeof event);
+    if (bToWindowToo) {
+        event.event = wnd;
+        SendEvent(wnd, XCB_EVENT_MASK_STRUCTURE_NOTIFY, &event, sizeof event);
+    }
 }
 
 void CRequestBatch::SendStack(xcb_window_t wndRoot, xcb_window_t wnd, xcb_window_t wndSibling, std::uint8_t nStackMode)
@@ -136,12 +140,16 @@ void CRequestBatch::SendStack(xcb_window_t wndRoot, xcb_window_t wnd, xcb_window
 }
 
 // An event goes out as 32 bytes, whatever its structure's size.
-void CRequestBatch::SendEventToRoot(xcb_window_t wndRoot, const void* pEvent, std::size_t nSize)
+void CRequestBatch::SendEvent(xcb_window_t wndTo, std::uint32_t nMask, const void* pEvent, std::size_t nSize)
 {
     char buffer[32] = {};
     std::memcpy(buffer, pEvent, nSize);
-    Add(xcb_send_event_checked(m_pConnection, 0, wndRoot, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                               buffer));
+    Add(xcb_send_event_checked(m_pConnection, 0, wndTo, nMask, buffer));
+}
+
+void CRequestBatch::SendEventToRoot(xcb_window_t wndRoot, const void* pEvent, std::size_t nSize)
+{
+    SendEvent(wndRoot, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, pEvent, nSize);
 }
 
 void CRequestBatch::Finish(bool bWait)

@@ -63,8 +63,10 @@ public:
     // A client message of format 32 to the root, about the window, as the
     // EWMH asks of a pager.
     void SendToRoot(xcb_window_t wndRoot, xcb_window_t wnd, xcb_atom_t message, const std::uint32_t (&data)[5]);
-    // The synthetic UnmapNotify that ICCCM asks for on a withdrawal.
-    void SendUnmapNotify(xcb_window_t wndRoot, xcb_window_t wnd);
+    // The synthetic UnmapNotify that ICCCM asks for on a withdrawal. With
+    // bToWindowToo it goes to the window's own StructureNotify listeners as
+    // well: herbstluftwm hears a client's unmaps there, never on the root.
+    void SendUnmapNotify(xcb_window_t wndRoot, xcb_window_t wnd, bool bToWindowToo);
     // The synthetic ConfigureRequest that ICCCM 4.1.5 asks for to stack a
     // reparented client directly above or below another (XReconfigureWMWindow's).
     void SendStack(xcb_window_t wndRoot, xcb_window_t wnd, xcb_window_t wndSibling, std::uint8_t nStackMode);
@@ -72,6 +74,7 @@ public:
     void Finish(bool bWait);
 
 private:
+    void SendEvent(xcb_window_t wndTo, std::uint32_t nMask, const void* pEvent, std::size_t nSize);
     void SendEventToRoot(xcb_window_t wndRoot, const void* pEvent, std::size_t nSize);
 
     xcb_connection_t* m_pConnection;

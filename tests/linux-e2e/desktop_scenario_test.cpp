@@ -150,8 +150,9 @@ protected:
             fnTaken = [&] { return m_session.WmState(window) == IconicState; };
             break;
         case EArrange::SecondDesktop:
+            // Asked as a pager does (wmctrl does not say): herbstluftwm
+            // moves a window on a pager's request only.
             bCan = wm.bDesktops;
-            vecCommand = {"wmctrl", "-i", "-r", strId, "-t", "1"};
             fnTaken = [&] { return m_session.Desktop(window) == 1; };
             break;
         case EArrange::KeptAbove:
@@ -162,7 +163,10 @@ protected:
         }
         if (!bCan)
             return;
-        ASSERT_EQ(RunCommand(vecCommand), 0);
+        if (vecCommand.empty())
+            m_session.SendToRoot(window, "_NET_WM_DESKTOP", 1, 2);
+        else
+            ASSERT_EQ(RunCommand(vecCommand), 0);
         ASSERT_TRUE(m_session.WaitFor(fnTaken)) << m_session.Describe(window);
     }
 

@@ -13,6 +13,7 @@ struct CWmAbilities
     bool bMaximises;   // _NET_WM_STATE_MAXIMIZED_*
     bool bMinimises;   // iconifies (ICCCM WM_CHANGE_STATE), WM_STATE Iconic
     bool bDesktops;   // more than one desktop, _NET_WM_DESKTOP
+    bool bAllDesktops;   // a window on every desktop by _NET_WM_DESKTOP 0xFFFFFFFF
     bool bKeepsAbove;   // _NET_WM_STATE_ABOVE
     bool bStacks;   // windows overlap: their stacking order is seen
     // restacks a window not on screen (minimised, on another desktop) as
@@ -23,6 +24,9 @@ struct CWmAbilities
     // (ICCCM 4.1.3.1 asks it of every client not withdrawn)
     bool bStatesWindowsOffDesktop;
     bool bHonoursUserTime;   // takes on a window of _NET_WM_USER_TIME 0 without focusing it
+    // restacks any program's window when asked as a pager does, whichever
+    // window is active (_NET_RESTACK_WINDOW, or ICCCM 4.1.5 configure requests)
+    bool bRestacksOnRequest;
     const char* pszWhy;   // what it cannot do, and why
 };
 

@@ -377,6 +377,24 @@ std::string CXSession::Describe(Window window)
     return strText + " }";
 }
 
+std::set<Window> CXSession::ManagerWindowsShown()
+{
+    std::set<Window> setShown;
+    std::vector<unsigned long> vecCheck = CardinalsProperty(m_root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (vecCheck.empty())
+        return setShown;
+    unsigned long nMask = GetIdMask();
+    std::vector<unsigned long> vecListed = CardinalsProperty(m_root, "_NET_CLIENT_LIST", XA_WINDOW);
+    std::set<Window> setListed(vecListed.begin(), vecListed.end());
+    for (Window child : Children(m_root)) {
+        std::vector<Window> vecClients;
+        AddClientsInside(child, setListed, vecClients);
+        if ((child & ~nMask) == (vecCheck[0] & ~nMask) && vecClients.empty() && IsMappedNow(child))
+            setShown.insert(child);
+    }
+    return setShown;
+}
+
 std::vector<Window> CXSession::StackedTopFirst(const std::vector<Window>& vecWindows)
 {
     std::vector<Window> vecStacked;

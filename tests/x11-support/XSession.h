@@ -85,6 +85,11 @@ public:
     // The clients in the server's stacking order, bottom first: the root's
     // children, a window manager's frames replaced by the clients inside.
     std::vector<Window> Stacking();
+    // The window manager's own windows among the root's children that hold
+    // no client, mapped (herbstluftwm's frames, its check window): made by
+    // the client that made its _NET_SUPPORTING_WM_CHECK window. None without
+    // an EWMH window manager.
+    std::set<Window> ManagerWindowsShown();
     // Those of the given windows that are shown, in their stacking order, top first.
     std::vector<Window> StackedTopFirst(const std::vector<Window>& vecWindows);
     // The top one of those on screen, leaving out override-redirect windows

@@ -115,6 +115,14 @@ std::vector<Window> CTestWindows::Create(const std::vector<std::string>& vecTitl
     return vecWindows;
 }
 
+Window CTestWindows::CreateTransient(Window wndParent, const std::string& strTitle)
+{
+    Window wnd = CreateTitled(strTitle);
+    ::XSetTransientForHint(*m_connection, wnd, wndParent);
+    Map(wnd);
+    return wnd;
+}
+
 Window CTestWindows::CreateTitled(const std::string& strTitle)
 {
     Display* pDisplay = *m_connection;

@@ -54,6 +54,9 @@ public:
     std::vector<Window> Create(const std::vector<std::string>& vecTitles);
     // An unmapped one, for the caller to give its properties first.
     Window CreateUnmapped(long nOverrideRedirect = 0, bool bInputOnly = false);
+    // A titled window transient for another (WM_TRANSIENT_FOR), as a
+    // program's dialog is, mapped and ready.
+    Window CreateTransient(Window wndParent, const std::string& strTitle);
     void Map(Window wnd);   // and wait until it is on screen
 
     // Asks the window manager to add or remove _NET_WM_STATE atoms, move to

@@ -24,8 +24,14 @@ TEST_F(X11DesktopTest, WalkIsTheStackingOrderTopFirst)
     Window wndB = m_program.Create("Walk B");
     Window wndC = m_program.Create("Walk C");
     std::vector<Window> vecMine = {wndA, wndB, wndC};
-    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecMine) == std::vector<Window>({wndC, wndB, wndA}); }));
-    EXPECT_EQ(Only(Walk(), vecMine), std::vector<Window>({wndC, wndB, wndA}));
+    // Each new window on top, where windows overlap; herbstluftwm stacks the
+    // tiles of a frame its own way: the walk has them as the server does.
+    std::vector<Window> vecStacked = {wndC, wndB, wndA};
+    if (CurrentWm().bStacks)
+        ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecMine) == vecStacked; }));
+    else
+        ASSERT_TRUE(m_session.WaitFor([&] { return (vecStacked = m_session.StackedTopFirst(vecMine)).size() == vecMine.size(); }));
+    EXPECT_EQ(Only(Walk(), vecMine), vecStacked);
 
     // A program raises its window: the next walk has it on top.
     if (!CurrentWm().bHonoursProgramRaise)

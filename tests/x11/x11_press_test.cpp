@@ -68,8 +68,10 @@ protected:
         // not shown; its desktop says where it is.
         long nCurrent = m_session.CurrentDesktop();
         look.nWmState = look.nDesktop == nCurrent || look.nDesktop == kAllDesktops || look.nDesktop < 0 ? m_session.WmState(wnd) : -1;
-        // Where it is on screen; a minimised window is nowhere on it, a
-        // tiling window manager's are where its layout has them.
+        // Where it is on screen and its size; a minimised window is nowhere
+        // on it, a tiling window manager's are where and as large as its
+        // layout has them (herbstluftwm keeps the size a window last had on
+        // the tag shown while its tag is not).
         Window wndChild = 0;
         look.nX = look.nY = 0;
         if (!look.setState.count("_NET_WM_STATE_HIDDEN") && !KeepsNoPlace())
@@ -78,7 +80,8 @@ protected:
         int nX = 0, nY = 0;
         unsigned nBorder = 0, nDepth = 0;
         look.nWidth = look.nHeight = 0;
-        ::XGetGeometry(*m_app, wnd, &wndRoot, &nX, &nY, &look.nWidth, &look.nHeight, &nBorder, &nDepth);
+        if (!KeepsNoPlace())
+            ::XGetGeometry(*m_app, wnd, &wndRoot, &nX, &nY, &look.nWidth, &look.nHeight, &nBorder, &nDepth);
         look.vecHints = m_session.CardinalsProperty(wnd, "WM_HINTS", XA_WM_HINTS);
         look.vecNormalHints = m_session.CardinalsProperty(wnd, "WM_NORMAL_HINTS", XA_WM_SIZE_HINTS);
         // Its obsolete place and size fields are left out: xterm writes its
@@ -120,15 +123,18 @@ protected:
         // raised it: that is what a press pair gives back. Tiles that do
         // not overlap (i3) show no stacking.
         const bool bStacks = CurrentWm().bStacks;
+        // Each taken on by then, its desktop set (i3 sets it a moment after).
         ASSERT_TRUE(m_session.WaitFor([&] {
             std::vector<Window> vecOrdered = m_session.StackedTopFirst(vecFlipped);
-            return !vecOrdered.empty() && (!bStacks || vecOrdered.front() == m_session.ActiveWindow());
+            return vecOrdered.size() == vecFlipped.size() && (!bStacks || vecOrdered.front() == m_session.ActiveWindow()) &&
+                std::none_of(vecFlipped.begin(), vecFlipped.end(), [&](Window wnd) { return m_bManaged && m_session.Desktop(wnd) == -1; });
         }));
         std::map<Window, CLook> mapBefore;
         for (Window wnd : vecFlipped)
             mapBefore[wnd] = Look(wnd);
         std::vector<Window> vecOrder = m_session.StackedTopFirst(vecFlipped);
         Window wndActive = m_session.ActiveWindow();
+        std::set<Window> setManagerShown = m_session.ManagerWindowsShown();
         ASSERT_EQ(vecOrder.size(), vecFlipped.size());
         // Where the manager restacks only the windows on screen (jwm), the
         // order is theirs.
@@ -175,6 +181,9 @@ protected:
         if (bStacks) {
             EXPECT_EQ(m_session.StackedTopFirst(vecStacked), vecOrder);
         }
+        // The manager's own windows are no press's: none mapped or unmapped
+        // by the pair, now that all of it is back.
+        EXPECT_EQ(m_session.ManagerWindowsShown(), setManagerShown);
         EXPECT_EQ(m_session.ActiveWindow(), wndActive);
         if (CurrentWm().bHonoursUserTime) {
             EXPECT_EQ(focus.Focused(), std::vector<Window>{wndActive});
@@ -207,10 +216,7 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
     Window wndOther = m_program.Create("Other desktop");
     Window wndMinimised = m_program.Create("Minimised");
     Window wndSticky = m_program.Create("Sticky and above");
-    Window wndTransient = m_program.CreateUnmapped();
-    ::XSetTransientForHint(m_program.GetDisplay(), wndTransient, wndMaximised);
-    ::Xutf8SetWMProperties(m_program.GetDisplay(), wndTransient, "Transient", nullptr, nullptr, 0, nullptr, nullptr, nullptr);
-    m_program.Map(wndTransient);
+    Window wndTransient = m_program.CreateTransient(wndMaximised, "Transient");
     // What the manager cannot do is left out (tests/x11-support/WmAbilities.cpp).
     const CWmAbilities& wm = CurrentWm();
     if (m_bManaged) {
@@ -220,7 +226,10 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
             m_program.SetState(wndMaximised, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
         if (wm.bDesktops) {
             m_program.MoveToDesktop(wndOther, 2);
-            m_program.MoveToDesktop(wndSticky, kAllDesktops);   // openbox's sticky
+            if (wm.bAllDesktops)
+                m_program.MoveToDesktop(wndSticky, kAllDesktops);   // openbox's sticky
+            else if (Supports("_NET_WM_STATE_STICKY"))
+                m_program.SetState(wndSticky, true, "_NET_WM_STATE_STICKY");   // awesome's
         }
         if (wm.bMinimises)
             m_program.Minimise(wndMinimised);
@@ -327,6 +336,65 @@ TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
     }));
     for (Window wnd : vecWindows)
         EXPECT_EQ(Look(wnd), mapBefore[wnd]) << m_session.WmName(wnd);
+}
+
+// Two programs' windows, each with a transient, and a third program's
+// window: the show's restack gives them the order asked, whatever the
+// manager stacked them in (metacity kept the two programs swapped). Each
+// transient is asked right above its parent, where every manager keeps it.
+TEST_F(X11PressTest, RestackPutsProgramsWindowsWithTransientsInTheOrderAsked)
+{
+    if (!CurrentWm().bStacks || !CurrentWm().bRestacksOnRequest)
+        GTEST_SKIP() << CurrentWm().pszName << ": " << CurrentWm().pszWhy;
+    enum
+    {
+        kFirstTransient,
+        kFirst,
+        kSecondTransient,
+        kSecond,
+        kThird
+    };
+    const struct
+    {
+        const char* pszWhat;
+        std::vector<int> vecFrom, vecTo;   // top first
+    } kCases[] = {
+        {"the two programs swapped",
+         {kFirstTransient, kFirst, kSecondTransient, kSecond, kThird},
+         {kSecondTransient, kSecond, kFirstTransient, kFirst, kThird}},
+        {"swapped around the third's window",
+         {kFirstTransient, kFirst, kThird, kSecondTransient, kSecond},
+         {kSecondTransient, kSecond, kThird, kFirstTransient, kFirst}},
+        {"the lowest program raised past the others",
+         {kThird, kFirstTransient, kFirst, kSecondTransient, kSecond},
+         {kSecondTransient, kSecond, kThird, kFirstTransient, kFirst}},
+    };
+    CTestWindows second, third;
+    std::vector<Window> vecWindows(5);
+    vecWindows[kFirst] = m_program.Create("First");
+    vecWindows[kFirstTransient] = m_program.CreateTransient(vecWindows[kFirst], "First's dialog");
+    vecWindows[kSecond] = second.Create("Second");
+    vecWindows[kSecondTransient] = second.CreateTransient(vecWindows[kSecond], "Second's dialog");
+    vecWindows[kThird] = third.Create("Third");
+    auto fnWindows = [&](const std::vector<int>& vecOrder) {
+        std::vector<Window> vecOrdered;
+        for (int n : vecOrder)
+            vecOrdered.push_back(vecWindows[static_cast<std::size_t>(n)]);
+        return vecOrdered;
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszWhat);
+        // Raised from the bottom up as the user would, each by activating it.
+        std::vector<Window> vecFrom = fnWindows(c.vecFrom), vecTo = fnWindows(c.vecTo);
+        for (auto it = vecFrom.rbegin(); it != vecFrom.rend(); ++it)
+            ASSERT_TRUE(m_session.Activate(*it)) << m_session.WmName(*it);
+        ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecWindows) == vecFrom; }));
+
+        Walk();   // as a press does first
+        m_desktop.StackWindows(std::vector<WindowHandle>(vecTo.begin(), vecTo.end()));
+        EXPECT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecWindows) == vecTo; }));
+        EXPECT_EQ(m_session.StackedTopFirst(vecWindows), vecTo);
+    }
 }
 
 // A stopped program cannot answer, and need not: the server withdraws and
