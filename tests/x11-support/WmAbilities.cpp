@@ -32,9 +32,10 @@ const CWmAbilities kWms[] = {
     {"awesome", true, true, true, true, false, true, true, true, false, true, false, false,
      "puts a window on every tag by _NET_WM_STATE_STICKY, not by _NET_WM_DESKTOP; ignores a program's restacking (a configure "
      "request's stack mode); knows no _NET_WM_USER_TIME and focuses each window it takes on (the rules of the system's rc.lua)"},
-    {"jwm", true, true, true, true, true, true, true, false, true, true, false, true,
-     "keeps minimised windows at the bottom and restacks no window that is not on screen; focuses a window it takes on "
-     "maximised, and a transient of the focused window, whatever their _NET_WM_USER_TIME"},
+    {"jwm", true, true, true, true, true, true, true, false, true, true, false, false,
+     "keeps minimised windows at the bottom and restacks no window that is not on screen; leaves a program's transient on top "
+     "when its program's windows are asked below another program's; focuses a window it takes on maximised, and a transient "
+     "of the focused window, whatever their _NET_WM_USER_TIME"},
     {"evilwm", true, true, false, true, true, false, true, true, true, true, false, true,
      "does not iconify (no WM_CHANGE_STATE), keeps nothing above (no _NET_WM_STATE_ABOVE), and focuses each window it takes on"},
     {"fvwm", true, false, true, true, true, true, true, true, true, true, true, true,
