@@ -30,6 +30,9 @@ struct CScenarioRow
     // The window's title from the program's title (nullptr: that title).
     std::string (*fnTitle)(const std::string& strProgramTitle);
     EArrange arrange;
+    // Its program writes its _NET_WM_STATE over when it maps it again with
+    // its toplevel (Tk's transients), after the manager has taken it on.
+    bool bStateWrittenByItsProgram = false;
 };
 
 std::string GtkDemoMain(const std::string&)
@@ -51,7 +54,7 @@ const CScenarioRow kScenario[] = {
     {"gtk3-demo", Gtk3Demo, GtkDemoMain, EArrange::Plain},
     {"gtk3-demo's transient dialog", nullptr, GtkDemoDialog, EArrange::Plain},
     {"Tk window", TkWithTransient, nullptr, EArrange::Plain},
-    {"Tk's transient", nullptr, TkDialogTitle, EArrange::Plain},
+    {"Tk's transient", nullptr, TkDialogTitle, EArrange::Plain, true},
     {"xterm in front", Xterm, nullptr, EArrange::InFront},
 };
 
@@ -91,9 +94,16 @@ protected:
 
     // Whether the window is as it was in what the window manager can keep;
     // what differs goes into strWhy.
-    bool IsAsBefore(Window window, const CWindowPicture& before, std::string& strWhy)
+    bool IsAsBefore(const CScenarioRow& row, Window window, CWindowPicture before, std::string& strWhy)
     {
         CWindowPicture now = Picture(window);
+        // The one state a manager gives a transient itself, which the
+        // program's own write takes off the property where the manager
+        // keeps it in its flags only (WmAbilities says which).
+        if (row.bStateWrittenByItsProgram && !CurrentWm().bRepublishesStatesItGave) {
+            before.setNetWmState.erase("_NET_WM_STATE_SKIP_TASKBAR");
+            now.setNetWmState.erase("_NET_WM_STATE_SKIP_TASKBAR");
+        }
         strWhy.clear();
         if (!m_session.IsShown(window))
             strWhy += " not shown;";
@@ -278,13 +288,13 @@ TEST_F(DesktopScenarioTest, PressPairGivesEachWindowBackItsPlaceStateDesktopStac
 
     std::string strWhy;
     bool bBack = m_session.WaitFor([&] {
-        for (Window window : vecWindows)
-            if (!IsAsBefore(window, mapBefore[window], strWhy))
+        for (std::size_t i = 0; i < vecWindows.size(); ++i)
+            if (!IsAsBefore(kScenario[i], vecWindows[i], mapBefore[vecWindows[i]], strWhy))
                 return false;
         return (!wm.bStacks || StackedTopFirst(vecViewable) == vecStackingBefore) && m_session.ActiveWindow() == front;
     });
     for (std::size_t i = 0; i < vecWindows.size(); ++i) {
-        EXPECT_TRUE(IsAsBefore(vecWindows[i], mapBefore[vecWindows[i]], strWhy)) << kScenario[i].pszWhat << ":" << strWhy;
+        EXPECT_TRUE(IsAsBefore(kScenario[i], vecWindows[i], mapBefore[vecWindows[i]], strWhy)) << kScenario[i].pszWhat << ":" << strWhy;
     }
     if (wm.bStacks) {
         EXPECT_EQ(StackedTopFirst(vecViewable), vecStackingBefore) << "the stacking of the windows on screen";

@@ -27,6 +27,10 @@ struct CWmAbilities
     // restacks any program's window when asked as a pager does, whichever
     // window is active (_NET_RESTACK_WINDOW, or ICCCM 4.1.5 configure requests)
     bool bRestacksOnRequest;
+    // _NET_WM_STATE keeps showing a state the manager gave a window itself
+    // when the window's program writes the property over while it is managed
+    // (Tk does, on a transient it maps again with its toplevel)
+    bool bRepublishesStatesItGave;
     const char* pszWhy;   // what it cannot do, and why
 };
 
