@@ -8,7 +8,7 @@
 #   x11-run.sh --no-wm   [--] PROGRAM [ARGS...]   bare X server
 #
 # NAME is one of openbox, xfwm4, metacity, marco, fluxbox, icewm, i3, twm,
-# herbstluftwm, awesome.
+# herbstluftwm, awesome, jwm, evilwm, fvwm, matchbox.
 # Each runs with a home and a configuration of its own (the user's settings
 # stay out), set up as it needs to start on a display nobody looks at. The
 # program starts only once the window manager has taken a probe window on (an
@@ -21,7 +21,7 @@
 set -u
 
 usage() {
-    echo "usage: $0 --wm [openbox|xfwm4|metacity|marco|fluxbox|icewm|i3|twm|herbstluftwm|awesome] | --no-wm [--] PROGRAM [ARGS...]" >&2
+    echo "usage: $0 --wm [openbox|xfwm4|metacity|marco|fluxbox|icewm|i3|twm|herbstluftwm|awesome|jwm|evilwm|fvwm|matchbox] | --no-wm [--] PROGRAM [ARGS...]" >&2
     exit 2
 }
 
@@ -30,7 +30,7 @@ case "${1:-}" in
     --wm)
         wm=openbox
         case "${2:-}" in
-            openbox | xfwm4 | metacity | marco | fluxbox | icewm | i3 | twm | herbstluftwm | awesome) wm=$2; shift ;;
+            openbox | xfwm4 | metacity | marco | fluxbox | icewm | i3 | twm | herbstluftwm | awesome | jwm | evilwm | fvwm | matchbox) wm=$2; shift ;;
         esac
         ;;
     --no-wm) ;;
@@ -176,6 +176,41 @@ awful.rules.rules = {
 EOF
             awesome
             ;;
+        jwm)
+            # Debian's system.jwmrc swallows an xclock of its own into its
+            # tray and tiles every window: its desktops, a tray with a task
+            # list and a pager alone, and the focus given by a click (jwm's
+            # own default gives it to the window the pointer is on: a
+            # maximised one takes it wherever the pointer waits).
+            cat >"$home/.jwmrc" <<'EOF'
+<?xml version="1.0"?>
+<JWM>
+    <Desktops width="4" height="1"/>
+    <Tray x="0" y="-1" height="25"><Pager/><TaskList/></Tray>
+    <FocusModel>click</FocusModel>
+</JWM>
+EOF
+            jwm -f "$home/.jwmrc"
+            ;;
+        evilwm) evilwm -fn fixed ;;   # its default font, "variable", is not on Xvfb
+        fvwm)
+            # fvwm's default configuration opens a banner, a panel of modules
+            # and a background: its placement and desktops without them, the
+            # focus given by a click, as for jwm.
+            cat >"$home/fvwm.config" <<'EOF'
+DesktopName 0 Main
+DesktopName 1 Desk1
+DesktopName 2 Desk2
+DesktopName 3 Desk3
+EwmhNumberOfDesktops 4
+DesktopSize 1x1
+Style * ClickToFocus
+Style * MinOverlapPlacement, GrabFocusOff, !UsePPosition
+Style * EWMHUseStackingOrderHints, SkipMapping
+EOF
+            fvwm -f "$home/fvwm.config"
+            ;;
+        matchbox) matchbox-window-manager -use_titlebar yes ;;
     esac </dev/null >"$tmp/$wm.log" 2>&1 &
     wm_pid=$!
 }
@@ -197,11 +232,11 @@ if [ -n "$wm" ]; then
         fail "$wm took no window on within ${kStartSeconds}s, or exited"
     kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null
     probe_pid=
-    # twm gives the focus to the window the pointer enters, and a window
-    # mapped or raised under the pointer is entered: the pointer waits in the
-    # corner no window of the tests reaches, so that the focus is what the
-    # programs and velmora ask for.
-    [ "$wm" = twm ] && { xdotool mousemove --sync 1279 1023 >"$tmp/pointer.log" 2>&1 || fail "the pointer could not be moved"; }
+    # twm and evilwm give the focus to the window the pointer enters, and a
+    # window mapped or raised under the pointer is entered: the pointer waits
+    # in the corner no window of the tests reaches but a maximised one, so
+    # that the focus is what the programs and velmora ask for.
+    { xdotool mousemove --sync 1279 1023 >"$tmp/pointer.log" 2>&1 || fail "the pointer could not be moved"; }
 fi
 
 "$@" &

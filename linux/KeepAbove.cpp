@@ -28,6 +28,17 @@ std::vector<Window> Children(xcb_connection_t* pConnection, const std::vector<Wi
     return vecChildren;
 }
 
+// Whether two of the root's children overlap on screen, borders included;
+// a window gone overlaps nothing.
+bool Overlaps(const CReply<xcb_get_geometry_reply_t>& pA, const CReply<xcb_get_geometry_reply_t>& pB)
+{
+    if (!pA || !pB)
+        return false;
+    int nAx = pA->x, nAy = pA->y, nAw = pA->width + 2 * pA->border_width, nAh = pA->height + 2 * pA->border_width;
+    int nBx = pB->x, nBy = pB->y, nBw = pB->width + 2 * pB->border_width, nBh = pB->height + 2 * pB->border_width;
+    return nAx < nBx + nBw && nBx < nAx + nAw && nAy < nBy + nBh && nBy < nAy + nAh;
+}
+
 }   // namespace
 
 CKeepAbove::CKeepAbove(Display* pDisplay, Window wndDialog)
@@ -73,7 +84,7 @@ void CKeepAbove::ReadChildren()
         CChild& child = m_mapChildren[m_vecStack[i]];
         if (pAttributes) {
             child.bMapped = pAttributes->map_state != XCB_MAP_STATE_UNMAPPED;
-            child.bOverrideRedirect = pAttributes->override_redirect;
+            child.bOverrideRedirect = child.bMapped && IsPopup(m_vecStack[i], pAttributes->override_redirect);
         }
     }
     FindTopLevel();
@@ -136,7 +147,6 @@ bool CKeepAbove::OnEvent(const XEvent& event)
     }
     if (!m_bFollowing)
         return false;
-    bool bWasAbove = false;
     Window wnd = None;
     switch (event.type) {
     case CreateNotify:
@@ -173,7 +183,7 @@ bool CKeepAbove::OnEvent(const XEvent& event)
         wnd = event.xmap.window;
         CChild& child = m_mapChildren[wnd];
         child.bMapped = true;
-        child.bOverrideRedirect = event.xmap.override_redirect;
+        child.bOverrideRedirect = IsPopup(wnd, event.xmap.override_redirect);
         child.nCounts = -1;
         if (Index(wnd) == npos)
             m_vecStack.push_back(wnd);
@@ -188,11 +198,11 @@ bool CKeepAbove::OnEvent(const XEvent& event)
         if (event.xconfigure.event != m_wndRoot)
             return false;
         wnd = event.xconfigure.window;
-        bWasAbove = wnd == m_wndTop || IsAboveDialog(wnd);
         Place(wnd, event.xconfigure.above);
         if (wnd == m_wndTop)
-            return true;   // the dialog itself went down, or up
-        return !bWasAbove && IsAboveDialog(wnd) && m_mapChildren[wnd].bMapped && !event.xconfigure.override_redirect;
+            return true;   // the dialog itself went down, up, or elsewhere
+        // Above it, and moved or sized: it may cover it now.
+        return IsAboveDialog(wnd) && m_mapChildren[wnd].bMapped && !m_mapChildren[wnd].bOverrideRedirect;
     case CirculateNotify:
         if (event.xcirculate.event != m_wndRoot)
             return false;
@@ -216,15 +226,22 @@ Window CKeepAbove::Client(Window wnd)
     return vecClients.empty() ? wnd : static_cast<Window>(vecClients.front().wnd);
 }
 
-// A window counts when it is drawn and not kept above; a frame's client
-// says whether it is.
+// Whether an override-redirect window is a pop-up of a program's own, not a
+// window manager's frame with a client inside.
+bool CKeepAbove::IsPopup(Window wnd, bool bOverrideRedirect)
+{
+    return bOverrideRedirect && ClientsInFrames(m_pConnection, m_atoms, {static_cast<xcb_window_t>(wnd)}).empty();
+}
+
+// A window that is not a pop-up counts when it is drawn and not kept above;
+// a frame's client says whether it is.
 bool CKeepAbove::Counts(Window wnd, CChild& child)
 {
     if (child.nCounts != -1)
         return child.nCounts != 0;
     CReply<xcb_get_window_attributes_reply_t> pAttributes(
         xcb_get_window_attributes_reply(m_pConnection, xcb_get_window_attributes(m_pConnection, static_cast<xcb_window_t>(wnd)), nullptr));
-    bool bCounts = pAttributes && pAttributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && !pAttributes->override_redirect;
+    bool bCounts = pAttributes && pAttributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
     if (bCounts) {
         std::vector<std::uint32_t> vecStates;
         ReadValues(m_pConnection, AskProperty(m_pConnection, static_cast<xcb_window_t>(Client(wnd)), m_atoms[kNetWmState], XCB_ATOM_ATOM),
@@ -242,11 +259,18 @@ Window CKeepAbove::CoveringWindow()
     std::size_t nTop = Index(m_wndTop);
     if (nTop == npos || !m_mapChildren[m_wndTop].bMapped)
         return None;
+    CReply<xcb_get_geometry_reply_t> pDialog = Geometry(m_wndTop);
     for (std::size_t i = m_vecStack.size(); i-- > nTop + 1;) {
         Window wnd = m_vecStack[i];
         CChild& child = m_mapChildren[wnd];
-        if (child.bMapped && !child.bOverrideRedirect && Counts(wnd, child))
+        if (child.bMapped && !child.bOverrideRedirect && Counts(wnd, child) && Overlaps(Geometry(wnd), pDialog))
             return wnd;
     }
     return None;
+}
+
+CReply<xcb_get_geometry_reply_t> CKeepAbove::Geometry(Window wnd)
+{
+    return CReply<xcb_get_geometry_reply_t>(
+        xcb_get_geometry_reply(m_pConnection, xcb_get_geometry(m_pConnection, static_cast<xcb_window_t>(wnd)), nullptr));
 }

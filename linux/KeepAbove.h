@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "x11/Atoms.h"
+#include "x11/XcbRequests.h"
 
 class CKeepAbove
 {
@@ -31,12 +32,13 @@ public:
     bool IsKeptAboveByManager() const { return !m_bFollowing; }
 
     // Any event of the connection; true when it put a window above the
-    // dialog that was not there before (or the dialog below one), so that a
-    // look is due.
+    // dialog, moved or sized one that is (or the dialog below one, or
+    // elsewhere), so that a look is due.
     bool OnEvent(const XEvent& event);
     // The top-most window above the dialog that the dialog must be above:
-    // mapped, not override-redirect, drawn (InputOutput) and not kept above
-    // itself; None when there is none. Windows kept above stay in their
+    // over part of it, mapped, not a pop-up, drawn (InputOutput) and not
+    // kept above itself; None when there is none (i3's tiles, side by side,
+    // cover nothing). Windows kept above stay in their
     // order among themselves, as topmost windows do on Windows (two copies
     // would otherwise raise themselves over each other without end).
     Window CoveringWindow();
@@ -47,6 +49,8 @@ private:
     struct CChild
     {
         bool bMapped = false;
+        // override-redirect and holding no client: a menu, a tooltip;
+        // evilwm's frames are override-redirect too
         bool bOverrideRedirect = false;
         int nCounts = -1;   // whether it counts, -1 not looked at since it was mapped
     };
@@ -55,6 +59,8 @@ private:
     void ReadChildren();
     void FindTopLevel();
     Window Client(Window wnd);
+    bool IsPopup(Window wnd, bool bOverrideRedirect);
+    CReply<xcb_get_geometry_reply_t> Geometry(Window wnd);
     bool Counts(Window wnd, CChild& child);
     std::size_t Index(Window wnd) const;   // npos when not a child
     bool IsAboveDialog(Window wnd) const;

@@ -183,6 +183,20 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
         info.withdrawal = record;
         info.bHiddenByUs = true;
     }
+    // jwm keeps a window of a desktop not shown in WM_STATE Normal and
+    // mapped, in its frame unmapped (icewm and xfwm4 unmap the window), and
+    // lets go of it only on the desktop shown: it is moved there first, so
+    // that only jwm's frame, already empty when jwm maps it, is on screen
+    // for a moment. The record keeps its desktop.
+    if (context.bManaged && info.nWmState == kNormalState && info.bMapped && !info.vecDesktop.empty() && info.vecDesktop[0] != kAllDesktops) {
+        std::vector<std::uint32_t> vecCurrent;
+        ReadValues(batch.Connection(), AskProperty(batch.Connection(), context.wndRoot, context.atoms[kNetCurrentDesktop], XCB_ATOM_CARDINAL, 1),
+                   vecCurrent);
+        if (!vecCurrent.empty() && vecCurrent[0] != info.vecDesktop[0]) {
+            const std::uint32_t data[5] = {vecCurrent[0], kSourcePager, 0, 0, 0};
+            batch.SendToRoot(context.wndRoot, wnd, context.atoms[kNetWmDesktop], data);
+        }
+    }
     batch.Add(xcb_unmap_window_checked(batch.Connection(), wnd));
     // A window iconic to the window manager (minimised, or on another
     // desktop) is unmapped already: the unmap makes no event, and only the
@@ -387,7 +401,8 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
         taking.bSeenElsewhere = bElsewhere;
         vecElsewhere.push_back(bElsewhere);
         // herbstluftwm takes every window on onto the tag shown, whatever
-        // its _NET_WM_DESKTOP says: it is moved back as a pager would.
+        // its _NET_WM_DESKTOP says, fvwm onto the desktop below the one it
+        // names: it is moved back as a pager would.
         vecOffDesktop.push_back(taking.nDesktop != kAllDesktops && !vecDesktop.empty() && vecDesktop[0] != taking.nDesktop);
     }
     if (bFirstSeen && !bAll)

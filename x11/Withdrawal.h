@@ -63,7 +63,8 @@ struct CTakingOn
 // transient after the window manager has let go of it).
 std::vector<CWithdrawalRecord> ReadPlacesInFrames(xcb_connection_t* pConnection, xcb_window_t wndRoot,
                                                   const std::vector<std::pair<xcb_window_t, xcb_window_t>>& vecFramed);
-// Under a window manager the info must hold kAskState and kAskDesktop;
+// Under a window manager the info must hold kAskState, kAskDesktop and
+// kAskAttributes;
 // nRank is the window's place in the last pass.
 void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, std::uint32_t nRank, CRequestBatch& batch);
 // Under a window manager the info must hold kAskHints; what the window

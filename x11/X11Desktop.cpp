@@ -187,20 +187,31 @@ void CX11Desktop::BringToFront(WindowHandle hWnd)
 // above their parents. One that lists _NET_RESTACK_WINDOW is asked with it;
 // any other (xfwm4, marco, i3, twm) gets the ICCCM 4.1.5 configure request
 // on each client (a client's sibling is in another frame: a request of our
-// own would fail), and without a window manager the windows are restacked
-// directly.
+// own would fail), and so does evilwm, which lists it but restacks nothing
+// by it, and has been seen to drop the client it was asked about, while it
+// honours the configure requests; without a window manager the windows are
+// restacked directly.
 void CX11Desktop::Restack(const std::vector<xcb_window_t>& vecTopFirst)
 {
     std::vector<std::uint32_t> vecStacking;
     std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, vecTopFirst);
     if (m_bManaged) {
-        ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientListStacking], XCB_ATOM_WINDOW), vecStacking);
-        // Bottom first there: each window is to be listed before the one above it.
+        // The frames say how the windows stand, not _NET_CLIENT_LIST_STACKING,
+        // which jwm lists top first (EWMH: bottom first). XQueryTree gives the
+        // root's children bottom first: each frame is to come after the one
+        // below it.
+        CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, m_wndRoot), nullptr));
+        std::vector<xcb_window_t> vecChildren;
+        if (pTree) {
+            const xcb_window_t* pChildren = xcb_query_tree_children(pTree.get());
+            vecChildren.assign(pChildren, pChildren + xcb_query_tree_children_length(pTree.get()));
+        }
+        std::vector<xcb_window_t> vecFrames = FramesOf(m_pConnection, m_wndRoot, vecLive);
         bool bHolds = true;
-        std::size_t nAbove = vecStacking.size();
-        for (xcb_window_t wnd : vecLive) {
-            std::size_t nAt = std::find(vecStacking.begin(), vecStacking.end(), wnd) - vecStacking.begin();
-            bHolds = bHolds && nAt < nAbove;
+        std::size_t nAbove = vecChildren.size() + 1;
+        for (xcb_window_t wndFrame : vecFrames) {
+            std::size_t nAt = std::find(vecChildren.begin(), vecChildren.end(), wndFrame) - vecChildren.begin();
+            bHolds = bHolds && nAt < vecChildren.size() && nAt < nAbove;
             nAbove = nAt;
         }
         if (bHolds)
@@ -215,7 +226,8 @@ void CX11Desktop::Restack(const std::vector<xcb_window_t>& vecTopFirst)
         if (ReadValues(m_pConnection, vecTransientFor[i], vecParent) && !vecParent.empty())
             mapTransientFor[vecLive[i]] = vecParent.front();
     }
-    bool bRestack = std::find(m_vecSupported.begin(), m_vecSupported.end(), m_atoms[kNetRestackWindow]) != m_vecSupported.end();
+    bool bRestack = std::find(m_vecSupported.begin(), m_vecSupported.end(), m_atoms[kNetRestackWindow]) != m_vecSupported.end() &&
+        WindowManagerName(m_pConnection, m_wndRoot, m_atoms) != "evilwm";
     CRequestBatch batch(m_pConnection);
     for (const CRestackRequest& request : RestackRequests(vecLive, mapTransientFor)) {
         if (bRestack) {
@@ -236,13 +248,17 @@ void CX11Desktop::Restack(const std::vector<xcb_window_t>& vecTopFirst)
 // weighs the time against the focused window's (metacity, marco) and the
 // server's SetInputFocus take a later time over an earlier one. The server
 // gives the focus only to a viewable window (twm maps it when it takes it
-// on).
+// on). evilwm focuses the window it is asked to activate without raising it:
+// the window asks to be raised too (ICCCM 4.1.5), which the others do with
+// the activation anyway.
 void CX11Desktop::Activate(xcb_window_t wnd)
 {
     CRequestBatch batch(m_pConnection);
     if (m_bManaged) {
         const std::uint32_t data[5] = {kSourcePager, m_nUserTime, 0, 0, 0};
         batch.SendToRoot(m_wndRoot, wnd, m_atoms[kNetActiveWindow], data);
+        const std::uint32_t values[1] = {XCB_STACK_MODE_ABOVE};
+        batch.Add(xcb_configure_window_checked(m_pConnection, wnd, XCB_CONFIG_WINDOW_STACK_MODE, values));
     } else {
         const std::uint32_t values[1] = {XCB_STACK_MODE_ABOVE};
         batch.Add(xcb_configure_window_checked(m_pConnection, wnd, XCB_CONFIG_WINDOW_STACK_MODE, values));
@@ -533,7 +549,7 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
 {
     // A press has read all of this in its pass already: what a window
     // manager forgets of the windows it hides, the hints of those it shows.
-    unsigned nAsk = nCmdShow == kSwHide ? kAskState | kAskDesktop | kAskWmState : kAskHints;
+    unsigned nAsk = nCmdShow == kSwHide ? kAskState | kAskDesktop | kAskWmState | kAskAttributes : kAskHints;
     CWindowInfo& info = Info(hWnd, kAskHidden | (m_bManaged ? nAsk : nCmdShow == kSwHide ? kAskWmState : 0));
     CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
     CRequestBatch batch(m_pConnection);

@@ -123,6 +123,7 @@ std::vector<std::string> VelmoraE2eTest::MessageBoxes(const CProgram& program)
 
 void VelmoraE2eTest::BringToFront(Window window, const CVelmora& velmora)
 {
+    m_session.Raise(window);   // evilwm focuses the window it activates without raising it
     ASSERT_TRUE(m_session.Activate(window)) << Front();
     // Without a window manager the dialog raises itself again once covered;
     // tiles that do not overlap (i3) show no stacking.

@@ -11,6 +11,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -314,6 +315,23 @@ public:
                a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
     bool Covers(Window wndUpper, Window wndLower) { return Overlap(wndUpper, wndLower) && IsAbove(wndUpper, wndLower); }
+    // Does its _NET_WM_STATE still ask to keep it above?
+    bool AsksToBeKeptAbove(Window wnd)
+    {
+        Atom type = None;
+        int nFormat = 0;
+        unsigned long nItems = 0, nAfter = 0;
+        unsigned char* pData = nullptr;
+        bool bAsks = false;
+        if (::XGetWindowProperty(m_pDisplay, wnd, Intern("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &nFormat, &nItems, &nAfter,
+                                 &pData) == Success && pData && nFormat == 32) {
+            const Atom* pAtoms = reinterpret_cast<const Atom*>(pData);
+            bAsks = std::find(pAtoms, pAtoms + nItems, Intern("_NET_WM_STATE_ABOVE")) != pAtoms + nItems;
+        }
+        if (pData)
+            ::XFree(pData);
+        return bAsks;
+    }
 
 private:
     Display* m_pDisplay;
@@ -357,8 +375,10 @@ TEST_P(LinuxKeepAbove, NoWindowCoversTheDialogButOneKeptAbove)
         else
             EXPECT_TRUE(desktop.Overlap(over, dialog));
         if (GetParam() == Cover::KeptAbove) {
-            // Where the manager keeps both above, their order is its own.
-            if (!wm.bKeepsAbove && wm.bPlaces) {
+            // Where the manager keeps both above, their order is its own;
+            // evilwm, which keeps nothing above, takes the request off the
+            // window, and then it is one like the others.
+            if (!wm.bKeepsAbove && wm.bPlaces && desktop.AsksToBeKeptAbove(over)) {
                 HandleEverySentEvent(gtk_widget_get_display(GTK_WIDGET(d.GetWindow())));
                 EXPECT_TRUE(desktop.Covers(over, dialog));
             }

@@ -16,6 +16,9 @@ struct CWmAbilities
     bool bAllDesktops;   // a window on every desktop by _NET_WM_DESKTOP 0xFFFFFFFF
     bool bKeepsAbove;   // _NET_WM_STATE_ABOVE
     bool bStacks;   // windows overlap: their stacking order is seen
+    // restacks a window not on screen (minimised, on another desktop) as
+    // asked, so that it keeps its place among the others
+    bool bStacksOffScreen;
     bool bHonoursProgramRaise;   // a program's XRaiseWindow restacks its window
     // WM_STATE on a window it takes on onto a desktop not shown, at once
     // (ICCCM 4.1.3.1 asks it of every client not withdrawn)

@@ -136,6 +136,16 @@ protected:
         Window wndActive = m_session.ActiveWindow();
         std::set<Window> setManagerShown = m_session.ManagerWindowsShown();
         ASSERT_EQ(vecOrder.size(), vecFlipped.size());
+        // Where the manager restacks only the windows on screen (jwm), the
+        // order is theirs.
+        std::vector<Window> vecStacked = vecFlipped;
+        if (!CurrentWm().bStacksOffScreen) {
+            vecStacked.clear();
+            for (Window wnd : vecFlipped)
+                if (m_session.IsMappedNow(wnd))
+                    vecStacked.push_back(wnd);
+            vecOrder = m_session.StackedTopFirst(vecStacked);
+        }
 
         Press();
         EXPECT_TRUE(m_session.WaitFor([&] {
@@ -161,7 +171,7 @@ protected:
                 if (!(Look(wnd) == mapBefore[wnd]) || m_session.HasProperty(wnd, kHiddenPropertyName))
                     return false;
             }
-            return (!bStacks || m_session.StackedTopFirst(vecFlipped) == vecOrder) && m_session.ActiveWindow() == wndActive;
+            return (!bStacks || m_session.StackedTopFirst(vecStacked) == vecOrder) && m_session.ActiveWindow() == wndActive;
         };
         EXPECT_TRUE(m_session.WaitFor(fnAsBefore));
         for (Window wnd : vecFlipped) {
@@ -169,7 +179,7 @@ protected:
             EXPECT_FALSE(m_session.HasProperty(wnd, kHiddenPropertyName)) << m_session.WmName(wnd);
         }
         if (bStacks) {
-            EXPECT_EQ(m_session.StackedTopFirst(vecFlipped), vecOrder);
+            EXPECT_EQ(m_session.StackedTopFirst(vecStacked), vecOrder);
         }
         // The manager's own windows are no press's: none mapped or unmapped
         // by the pair, now that all of it is back.
@@ -237,6 +247,7 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
         ASSERT_TRUE(m_session.Activate(wndPlain));
         ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
     }
+    m_session.Raise(wndSticky);   // evilwm focuses the window it activates without raising it
     ASSERT_TRUE(m_session.Activate(wndSticky));
     CheckPressPair({wndPlain, wndMaximised, wndOther, wndMinimised, wndSticky, wndTransient});
 }
@@ -258,7 +269,7 @@ TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
         if (wm.bMinimises)
             m_program.Minimise(xeyes.GetWindow());
     }
-    m_session.Raise(xmessage.GetWindow());   // icewm does not always list the window it activates on top
+    m_session.Raise(xmessage.GetWindow());   // icewm does not always list the window it activates on top, evilwm raises nothing it activates
     ASSERT_TRUE(m_session.Activate(xmessage.GetWindow()));
     CheckPressPair({xterm.GetWindow(), xclock.GetWindow(), xeyes.GetWindow(), xmessage.GetWindow(), xcalc.GetWindow()});
 }
