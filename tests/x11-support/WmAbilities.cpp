@@ -15,11 +15,16 @@ const CWmAbilities kWms[] = {
     {"xfwm4", true, true, true, true, true, true, true, true, true, true, true, true, false,
      "keeps _NET_WM_STATE_SKIP_TASKBAR, which it gives a transient itself, in its own flags only once a program has written "
      "the transient's _NET_WM_STATE over (Tk, mapping its transients again with their toplevel; EWMH lets a program write it "
-     "only before the map): asked for again, the state is one it holds already, and the property stays without it"},
-    {"metacity", true, true, true, true, true, true, true, true, true, true, true, true, true, ""},
-    {"marco", true, true, true, true, true, true, true, true, true, true, true, false, true,
+     "only before the map): asked for again, the state is one it holds already, and the property stays without it (Tk's pair "
+     "withdrawn and mapped again without velmora: lost in 4 of 5 runs)"},
+    {"metacity", true, true, true, true, true, true, true, true, true, true, true, true, false,
+     "gives a transient _NET_WM_STATE_SKIP_TASKBAR itself, and the property stays without it once the program has written it "
+     "over, as under xfwm4 (Tk's pair withdrawn and mapped again without velmora: lost in 2 of 5 runs)"},
+    {"marco", true, true, true, true, true, true, true, true, true, true, true, false, false,
      "lists no _NET_RESTACK_WINDOW and ignores a configure request restacking a window of a program other than the active "
-     "window's, its focus-stealing prevention weighing the request by the program's _NET_WM_USER_TIME"},
+     "window's, its focus-stealing prevention weighing the request by the program's _NET_WM_USER_TIME; "
+     "loses a transient's _NET_WM_STATE_SKIP_TASKBAR as metacity does (Tk's pair withdrawn and mapped again without velmora: "
+     "lost in 5 of 5 runs)"},
     {"fluxbox", true, true, true, true, true, true, true, true, false, false, false, true, true,
      "keeps a window where it is when its program raises it unless it has the focus; gives a window it takes on onto a desktop not "
      "shown no WM_STATE until that desktop is shown; knows no _NET_WM_USER_TIME and focuses each window it takes on"},
