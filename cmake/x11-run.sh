@@ -6,9 +6,9 @@
 #   x11-run.sh --wm NAME [--] PROGRAM [ARGS...]   NAME manages the display
 #   x11-run.sh --wm      [--] PROGRAM [ARGS...]   openbox does
 #   x11-run.sh --no-wm   [--] PROGRAM [ARGS...]   bare X server
+#   x11-run.sh --list                             the names, one a line
 #
-# NAME is one of openbox, xfwm4, metacity, marco, fluxbox, icewm, i3, twm,
-# herbstluftwm, awesome, jwm, evilwm, fvwm, matchbox.
+# NAME is one of kWms below.
 # Each runs with a home and a configuration of its own (the user's settings
 # stay out), set up as it needs to start on a display nobody looks at. The
 # program starts only once the window manager has taken a probe window on (an
@@ -20,8 +20,11 @@
 # is killed at the end.
 set -u
 
+readonly kWms=(openbox xfwm4 metacity marco fluxbox icewm i3 twm herbstluftwm awesome jwm evilwm fvwm matchbox)
+
 usage() {
-    echo "usage: $0 --wm [openbox|xfwm4|metacity|marco|fluxbox|icewm|i3|twm|herbstluftwm|awesome|jwm|evilwm|fvwm|matchbox] | --no-wm [--] PROGRAM [ARGS...]" >&2
+    local IFS='|'
+    echo "usage: $0 --wm [${kWms[*]}] | --no-wm [--] PROGRAM [ARGS...] | --list" >&2
     exit 2
 }
 
@@ -29,11 +32,12 @@ wm=
 case "${1:-}" in
     --wm)
         wm=openbox
-        case "${2:-}" in
-            openbox | xfwm4 | metacity | marco | fluxbox | icewm | i3 | twm | herbstluftwm | awesome | jwm | evilwm | fvwm | matchbox) wm=$2; shift ;;
-        esac
+        for known in "${kWms[@]}"; do
+            [ "${2:-}" = "$known" ] && { wm=$2; shift; break; }
+        done
         ;;
     --no-wm) ;;
+    --list) printf '%s\n' "${kWms[@]}"; exit 0 ;;
     *) usage ;;
 esac
 shift

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/../.."
 bench=$1 rounds=$2 sizes=$3
 shift 3
 modes=("$@")
-[ ${#modes[@]} -gt 0 ] || modes=(openbox xfwm4 metacity marco fluxbox icewm i3 twm herbstluftwm awesome no-wm)
+[ ${#modes[@]} -gt 0 ] || mapfile -t modes < <(cmake/x11-run.sh --list; echo no-wm)
 rc=0
 for mode in "${modes[@]}"; do
     if [ "$mode" = no-wm ]; then run=(--no-wm); else run=(--wm "$mode"); fi
