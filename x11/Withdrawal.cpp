@@ -211,6 +211,49 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
         batch.DeleteProperty(wnd, context.atoms[kWmState]);
 }
 
+bool IsAwaitingMap(const CWithdrawalContext& context, xcb_connection_t* pConnection, const CWindowInfo& info)
+{
+    if (info.nWmState != kNormalState || info.bMapped)
+        return false;
+    if (!context.bManaged)
+        return true;   // twm too sets the state before it maps the window, and has no desktops
+    if (HasAtom(info.vecState, context.atoms[kNetWmStateHidden]))
+        return false;
+    if (info.vecDesktop.empty() || info.vecDesktop[0] == kAllDesktops)
+        return true;
+    std::vector<std::uint32_t> vecCurrent;
+    ReadValues(pConnection, AskProperty(pConnection, context.wndRoot, context.atoms[kNetCurrentDesktop], XCB_ATOM_CARDINAL, 1), vecCurrent);
+    return vecCurrent.empty() || vecCurrent[0] == info.vecDesktop[0];
+}
+
+void WithdrawOnceMapped(const CWithdrawalContext& context, xcb_connection_t* pConnection, xcb_window_t wnd, CWindowInfo& info,
+                        std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(pConnection, wnd);
+        xcb_get_property_cookie_t wmState = AskProperty(pConnection, wnd, context.atoms[kWmState], XCB_ATOM_ANY, 1);
+        xcb_generic_error_t* pError = nullptr;
+        xcb_get_window_attributes_reply_t* pReply = xcb_get_window_attributes_reply(pConnection, attributes, &pError);
+        CReply<xcb_get_window_attributes_reply_t> pAttributes = Checked(pReply, pError);
+        std::vector<std::uint32_t> vecWmState;
+        ReadValues(pConnection, wmState, vecWmState);
+        if (!pAttributes || vecWmState.empty() || vecWmState[0] != kNormalState)
+            return;   // gone, or let go
+        if (pAttributes->map_state != XCB_MAP_STATE_UNMAPPED) {
+            CRequestBatch batch(pConnection);
+            info.nWmState = kNormalState;
+            info.bMapped = true;
+            WithdrawWindow(context, wnd, info, info.withdrawal.nRank, batch);
+            batch.Finish(true);
+            info.bMapped = false;
+            return;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            return;
+        std::this_thread::sleep_for(kTakeOnPoll);
+    }
+}
+
 // What the window was is written on it before it is mapped: a window manager
 // reads _NET_WM_STATE, _NET_WM_DESKTOP, WM_HINTS' initial state and
 // WM_NORMAL_HINTS' position when it takes a window on. On X11 the window

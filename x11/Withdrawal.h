@@ -11,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -67,6 +68,21 @@ std::vector<CWithdrawalRecord> ReadPlacesInFrames(xcb_connection_t* pConnection,
 // kAskAttributes;
 // nRank is the window's place in the last pass.
 void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, std::uint32_t nRank, CRequestBatch& batch);
+// Whether the window manager has taken the window on (WM_STATE Normal) and
+// has yet to map it where it is to be seen: on the desktop shown (or on all),
+// not minimised. metacity sets the state as it takes a window on and maps it
+// once it is idle; until then an unmap of the window is no unmap at all, and
+// metacity ignores the synthetic UnmapNotify of a withdrawal, so it maps the
+// window all the same afterwards. (xfwm4 and icewm keep a window of another
+// desktop so for good: those are left out.) Under a window manager the info
+// must hold kAskState, kAskDesktop, kAskWmState and kAskAttributes, read
+// before the window's withdrawal.
+bool IsAwaitingMap(const CWithdrawalContext& context, xcb_connection_t* pConnection, const CWindowInfo& info);
+// After the withdrawal of such a window: until the window manager has let go
+// of it or mapped it, the latter withdrawing it once more, now that the unmap
+// reaches it; until deadline at most.
+void WithdrawOnceMapped(const CWithdrawalContext& context, xcb_connection_t* pConnection, xcb_window_t wnd, CWindowInfo& info,
+                        std::chrono::steady_clock::time_point deadline);
 // Under a window manager the info must hold kAskHints; what the window
 // manager is to take on goes into vecTakingOn.
 void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, CRequestBatch& batch,

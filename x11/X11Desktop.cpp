@@ -388,6 +388,8 @@ void CX11Desktop::ReadWindows(bool bContinued)
     }
     bool bClients = bManaged || !vecFramed.empty();
 
+    if (!bContinued)
+        m_lateMapDeadline = std::chrono::steady_clock::time_point();
     std::unordered_map<WindowHandle, CWindowInfo> mapRead;
     if (bContinued)
         mapRead.swap(m_mapInfo);
@@ -550,7 +552,7 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
     // A press has read all of this in its pass already: what a window
     // manager forgets of the windows it hides, the hints of those it shows.
     unsigned nAsk = nCmdShow == kSwHide ? kAskState | kAskDesktop | kAskWmState | kAskAttributes : kAskHints;
-    CWindowInfo& info = Info(hWnd, kAskHidden | (m_bManaged ? nAsk : nCmdShow == kSwHide ? kAskWmState : 0));
+    CWindowInfo& info = Info(hWnd, kAskHidden | (m_bManaged ? nAsk : nCmdShow == kSwHide ? kAskWmState | kAskAttributes : 0));
     CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
     CRequestBatch batch(m_pConnection);
     if (nCmdShow == kSwHide) {
@@ -570,11 +572,19 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         // grab on the root: it is left to the pointer's root first.
         if (!m_bManaged && HoldsFocus(ToXWindow(hWnd)))
             batch.Add(xcb_set_input_focus_checked(m_pConnection, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, m_nUserTime));
+        bool bAwaitingMap = m_bClients && IsAwaitingMap(context, m_pConnection, info);
         WithdrawWindow(context, ToXWindow(hWnd), info, it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second), batch);
         if (m_mapShown.erase(hWnd))
             m_setHiddenEarly.insert(hWnd);
         info.nAsked |= kAskAttributes;
         info.bMapped = false;
+        if (bAwaitingMap) {
+            batch.Finish(true);
+            // One wait a press at most, whatever the window manager does.
+            if (m_lateMapDeadline == std::chrono::steady_clock::time_point())
+                m_lateMapDeadline = std::chrono::steady_clock::now() + kWithdrawalWait;
+            WithdrawOnceMapped(context, m_pConnection, ToXWindow(hWnd), info, m_lateMapDeadline);
+        }
     } else {
         // Hidden a moment ago: the window manager may not have let go of it yet.
         if (m_bClients && info.bHiddenByUs) {

@@ -101,6 +101,9 @@ private:
     xcb_timestamp_t m_nUserTime;
     std::vector<CTakingOn> m_vecTakingOn;   // shown, for the window manager to take on
     std::chrono::steady_clock::time_point m_takeOnDeadline;   // of the last show
+    // Of the press's wait for windows the window manager had yet to map when
+    // it hid them (x11/Withdrawal.h); unset until the first.
+    std::chrono::steady_clock::time_point m_lateMapDeadline;
     // What the last show press asked once its windows are taken on.
     xcb_window_t m_wndFront;
     std::vector<xcb_window_t> m_vecRestack;   // top first

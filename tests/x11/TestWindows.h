@@ -54,6 +54,7 @@ public:
     std::vector<Window> Create(const std::vector<std::string>& vecTitles);
     // An unmapped one, for the caller to give its properties first.
     Window CreateUnmapped(long nOverrideRedirect = 0, bool bInputOnly = false);
+    Window CreateTitled(const std::string& strTitle);   // unmapped
     // A titled window transient for another (WM_TRANSIENT_FOR), as a
     // program's dialog is, mapped and ready.
     Window CreateTransient(Window wndParent, const std::string& strTitle);
@@ -66,8 +67,6 @@ public:
     void Minimise(Window wnd);
 
 private:
-    Window CreateTitled(const std::string& strTitle);   // unmapped
-
     CConnection m_connection;
 };
 

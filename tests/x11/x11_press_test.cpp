@@ -4,6 +4,8 @@
 
 #include "WmAbilities.h"
 #include "X11DesktopTest.h"
+// after gtest: Xlib defines None
+#include "LateMappingWm.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -426,6 +428,31 @@ TEST_F(X11PressTest, StoppedProgramIsHiddenAndShownWithoutHoldingThePress)
     EXPECT_TRUE(m_session.IsMappedNow(xterm.GetWindow()));
     EXPECT_TRUE(m_session.IsMappedNow(wndAfter));
     EXPECT_TRUE(xterm.Process().IsStopped());   // the server did it all: the program never ran meanwhile
+}
+
+// metacity sets WM_STATE Normal as it takes a window on, maps it when it
+// gets to it, and ignores the synthetic UnmapNotify of a withdrawal: a hide
+// in between unmaps nothing, and the window would come on screen after the
+// press with Velmora's record on it. A window manager of the test's own does
+// the same, the late map right after the withdrawal.
+TEST_F(X11PressTest, HideOfWindowTakenOnButNotYetMappedHoldsOnceMapped)
+{
+    if (m_bManaged)
+        GTEST_SKIP() << "played by a window manager of the test's own, on a display without one";
+    CLateMappingWm wm;
+    ScanWithKeptWindow();
+    Window wnd = m_program.CreateTitled("Mapped late");
+    wm.MapLate(wnd);
+    ::XMapWindow(m_program.GetDisplay(), wnd);
+    ::XSync(m_program.GetDisplay(), False);
+    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.WmState(wnd) == NormalState; }));
+    ASSERT_FALSE(m_session.IsMappedNow(wnd));
+
+    Press();
+    EXPECT_TRUE(m_session.WaitFor([&] { return wm.HasMappedLate(); }));   // the map came after the withdrawal
+    EXPECT_TRUE(m_session.WaitFor([&] { return IsHidden(wnd); }));
+    EXPECT_TRUE(IsHidden(wnd)) << "mapped " << m_session.IsMappedNow(wnd) << ", WM_STATE " << m_session.WmState(wnd);
+    EXPECT_FALSE(m_desktop.IsWindowVisible(wnd));
 }
 
 }   // namespace
