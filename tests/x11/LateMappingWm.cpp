@@ -39,8 +39,6 @@ void CLateMappingWm::Run()
             OnMapRequest(event.xmaprequest);
         else if (event.type == UnmapNotify)
             OnUnmapNotify(event.xunmap);
-        else if (event.type == ConfigureRequest)
-            OnConfigureRequest(event.xconfigurerequest);
         ::XSync(pDisplay, False);
     }
 }
@@ -91,18 +89,4 @@ void CLateMappingWm::OnUnmapNotify(const XUnmapEvent& event)
     ::XRemoveFromSaveSet(pDisplay, event.window);
     ::XDestroyWindow(pDisplay, it->second);
     m_mapFrames.erase(it);
-}
-
-// Granted as asked.
-void CLateMappingWm::OnConfigureRequest(const XConfigureRequestEvent& event)
-{
-    XWindowChanges changes = {};
-    changes.x = event.x;
-    changes.y = event.y;
-    changes.width = event.width;
-    changes.height = event.height;
-    changes.border_width = event.border_width;
-    changes.sibling = event.above;
-    changes.stack_mode = event.detail;
-    ::XConfigureWindow(*m_connection, event.window, static_cast<unsigned>(event.value_mask), &changes);
 }

@@ -5,7 +5,9 @@
 // synthetic UnmapNotify of a withdrawal, letting a window go on the real
 // unmap alone. The window named late is mapped right after its synthetic
 // UnmapNotify, so that the map surely follows the withdrawal; every other one
-// is mapped at once. It runs on a thread and a connection of its own.
+// is mapped at once. Nothing else is handled (a configure request of a
+// root's child goes unanswered): the test asks none. It runs on a thread
+// and a connection of its own.
 
 #include <X11/Xlib.h>
 
@@ -31,7 +33,6 @@ private:
     void Run();
     void OnMapRequest(const XMapRequestEvent& event);
     void OnUnmapNotify(const XUnmapEvent& event);
-    void OnConfigureRequest(const XConfigureRequestEvent& event);
 
     CConnection m_connection;
     std::map<Window, Window> m_mapFrames;   // client to frame
