@@ -437,7 +437,7 @@ TEST_F(X11PressTest, StoppedProgramIsHiddenAndShownWithoutHoldingThePress)
 // the same, the late map right after the withdrawal.
 TEST_F(X11PressTest, HideOfWindowTakenOnButNotYetMappedHoldsOnceMapped)
 {
-    if (m_bManaged)
+    if (std::string(CurrentWm().pszName) != "none")
         GTEST_SKIP() << "played by a window manager of the test's own, on a display without one";
     CLateMappingWm wm;
     ScanWithKeptWindow();
