@@ -389,7 +389,7 @@ void CX11Desktop::ReadWindows(bool bContinued)
     bool bClients = bManaged || !vecFramed.empty();
 
     if (!bContinued)
-        m_lateMapDeadline = std::chrono::steady_clock::time_point();
+        m_waitDeadline = std::chrono::steady_clock::time_point();
     std::unordered_map<WindowHandle, CWindowInfo> mapRead;
     if (bContinued)
         mapRead.swap(m_mapInfo);
@@ -547,6 +547,16 @@ CWindowInfo& CX11Desktop::Info(WindowHandle hWnd, unsigned nAsk)
     return info;
 }
 
+// One wait a press at most on the window manager, whatever it does: a
+// press of 30 windows under a manager slow to let go of them must not take
+// 30 waits.
+std::chrono::steady_clock::time_point CX11Desktop::WaitDeadline()
+{
+    if (m_waitDeadline == std::chrono::steady_clock::time_point())
+        m_waitDeadline = std::chrono::steady_clock::now() + kWithdrawalWait;
+    return m_waitDeadline;
+}
+
 void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
 {
     // A press has read all of this in its pass already: what a window
@@ -580,15 +590,12 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         info.bMapped = false;
         if (bAwaitingMap) {
             batch.Finish(true);
-            // One wait a press at most, whatever the window manager does.
-            if (m_lateMapDeadline == std::chrono::steady_clock::time_point())
-                m_lateMapDeadline = std::chrono::steady_clock::now() + kWithdrawalWait;
-            WithdrawOnceMapped(context, m_pConnection, ToXWindow(hWnd), info, m_lateMapDeadline);
+            WithdrawOnceMapped(context, m_pConnection, ToXWindow(hWnd), info, WaitDeadline());
         }
     } else {
         // Hidden a moment ago: the window manager may not have let go of it yet.
         if (m_bClients && info.bHiddenByUs) {
-            std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kWithdrawalWait;
+            std::chrono::steady_clock::time_point deadline = WaitDeadline();
             while (!IsWithdrawalDone(m_pConnection, m_atoms, m_wndRoot, ToXWindow(hWnd)) && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

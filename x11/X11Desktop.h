@@ -75,6 +75,7 @@ private:
     void ReadWindows(bool bContinued);
     CWindowInfo& Info(WindowHandle hWnd, unsigned nAsk);
     void Apply(WindowHandle hWnd, int nCmdShow, bool bWait);
+    std::chrono::steady_clock::time_point WaitDeadline();
     bool HoldsFocus(xcb_window_t wnd);
     void Restack(const std::vector<xcb_window_t>& vecTopFirst);
     void Activate(xcb_window_t wnd);
@@ -101,9 +102,11 @@ private:
     xcb_timestamp_t m_nUserTime;
     std::vector<CTakingOn> m_vecTakingOn;   // shown, for the window manager to take on
     std::chrono::steady_clock::time_point m_takeOnDeadline;   // of the last show
-    // Of the press's wait for windows the window manager had yet to map when
-    // it hid them (x11/Withdrawal.h); unset until the first.
-    std::chrono::steady_clock::time_point m_lateMapDeadline;
+    // Of the press's waits on the window manager, one for the whole press:
+    // for windows it had yet to map when they were hidden (x11/Withdrawal.h)
+    // and for it to let go of windows hidden a moment before they are shown
+    // again; unset until the first.
+    std::chrono::steady_clock::time_point m_waitDeadline;
     // What the last show press asked once its windows are taken on.
     xcb_window_t m_wndFront;
     std::vector<xcb_window_t> m_vecRestack;   // top first

@@ -268,7 +268,22 @@ TEST_F(DesktopScenarioTest, PressPairGivesEachWindowBackItsPlaceStateDesktopStac
     Window front = None;
     std::vector<Window> vecWindows = StartScenario(front);
     ASSERT_NE(front, None);
+    // In front: the focus, and above every window on screen not kept above.
+    // A busy manager may still be at the arrangements before (metacity once
+    // left the maximised xclock above it), so the picture waits for it.
+    m_session.Raise(front);
     ASSERT_TRUE(m_session.Activate(front)) << Front();
+    if (wm.bStacks) {
+        ASSERT_TRUE(m_session.WaitFor([&] {
+            for (Window window : StackedTopFirst(Viewable(vecWindows))) {
+                if (window == front)
+                    return true;
+                if (!m_session.NetWmState(window).count("_NET_WM_STATE_ABOVE"))
+                    return false;
+            }
+            return false;
+        })) << "the xterm did not come in front:" << DescribeAll(vecWindows);
+    }
     std::vector<Window> vecFlipped = vecWindows;
     vecFlipped.push_back(velmora.dialog);
 
