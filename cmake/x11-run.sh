@@ -128,8 +128,10 @@ start_wm() {
         metacity) metacity ;;
         marco) marco --no-composite ;;
         fluxbox)
-            # Without "background: none" fluxbox runs fbsetbg, which opens an
-            # xmessage window of its own.
+            # Without "background: none" fluxbox runs fbsetbg on its style's
+            # wallpaper. It runs "fbsetbg -z" as it starts whatever the style,
+            # which opens an xmessage window of its own where it finds no
+            # wallpaper setter (scripts/install-deps installs one).
             mkdir -p "$home/.fluxbox"
             echo 'background: none' >"$home/.fluxbox/overlay"
             echo "session.styleOverlay: $home/.fluxbox/overlay" >"$home/.fluxbox/init"
