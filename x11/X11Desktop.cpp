@@ -52,6 +52,7 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
     , m_bClients(false)
     , m_nShows(0)
     , m_nUserTime(XCB_CURRENT_TIME)
+    , m_bFocusChainRead(false)
     , m_wndFront(XCB_WINDOW_NONE)
 {
     m_bManaged = HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
@@ -286,18 +287,22 @@ WindowHandle CX11Desktop::GetForegroundWindow()
     return 0;
 }
 
-// Whether the input focus is on the window or inside it.
+// Whether the input focus is on the window or inside it, as it was at the
+// first hide since the last walk began: read once a press, not once a window.
 bool CX11Desktop::HoldsFocus(xcb_window_t wnd)
 {
-    CReply<xcb_get_input_focus_reply_t> pFocus(xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
-    xcb_window_t wndAt = pFocus ? pFocus->focus : static_cast<xcb_window_t>(XCB_NONE);
-    while (wndAt != XCB_NONE && wndAt != XCB_INPUT_FOCUS_POINTER_ROOT && wndAt != m_wndRoot) {
-        if (wndAt == wnd)
-            return true;
-        CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, wndAt), nullptr));
-        wndAt = pTree ? pTree->parent : static_cast<xcb_window_t>(XCB_NONE);
+    if (!m_bFocusChainRead) {
+        m_bFocusChainRead = true;
+        m_vecFocusChain.clear();
+        CReply<xcb_get_input_focus_reply_t> pFocus(xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
+        xcb_window_t wndAt = pFocus ? pFocus->focus : static_cast<xcb_window_t>(XCB_NONE);
+        while (wndAt != XCB_NONE && wndAt != XCB_INPUT_FOCUS_POINTER_ROOT && wndAt != m_wndRoot) {
+            m_vecFocusChain.push_back(wndAt);
+            CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, wndAt), nullptr));
+            wndAt = pTree ? pTree->parent : static_cast<xcb_window_t>(XCB_NONE);
+        }
     }
-    return false;
+    return std::find(m_vecFocusChain.begin(), m_vecFocusChain.end(), wnd) != m_vecFocusChain.end();
 }
 
 // A press never waits here: the server carries each command out as it takes
@@ -320,6 +325,8 @@ void CX11Desktop::Wait(unsigned nMs)
 // root's children (XQueryTree gives them bottom to top).
 void CX11Desktop::ReadWindows(bool bContinued)
 {
+    if (!bContinued)
+        m_bFocusChainRead = false;
     xcb_get_property_cookie_t stacking = AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientListStacking], XCB_ATOM_WINDOW);
     xcb_get_property_cookie_t list = AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientList], XCB_ATOM_WINDOW);
     xcb_query_tree_cookie_t tree = xcb_query_tree(m_pConnection, m_wndRoot);
@@ -577,11 +584,17 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         // A window that its program mapped again since is recorded afresh.
         if (info.bHiddenByUs && Info(hWnd, kAskAttributes).bMapped)
             info.bHiddenByUs = false;
-        // Without an EWMH window manager the focus of a window taken away
-        // reverts to none under twm, and then no key reaches the hot key's
-        // grab on the root: it is left to the pointer's root first.
-        if (!m_bManaged && HoldsFocus(ToXWindow(hWnd)))
+        // The focus of a window taken away reverts to its parent, the frame,
+        // and to none once the frame goes (a focus that reverted to a parent
+        // reverts to none next). With the focus on none the server drops
+        // every key, and no key reaches the hot key's grab on the root,
+        // until the window manager focuses another window: twm never does,
+        // and a busy marco took long enough for a press of a flood to be
+        // lost. The focus is left to the pointer's root first.
+        if (HoldsFocus(ToXWindow(hWnd))) {
             batch.Add(xcb_set_input_focus_checked(m_pConnection, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, m_nUserTime));
+            m_vecFocusChain.clear();
+        }
         bool bAwaitingMap = m_bClients && IsAwaitingMap(context, m_pConnection, info);
         WithdrawWindow(context, ToXWindow(hWnd), info, it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second), batch);
         if (m_mapShown.erase(hWnd))

@@ -100,6 +100,10 @@ private:
     // The windows hidden while still in m_mapShown, until shown again or gone.
     std::unordered_set<WindowHandle> m_setHiddenEarly;
     xcb_timestamp_t m_nUserTime;
+    // The focus window and its ancestors, up to the root's child, once a
+    // press has read them (x11/X11Desktop.cpp, HoldsFocus).
+    std::vector<xcb_window_t> m_vecFocusChain;
+    bool m_bFocusChainRead;
     std::vector<CTakingOn> m_vecTakingOn;   // shown, for the window manager to take on
     std::chrono::steady_clock::time_point m_takeOnDeadline;   // of the last show
     // Of the press's waits on the window manager, one for the whole press:

@@ -430,6 +430,27 @@ TEST_F(X11PressTest, StoppedProgramIsHiddenAndShownWithoutHoldingThePress)
     EXPECT_TRUE(xterm.Process().IsStopped());   // the server did it all: the program never ran meanwhile
 }
 
+// A focus that reverts to none makes the server drop every key, the boss
+// key's too, until the window manager focuses another window (twm never
+// does; a busy marco lost a press of a flood so). The focus of a window a
+// press hides goes to none as the window goes where the window manager is
+// slow or absent; the press leaves it where keys still reach the grab.
+TEST_F(X11PressTest, HideOfTheFocusedWindowLeavesTheFocusWhereKeysReachTheGrab)
+{
+    ScanWithKeptWindow();
+    Window wnd = m_program.Create("Focused");
+    ::XSetInputFocus(m_program.GetDisplay(), wnd, RevertToNone, CurrentTime);
+    ::XSync(m_program.GetDisplay(), False);
+
+    // Read at once: a window manager may focus another window soon after.
+    Press();
+    Window focus = None;
+    int nRevert = 0;
+    ::XGetInputFocus(m_program.GetDisplay(), &focus, &nRevert);
+    EXPECT_TRUE(m_session.WaitFor([&] { return IsHidden(wnd); }));
+    EXPECT_NE(focus, static_cast<Window>(None));
+}
+
 // metacity sets WM_STATE Normal as it takes a window on, maps it when it
 // gets to it, and ignores the synthetic UnmapNotify of a withdrawal: a hide
 // in between unmaps nothing, and the window would come on screen after the
