@@ -379,6 +379,11 @@ std::string CXSession::Describe(Window window)
 
 std::set<Window> CXSession::ManagerWindowsShown()
 {
+    return ManagerWindows(true);
+}
+
+std::set<Window> CXSession::ManagerWindows(bool bMappedOnly)
+{
     std::set<Window> setShown;
     std::vector<unsigned long> vecCheck = CardinalsProperty(m_root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     if (vecCheck.empty())
@@ -389,7 +394,7 @@ std::set<Window> CXSession::ManagerWindowsShown()
     for (Window child : Children(m_root)) {
         std::vector<Window> vecClients;
         AddClientsInside(child, setListed, vecClients);
-        if ((child & ~nMask) == (vecCheck[0] & ~nMask) && vecClients.empty() && IsMappedNow(child))
+        if ((child & ~nMask) == (vecCheck[0] & ~nMask) && vecClients.empty() && (!bMappedOnly || IsMappedNow(child)))
             setShown.insert(child);
     }
     return setShown;
