@@ -185,13 +185,21 @@ protected:
         }
         // The manager's own windows are no press's: none mapped or unmapped
         // by the pair, now that all of it is back. One the manager was still
-        // taking apart or filling at the first look (a busy metacity) is
-        // gone since, or holds a client: it was no window of its own.
-        std::set<Window> setManagerNow = m_session.ManagerWindows(), setManagerKept;
-        for (Window wnd : setManagerShown)
-            if (setManagerNow.count(wnd))
-                setManagerKept.insert(wnd);
-        EXPECT_EQ(m_session.ManagerWindowsShown(), setManagerKept);
+        // taking apart or filling at the first look was no window of its
+        // own: it comes to hold a client, or goes (a busy metacity unmaps
+        // the frame of a window gone, and destroys it later).
+        std::set<Window> setManagerKept;
+        auto fnManagerAsBefore = [&] {
+            std::set<Window> setManagerNow = m_session.ManagerWindows();
+            setManagerKept.clear();
+            for (Window wnd : setManagerShown)
+                if (setManagerNow.count(wnd))
+                    setManagerKept.insert(wnd);
+            return m_session.ManagerWindowsShown() == setManagerKept;
+        };
+        if (!m_session.WaitFor(fnManagerAsBefore)) {
+            EXPECT_EQ(m_session.ManagerWindowsShown(), setManagerKept);
+        }
         EXPECT_EQ(m_session.ActiveWindow(), wndActive);
         if (CurrentWm().bHonoursUserTime) {
             EXPECT_EQ(focus.Focused(), std::vector<Window>{wndActive});
