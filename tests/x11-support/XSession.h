@@ -90,7 +90,7 @@ public:
     // the client that made its _NET_SUPPORTING_WM_CHECK window. None without
     // an EWMH window manager.
     std::set<Window> ManagerWindowsShown();
-    std::set<Window> ManagerWindows(bool bMappedOnly = false);   // mapped or not
+    std::set<Window> ManagerWindows(bool bMappedOnly = false);   // the same, mapped or not
     // Those of the given windows that are shown, in their stacking order, top first.
     std::vector<Window> StackedTopFirst(const std::vector<Window>& vecWindows);
     // The top one of those on screen, leaving out override-redirect windows
