@@ -25,7 +25,7 @@ bool IsClientState(xcb_connection_t* pConnection, xcb_get_property_cookie_t cook
 {
     std::vector<std::uint32_t> vecState;
     ReadValues(pConnection, cookie, vecState);
-    return !vecState.empty() && (vecState[0] == kNormalState || vecState[0] == kIconicState);
+    return IsManagedWmState(vecState);
 }
 
 }   // namespace

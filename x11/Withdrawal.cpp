@@ -20,24 +20,35 @@ bool HasAtom(const std::vector<std::uint32_t>& vecAtoms, xcb_atom_t atom)
     return std::find(vecAtoms.begin(), vecAtoms.end(), atom) != vecAtoms.end();
 }
 
-template <typename T> CReply<T> Checked(T* pReply, xcb_generic_error_t* pError)
+// A reply, or none where the request failed (a window gone): the error is
+// dropped here, not left for the connection's event queue.
+template <typename T, typename C>
+CReply<T> ReadReply(T* (*fnReply)(xcb_connection_t*, C, xcb_generic_error_t**), xcb_connection_t* pConnection, C cookie)
 {
+    xcb_generic_error_t* pError = nullptr;
+    T* pReply = fnReply(pConnection, cookie, &pError);
     std::free(pError);
     return CReply<T>(pReply);
 }
 
 CReply<xcb_get_geometry_reply_t> ReadGeometry(xcb_connection_t* pConnection, xcb_get_geometry_cookie_t cookie)
 {
-    xcb_generic_error_t* pError = nullptr;
-    xcb_get_geometry_reply_t* pReply = xcb_get_geometry_reply(pConnection, cookie, &pError);
-    return Checked(pReply, pError);
+    return ReadReply(xcb_get_geometry_reply, pConnection, cookie);
 }
 
 CReply<xcb_query_tree_reply_t> ReadTree(xcb_connection_t* pConnection, xcb_query_tree_cookie_t cookie)
 {
-    xcb_generic_error_t* pError = nullptr;
-    xcb_query_tree_reply_t* pReply = xcb_query_tree_reply(pConnection, cookie, &pError);
-    return Checked(pReply, pError);
+    return ReadReply(xcb_query_tree_reply, pConnection, cookie);
+}
+
+CReply<xcb_get_window_attributes_reply_t> ReadAttributes(xcb_connection_t* pConnection, xcb_get_window_attributes_cookie_t cookie)
+{
+    return ReadReply(xcb_get_window_attributes_reply, pConnection, cookie);
+}
+
+CReply<xcb_translate_coordinates_reply_t> ReadTranslation(xcb_connection_t* pConnection, xcb_translate_coordinates_cookie_t cookie)
+{
+    return ReadReply(xcb_translate_coordinates_reply, pConnection, cookie);
 }
 
 // The place fields of a record: the frame's outer edges, the client's place on
@@ -66,9 +77,7 @@ bool ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t
     xcb_translate_coordinates_cookie_t translate = xcb_translate_coordinates(pConnection, wnd, wndRoot, 0, 0);
     xcb_query_tree_cookie_t tree = xcb_query_tree(pConnection, wnd);
     CReply<xcb_get_geometry_reply_t> pClient = ReadGeometry(pConnection, client);
-    xcb_generic_error_t* pError = nullptr;
-    xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, translate, &pError);
-    CReply<xcb_translate_coordinates_reply_t> pTranslate = Checked(pReply, pError);
+    CReply<xcb_translate_coordinates_reply_t> pTranslate = ReadTranslation(pConnection, translate);
     CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, tree);
     if (!pClient || !pTranslate || !pTree || (bInFrameOnly && pTree->parent == wndRoot))
         return false;
@@ -141,9 +150,7 @@ std::vector<CWithdrawalRecord> ReadPlacesInFrames(xcb_connection_t* pConnection,
     for (std::size_t i = 0; i < vecAsked.size(); ++i) {
         CReply<xcb_get_geometry_reply_t> pClient = ReadGeometry(pConnection, vecAsked[i].client);
         CReply<xcb_get_geometry_reply_t> pFrame = ReadGeometry(pConnection, vecAsked[i].frame);
-        xcb_generic_error_t* pError = nullptr;
-        xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecAsked[i].translate, &pError);
-        CReply<xcb_translate_coordinates_reply_t> pTranslate = Checked(pReply, pError);
+        CReply<xcb_translate_coordinates_reply_t> pTranslate = ReadTranslation(pConnection, vecAsked[i].translate);
         if (pClient && pFrame && pTranslate && vecFramed[i].first != vecFramed[i].second)
             SetPlace(*pFrame, *pClient, *pTranslate, vecPlaces[i]);
     }
@@ -232,9 +239,7 @@ void WithdrawOnceMapped(const CWithdrawalContext& context, xcb_connection_t* pCo
     for (;;) {
         xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(pConnection, wnd);
         xcb_get_property_cookie_t wmState = AskProperty(pConnection, wnd, context.atoms[kWmState], XCB_ATOM_ANY, 1);
-        xcb_generic_error_t* pError = nullptr;
-        xcb_get_window_attributes_reply_t* pReply = xcb_get_window_attributes_reply(pConnection, attributes, &pError);
-        CReply<xcb_get_window_attributes_reply_t> pAttributes = Checked(pReply, pError);
+        CReply<xcb_get_window_attributes_reply_t> pAttributes = ReadAttributes(pConnection, attributes);
         std::vector<std::uint32_t> vecWmState;
         ReadValues(pConnection, wmState, vecWmState);
         if (!pAttributes || vecWmState.empty() || vecWmState[0] != kNormalState)
@@ -387,20 +392,17 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
     for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
         CTakingOn& taking = vecTakingOn[i];
         CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, vecAsked[i].tree);
-        xcb_generic_error_t* pError = nullptr;
-        xcb_get_window_attributes_reply_t* pReply = xcb_get_window_attributes_reply(pConnection, vecAsked[i].attributes, &pError);
-        CReply<xcb_get_window_attributes_reply_t> pAttributes = Checked(pReply, pError);
+        CReply<xcb_get_window_attributes_reply_t> pAttributes = ReadAttributes(pConnection, vecAsked[i].attributes);
         std::vector<std::uint32_t> vecWmState;
         ReadValues(pConnection, vecAsked[i].wmState, vecWmState);
         if (!pTree || !pAttributes)
             continue;   // gone
-        bool bTakenOn = pTree->parent != context.wndRoot ||
-            (!vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState));
-        bool bOnDesktop = taking.nDesktop == kAllDesktops || vecCurrent.empty() || taking.nDesktop == vecCurrent[0];
-        bool bOnScreen = !taking.bIconic && bOnDesktop;
         // A minimised window is done with once its WM_STATE says which
         // way the window manager took it.
-        bool bStated = !vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState);
+        bool bStated = IsManagedWmState(vecWmState);
+        bool bTakenOn = pTree->parent != context.wndRoot || bStated;
+        bool bOnDesktop = taking.nDesktop == kAllDesktops || vecCurrent.empty() || taking.nDesktop == vecCurrent[0];
+        bool bOnScreen = !taking.bIconic && bOnDesktop;
         bool bDone = bTakenOn && (bOnScreen ? pAttributes->map_state == XCB_MAP_STATE_VIEWABLE : !taking.bIconic || !bOnDesktop || bStated);
         bAllDone = bAllDone && bDone;
         if (bDone && taking.bIconic && bOnDesktop)
@@ -432,9 +434,7 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
     bool bFirstSeen = false;
     for (std::size_t i = 0; i < vecTakingOn.size(); ++i) {
         CTakingOn& taking = vecTakingOn[i];
-        xcb_generic_error_t* pError = nullptr;
-        xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(pConnection, vecPlaces[i], &pError);
-        CReply<xcb_translate_coordinates_reply_t> pPlace = Checked(pReply, pError);
+        CReply<xcb_translate_coordinates_reply_t> pPlace = ReadTranslation(pConnection, vecPlaces[i]);
         CReply<xcb_get_geometry_reply_t> pSize = ReadGeometry(pConnection, vecSizes[i]);
         std::vector<std::uint32_t> vecDesktop;
         ReadValues(pConnection, vecDesktops[i], vecDesktop);

@@ -14,6 +14,11 @@
 
 // ICCCM's states of a window: WM_HINTS' initial state, WM_STATE.
 const std::uint32_t kNormalState = 1, kIconicState = 3;
+// A WM_STATE that says a window manager has the window (ICCCM 4.1.3.1).
+inline bool IsManagedWmState(const std::vector<std::uint32_t>& vecWmState)
+{
+    return !vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState);
+}
 
 struct CWithdrawalRecord
 {
