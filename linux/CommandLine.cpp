@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "res/VersionInfo.h"
 
@@ -18,10 +19,6 @@ const char kSummary[] =
 
 bool CCommandLine::Parse(int& argc, char**& argv)
 {
-    // The window-hiding logic speaks Xlib on GDK's connection: no other GDK
-    // backend will do. Under Wayland that is Xwayland's display.
-    gdk_set_allowed_backends("x11");
-
     gboolean bVersion = FALSE;
     const GOptionEntry entries[] = {
         {"version", 0, 0, G_OPTION_ARG_NONE, &bVersion, "Print the version and exit", nullptr},
@@ -60,8 +57,28 @@ bool CCommandLine::Parse(int& argc, char**& argv)
         return false;
     }
 
+    // GTK opens the display of the session's own kind: the X11 session's
+    // hiding logic speaks Xlib on GDK's connection, a Wayland one talks to its
+    // compositor beside a dialog that is a window of that compositor.
+    m_pSession = ChooseSession(CSessionEnvironment::FromProcess());
+    if (!m_pSession) {
+        std::fprintf(stderr,
+                     "%s: this Wayland compositor is not supported (XDG_CURRENT_DESKTOP=\"%s\").\n"
+                     "%s runs on X11, and on Wayland under these compositors only: %s.\n",
+                     g_get_prgname(), g_getenv("XDG_CURRENT_DESKTOP") ? g_getenv("XDG_CURRENT_DESKTOP") : "", g_get_prgname(),
+                     SupportedCompositors().c_str());
+        m_nExitCode = kExitNoDisplay;
+        return false;
+    }
+    gdk_set_allowed_backends(m_pSession->pszGdkBackend);
     if (!gtk_init_check(&argc, &argv))
     {
+        if (std::strcmp(m_pSession->pszGdkBackend, "wayland") == 0) {
+            std::fprintf(stderr, "%s: cannot open the Wayland display \"%s\" of the %s session.\n", g_get_prgname(),
+                         g_getenv("WAYLAND_DISPLAY"), m_pSession->pszName);
+            m_nExitCode = kExitNoDisplay;
+            return false;
+        }
         const char* pszDisplay = gdk_get_display_arg_name();   // --display, or null
         if (!pszDisplay)
             pszDisplay = g_getenv("DISPLAY");
@@ -70,9 +87,9 @@ bool CCommandLine::Parse(int& argc, char**& argv)
         else
             std::fprintf(stderr, "%s: no X display: $DISPLAY is not set.\n", g_get_prgname());
         std::fprintf(stderr,
-                     "%s runs on X11 only: its boss key is a key grab on the X server's root window.\n"
-                     "Under Wayland it needs Xwayland; a Wayland session without Xwayland is not supported.\n",
-                     g_get_prgname());
+                     "%s runs on X11, and on Wayland under these compositors: %s.\n"
+                     "A Wayland session of another compositor is not supported, with Xwayland or without.\n",
+                     g_get_prgname(), SupportedCompositors().c_str());
         m_nExitCode = kExitNoDisplay;
         return false;
     }

@@ -3,6 +3,8 @@
 // options (--display, --class, ...), --version and --help. No option changes
 // what the program does: it keeps no settings.
 
+#include "SessionChoice.h"
+
 class CCommandLine
 {
 public:
@@ -11,9 +13,11 @@ public:
     static const int kExitNoDisplay = 1;
 
     // Takes GTK's options and ours out of argc and argv, answers --version
-    // and --help, and opens the X display. False when the process is to end
-    // here, with m_nExitCode; the reason is on stdout or stderr.
+    // and --help, chooses the session (linux/SessionChoice.h) and opens its
+    // display. False when the process is to end here, with m_nExitCode; the
+    // reason is on stdout or stderr.
     bool Parse(int& argc, char**& argv);
 
     int m_nExitCode = 0;
+    const CSessionKind* m_pSession = nullptr;   // once parsed
 };

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
+
 #include "CommandLine.h"
 #include "VelmoraDlg.h"
 
@@ -16,7 +18,8 @@ bool CVelmoraApp::InitInstance(int& argc, char**& argv)
         return false;
     }
 
-    CVelmoraDlg dlg;
+    std::unique_ptr<CSession> pSession = cmdLine.m_pSession->pfnNew();
+    CVelmoraDlg dlg(*pSession);
     dlg.DoModal();
     return false;
 }

@@ -1,25 +1,29 @@
 #!/bin/bash
-# velmora's command line, with no X display: --version and --help answer,
-# what it does not know is refused, and without a display it ends with the
-# reason and a non-zero exit code, not a GTK warning.
+# velmora's command line, with no display: --version and --help answer,
+# what it does not know is refused, and without a display, or under a
+# Wayland compositor it has no session for, it ends with the reason and a
+# non-zero exit code, not a GTK warning.
 #
 #   command_line_test.sh VELMORA VERSION
 set -u
 [ $# -eq 2 ] || { echo "usage: $0 VELMORA VERSION" >&2; exit 2; }
 velmora=$1 version=$2
 
-# name | exit code | stream | text the stream holds | DISPLAY (- unset) | arguments
+# name | exit code | stream | text the stream holds | environment (- none of the session's) | arguments
 cases=(
     "version|0|out|velmora $version|-|--version"
-    "version with a display that is not there|0|out|velmora $version|/nonexistent/velmora:0|--version"
+    "version with a display that is not there|0|out|velmora $version|DISPLAY=/nonexistent/velmora:0|--version"
     "help has the option of its own|0|out|--version |-|--help"
     "help has GTK's options|0|out|--display=DISPLAY|-|--help"
     "help has the summary|0|out|Alt+Q hides every titled top-level window|-|-h"
     "unknown option|2|err|Unknown option --no-such-option|-|--no-such-option"
     "argument|2|err|unexpected argument \"file\"|-|file"
     "no display|1|err|\$DISPLAY is not set|-|"
-    "no display says why|1|err|a Wayland session without Xwayland is not supported|-|"
-    "display that is not there|1|err|cannot open the X display \"/nonexistent/velmora:0\"|/nonexistent/velmora:0|"
+    "no display says where it runs|1|err|runs on X11, and on Wayland under these compositors:|-|"
+    "display that is not there|1|err|cannot open the X display \"/nonexistent/velmora:0\"|DISPLAY=/nonexistent/velmora:0|"
+    "another Wayland compositor|1|err|this Wayland compositor is not supported (XDG_CURRENT_DESKTOP=\"weston\")|WAYLAND_DISPLAY=wayland-velmora-test XDG_CURRENT_DESKTOP=weston|"
+    "another Wayland compositor says where it runs|1|err|runs on X11, and on Wayland under these compositors only:|WAYLAND_DISPLAY=wayland-velmora-test|"
+    "another Wayland compositor with Xwayland|1|err|this Wayland compositor is not supported|WAYLAND_DISPLAY=wayland-velmora-test DISPLAY=/nonexistent/velmora:0|"
     "display option that is not there|1|err|cannot open the X display \"/nonexistent/velmora:1\"|-|--display=/nonexistent/velmora:1"
 )
 
@@ -27,9 +31,10 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 for c in "${cases[@]}"; do
-    IFS='|' read -r name rc stream text display args <<<"$c"
-    env=(env -u DISPLAY WAYLAND_DISPLAY=wayland-velmora-test)
-    [ "$display" = - ] || env+=(DISPLAY="$display")
+    IFS='|' read -r name rc stream text environment args <<<"$c"
+    env=(env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CURRENT_DESKTOP -u SWAYSOCK)
+    # shellcheck disable=SC2206  # the variables are split on spaces
+    [ "$environment" = - ] || env+=($environment)
     # shellcheck disable=SC2086  # the arguments are split on spaces
     "${env[@]}" "$velmora" $args >"$tmp/out" 2>"$tmp/err" </dev/null
     got=$?

@@ -21,6 +21,7 @@
 #include "linux/DialogTemplate.h"
 #include "linux/GtkWhitelist.h"
 #include "linux/VelmoraDlg.h"
+#include "linux/X11Session.h"
 #include "res/DialogLayout.h"
 #include "res/resource.h"
 #include "tests/sim/FindTitleCases.h"
@@ -144,11 +145,19 @@ auto CaseName = [](const testing::TestParamInfo<FindTitleCase>& param) { return 
 INSTANTIATE_TEST_SUITE_P(Shared, GtkFindTitle, testing::ValuesIn(FindTitleCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Linux, GtkFindTitle, testing::ValuesIn(LinuxFindTitleCases()), CaseName);
 
-// The dialog as it opens, looked at from inside once its loop runs, then
-// closed as Esc would.
-class CInspectedDlg : public CVelmoraDlg
+// The X11 session, made before the dialog that is given it.
+struct CX11SessionHolder
+{
+    CX11Session m_x11Session;
+};
+
+// The dialog as it opens in the X11 session, looked at from inside once its
+// loop runs, then closed as Esc would.
+class CInspectedDlg : private CX11SessionHolder, public CVelmoraDlg
 {
 public:
+    CInspectedDlg() : CVelmoraDlg(m_x11Session) {}
+
     std::function<void(CInspectedDlg&)> m_fnInspect;
 
 protected:
