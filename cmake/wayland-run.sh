@@ -1,0 +1,178 @@
+#!/bin/bash
+# Runs a program inside a headless Wayland compositor of its own, in a D-Bus
+# session of its own, and gives back the program's exit code.
+#
+#   wayland-run.sh --mode NAME [--] PROGRAM [ARGS...]   NAME runs the session
+#   wayland-run.sh --list                               the names, one a line
+#
+# NAME is one of kModes below. Compositors refuse to run as root, or run
+# badly: run as root (as CI does), the script makes an unprivileged user of
+# its own, kUser, once, and runs everything below as that user; the program
+# and what it reads must be readable by everyone. Each run has its own
+# $XDG_RUNTIME_DIR and $HOME in a temporary directory, its own session bus
+# (dbus-run-session), and a compositor started there with a configuration
+# of its own. The program starts once the compositor answers (each mode
+# says how it knows), and sees in its environment:
+#
+#   VELMORA_WAYLAND_MODE   the mode's name
+#   WAYLAND_DISPLAY        the compositor's socket, in XDG_RUNTIME_DIR
+#   DISPLAY                its Xwayland, where the mode has one
+#   XDG_CURRENT_DESKTOP    as the compositor's own session sets it
+#   SWAYSOCK               sway's IPC socket (sway)
+#
+# The program's output is streamed as it runs; the compositor writes to a
+# log file, printed when it or the program fails. The compositor is stopped
+# by its process id at the end, and the temporary directory removed.
+set -u
+
+readonly kModes=(sway)   # kwin, gnome: add yours here and a case in start_compositor
+readonly kUser=velmora-test
+readonly kStartSeconds=30   # a compositor starts in a few seconds on a busy 2-core machine
+
+usage() {
+    local IFS='|'
+    echo "usage: $0 --mode [${kModes[*]}] [--] PROGRAM [ARGS...] | --list" >&2
+    exit 2
+}
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+script=$here/$(basename "${BASH_SOURCE[0]}")
+
+# As root: the user, made once (runs side by side make it one at a time),
+# then the same again as that user.
+become_user() {
+    (
+        flock 9
+        id -u "$kUser" >/dev/null 2>&1 ||
+            useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$kUser" ||
+            { echo "wayland-run: could not make the user $kUser" >&2; exit 1; }
+    ) 9>/tmp/velmora-wayland-run-user.lock || exit 1
+    # Its output goes to the caller's: the files are opened by the caller.
+    exec setpriv --reuid="$kUser" --regid="$kUser" --init-groups --reset-env -- \
+        env PATH="$PATH" LANG="${LANG:-C.UTF-8}" "$script" "$@"
+}
+
+mode=
+inside=
+case "${1:-}" in
+    --mode)
+        for known in "${kModes[@]}"; do
+            [ "${2:-}" = "$known" ] && mode=$2
+        done
+        [ -n "$mode" ] || usage
+        shift 2
+        ;;
+    --inside) mode=$2; inside=1; shift 2 ;;   # as the user, inside the session bus
+    --list) printf '%s\n' "${kModes[@]}"; exit 0 ;;
+    *) usage ;;
+esac
+[ "${1:-}" = -- ] && shift
+[ $# -gt 0 ] || usage
+
+if [ "$(id -u)" -eq 0 ]; then
+    become_user --mode "$mode" -- "$@"
+fi
+
+source "$here/xvfb.sh"   # wait_until
+
+if [ -z "$inside" ]; then
+    # A session bus of the run's own, ended with it; the rest runs inside.
+    command -v dbus-run-session >/dev/null || { echo "wayland-run: dbus-run-session is not installed" >&2; exit 1; }
+    exec dbus-run-session -- "$script" --inside "$mode" -- "$@"
+fi
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/wayland-run.XXXXXX")
+chmod 700 "$tmp"
+mkdir -m 700 "$tmp/runtime" "$tmp/home"
+export XDG_RUNTIME_DIR=$tmp/runtime HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config VELMORA_WAYLAND_MODE=$mode
+unset WAYLAND_DISPLAY DISPLAY SWAYSOCK XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
+compositor_pid=
+program_pid=
+
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null && wait "$compositor_pid" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+print_logs() {
+    for log in "$tmp"/*.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
+    done
+}
+
+fail() {
+    echo "wayland-run: $1" >&2
+    print_logs
+    exit 1
+}
+
+# The environment the compositor gives its clients, which it writes to
+# $tmp/session.env once it runs them (a line NAME=VALUE each).
+session_started() {
+    [ -s "$tmp/session.env" ] && grep -q '^END$' "$tmp/session.env"
+}
+
+# Starts the compositor named in $mode in the background, setting
+# compositor_pid; it writes its clients' environment to $tmp/session.env.
+start_compositor() {
+    case "$mode" in
+        sway)
+            # Headless, no input devices (the tests bring a virtual
+            # keyboard), software rendering; one output of a fixed size,
+            # Xwayland started with it, no bar, the focus where programs and
+            # velmora put it rather than under the pointer.
+            export SWAYSOCK=$XDG_RUNTIME_DIR/sway-ipc.sock
+            cat >"$tmp/sway.config" <<EOF
+output HEADLESS-1 mode 1280x800 position 0 0
+xwayland force
+focus_follows_mouse no
+default_border normal
+exec sh -c 'env | grep -E "^(WAYLAND_DISPLAY|DISPLAY|SWAYSOCK)=" >"$tmp/session.env.part"; echo XDG_CURRENT_DESKTOP=sway >>"$tmp/session.env.part"; echo END >>"$tmp/session.env.part"; mv "$tmp/session.env.part" "$tmp/session.env"'
+EOF
+            WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 \
+                sway -c "$tmp/sway.config" </dev/null >"$tmp/sway.log" 2>&1 &
+            ;;
+        # kwin) ... ;;   the kwin helper's mode
+        # gnome) ... ;;  the gnome helper's mode
+    esac
+    compositor_pid=$!
+}
+
+# Whether the compositor's own clients see it answer.
+compositor_answers() {
+    case "$mode" in
+        sway) swaymsg -t get_version >/dev/null 2>&1 ;;
+    esac
+}
+
+# sway starts Xwayland with "xwayland force"; its display takes
+# connections shortly after sway runs its exec lines.
+xwayland_answers() {
+    [ -z "${DISPLAY:-}" ] || xdpyinfo >/dev/null 2>&1
+}
+
+start_compositor
+wait_until "$kStartSeconds" "$compositor_pid" session_started ||
+    fail "$mode did not start its clients within ${kStartSeconds}s, or exited"
+while IFS= read -r line; do
+    [ "$line" = END ] || export "${line?}"
+done <"$tmp/session.env"
+wait_until "$kStartSeconds" "$compositor_pid" compositor_answers ||
+    fail "$mode did not answer within ${kStartSeconds}s, or exited"
+wait_until "$kStartSeconds" "$compositor_pid" xwayland_answers ||
+    fail "$mode's Xwayland ($DISPLAY) did not take connections within ${kStartSeconds}s"
+
+"$@" &
+program_pid=$!
+wait "$program_pid"
+rc=$?
+program_pid=
+if [ $rc -ne 0 ]; then
+    echo "wayland-run: $1 exited with $rc" >&2
+    print_logs
+fi
+exit $rc
