@@ -119,10 +119,12 @@ start_wm() {
         xfwm4)
             # xfwm4 reads its settings over D-Bus (xfconf): a session bus of
             # its own, ended with the run.
-            dbus-daemon --session --fork --print-address=3 --print-pid=4 \
-                3>"$tmp/bus.address" 4>"$tmp/bus.pid" </dev/null >"$tmp/bus.log" 2>&1 || fail "no D-Bus session for xfwm4"
-            bus_pid=$(cat "$tmp/bus.pid")
-            export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus.address")
+            if [ -z "$bus_pid" ]; then
+                dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+                    3>"$tmp/bus.address" 4>"$tmp/bus.pid" </dev/null >"$tmp/bus.log" 2>&1 || fail "no D-Bus session for xfwm4"
+                bus_pid=$(cat "$tmp/bus.pid")
+                export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus.address")
+            fi
             xfwm4 --compositor=off
             ;;
         metacity) metacity ;;
@@ -224,18 +226,37 @@ EOF
 xvfb_start "$tmp/xvfb.log" "$tmp/display" || fail "Xvfb did not start"
 unset XAUTHORITY
 
-if [ -n "$wm" ]; then
+# Starts the window manager and waits until it has taken the probe on: 0
+# then, 1 when it exited first, 2 past the deadline.
+wm_up() {
     start_wm
     if [ "$wm" = openbox ]; then
-        wait_until "$kStartSeconds" "$wm_pid" wm_has_desktops ||
-            fail "openbox did not set up its desktops within ${kStartSeconds}s, or exited"
+        wait_until "$kStartSeconds" "$wm_pid" wm_has_desktops || return
     fi
     if [ "$wm" = herbstluftwm ]; then
-        wait_until "$kStartSeconds" "$wm_pid" wm_has_four_desktops ||
-            fail "herbstluftwm did not make its tags within ${kStartSeconds}s, or exited"
+        wait_until "$kStartSeconds" "$wm_pid" wm_has_four_desktops || return
     fi
-    wait_until "$kStartSeconds" "$wm_pid" probe_taken_on ||
-        fail "$wm took no window on within ${kStartSeconds}s, or exited"
+    wait_until "$kStartSeconds" "$wm_pid" probe_taken_on
+}
+
+if [ -n "$wm" ]; then
+    # A manager may end on an X error of its own as it starts (xfwm4 and
+    # herbstluftwm were seen to, busy): it is started once more, as a
+    # session would, and the log says so. A second end is a failure.
+    wm_up
+    status=$?
+    if [ $status -eq 1 ]; then
+        wait "$wm_pid"
+        echo "x11-run: $wm exited with $? as it started; starting it once more. Its log:" >&2
+        sed 's/^/    /' "$tmp/$wm.log" >&2
+        mv "$tmp/$wm.log" "$tmp/$wm-first-start.log"
+        # A new probe: the ended manager may have left WM_STATE on the old one.
+        [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null
+        probe_pid=
+        wm_up
+        status=$?
+    fi
+    [ $status -eq 0 ] || fail "$wm was not up (it took no window on) within ${kStartSeconds}s, or exited"
     kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null
     probe_pid=
     # twm and evilwm give the focus to the window the pointer enters, and a
