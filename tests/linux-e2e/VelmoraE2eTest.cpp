@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "WmAbilities.h"
@@ -63,19 +64,41 @@ CVelmora VelmoraE2eTest::StartVelmora()
 
 Window VelmoraE2eTest::WaitForClient(const std::string& strTitle, unsigned long nPid)
 {
-    Window found = None;
-    m_session.WaitFor([&] {
-        for (Window window : m_session.FindClients(strTitle)) {
-            if ((nPid == 0 || m_session.Pid(window) == nPid) && m_session.IsShown(window)) {
-                found = window;
-                return true;
-            }
+    return WaitForClients({strTitle}, kDeadline, nPid).front();
+}
+
+std::vector<Window> VelmoraE2eTest::WaitForClients(const std::vector<std::string>& vecTitles, std::chrono::milliseconds deadline,
+                                                   unsigned long nPid)
+{
+    // One walk and one read of the client list a look, whatever the number
+    // of titles: a walk a title made each look over 100 windows hundreds of
+    // round trips, which a busy manager taking them on answered slowly.
+    std::vector<Window> vecFound(vecTitles.size(), None);
+    auto fnAllUp = [&] {
+        std::vector<unsigned long> vecListed;
+        const bool bWm = m_session.HasWindowManager();
+        if (bWm)
+            vecListed = m_session.CardinalsProperty(m_session.Root(), "_NET_CLIENT_LIST", XA_WINDOW);
+        std::map<std::string, std::size_t> mapWanted;
+        for (std::size_t i = 0; i < vecTitles.size(); ++i)
+            if (vecFound[i] == None)
+                mapWanted.emplace(vecTitles[i], i);
+        for (Window window : m_session.Clients()) {
+            auto it = mapWanted.find(m_session.Title(window));
+            if (it == mapWanted.end() || (nPid != 0 && m_session.Pid(window) != nPid))
+                continue;
+            if (bWm ? std::find(vecListed.begin(), vecListed.end(), window) != vecListed.end() : m_session.IsShown(window))
+                vecFound[it->second] = window;
         }
-        return false;
-    });
-    if (found == None)
-        throw std::runtime_error("no window \"" + strTitle + "\" came up");
-    return found;
+        return std::find(vecFound.begin(), vecFound.end(), None) == vecFound.end();
+    };
+    if (!m_session.WaitFor(fnAllUp, deadline)) {
+        std::size_t nMissing = std::count(vecFound.begin(), vecFound.end(), None);
+        std::size_t nFirst = std::find(vecFound.begin(), vecFound.end(), None) - vecFound.begin();
+        throw std::runtime_error("no window \"" + vecTitles[nFirst] + "\" came up" +
+                                 (nMissing > 1 ? " (" + std::to_string(nMissing) + " of " + std::to_string(vecFound.size()) + " did not)" : ""));
+    }
+    return vecFound;
 }
 
 Window VelmoraE2eTest::StartClient(const std::vector<std::string>& vecArgs, const std::string& strTitle)
@@ -160,10 +183,10 @@ void VelmoraE2eTest::Press(const CVelmora& velmora)
     ASSERT_TRUE(m_session.Ping(velmora.dialog)) << "velmora did not come back from the press";
 }
 
-void VelmoraE2eTest::ExpectShown(const std::vector<Window>& vecWindows, const char* pszWhen)
+void VelmoraE2eTest::ExpectShown(const std::vector<Window>& vecWindows, const char* pszWhen, std::chrono::milliseconds deadline)
 {
     auto fnAll = [&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsShown(w); }); };
-    if (m_session.WaitFor(fnAll))
+    if (m_session.WaitFor(fnAll, deadline))
         return;
     std::string strOff;
     for (Window window : vecWindows)
@@ -172,10 +195,10 @@ void VelmoraE2eTest::ExpectShown(const std::vector<Window>& vecWindows, const ch
     ADD_FAILURE() << pszWhen << ", not shown:" << strOff;
 }
 
-void VelmoraE2eTest::ExpectWithdrawn(const std::vector<Window>& vecWindows, const char* pszWhen)
+void VelmoraE2eTest::ExpectWithdrawn(const std::vector<Window>& vecWindows, const char* pszWhen, std::chrono::milliseconds deadline)
 {
     auto fnAll = [&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window w) { return m_session.IsWithdrawn(w); }); };
-    if (m_session.WaitFor(fnAll))
+    if (m_session.WaitFor(fnAll, deadline))
         return;
     std::string strOn;
     for (Window window : vecWindows)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ protected:
     // A program whose window has the given title; waits until it is shown.
     Window StartClient(const std::vector<std::string>& vecArgs, const std::string& strTitle);
     Window WaitForClient(const std::string& strTitle, unsigned long nPid = 0);
+    // The windows of the titles, in their order, once every one is shown.
+    std::vector<Window> WaitForClients(const std::vector<std::string>& vecTitles, std::chrono::milliseconds deadline,
+                                       unsigned long nPid = 0);
     // A title no other test uses.
     std::string Unique(const std::string& strBase);
 
@@ -60,8 +64,8 @@ protected:
     std::vector<Window> MessageBoxWindows(const CProgram& program);
 
     // Waits until every window is shown (withdrawn); names those that are not.
-    void ExpectShown(const std::vector<Window>& vecWindows, const char* pszWhen);
-    void ExpectWithdrawn(const std::vector<Window>& vecWindows, const char* pszWhen);
+    void ExpectShown(const std::vector<Window>& vecWindows, const char* pszWhen, std::chrono::milliseconds deadline = kDeadline);
+    void ExpectWithdrawn(const std::vector<Window>& vecWindows, const char* pszWhen, std::chrono::milliseconds deadline = kDeadline);
 
     // The active window and the top of the stacking order, for messages.
     std::string Front();

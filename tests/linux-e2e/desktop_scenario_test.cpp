@@ -238,12 +238,13 @@ protected:
     }
 
     // A press hides every one of the windows, the next shows every one.
-    void ExpectPressPairFlips(const CVelmora& velmora, const std::vector<Window>& vecFlipped, const char* pszHide, const char* pszShow)
+    void ExpectPressPairFlips(const CVelmora& velmora, const std::vector<Window>& vecFlipped, const char* pszHide, const char* pszShow,
+                              std::chrono::milliseconds deadline = kDeadline)
     {
         Press(velmora);
-        ExpectWithdrawn(vecFlipped, pszHide);
+        ExpectWithdrawn(vecFlipped, pszHide, deadline);
         Press(velmora);
-        ExpectShown(vecFlipped, pszShow);
+        ExpectShown(vecFlipped, pszShow, deadline);
     }
 
     // Each window named with its state, and the window in front, for a
@@ -340,6 +341,12 @@ TEST_F(DesktopScenarioTest, ThirtyPressesInASecondLeaveEveryWindowShownAndInStep
     ExpectPressPairFlips(velmora, vecFlipped, "after the 31st press", "after the 32nd press");
 }
 
+// The slowest managers take 100 windows on in seconds: on two cores beside
+// two spinning loops awesome had them all up 12 s after Tk mapped them and
+// back 12 s after the show, fluxbox 9 s and 6 s (3 and 2.5 s herbstluftwm,
+// at most 1.3 s the others).
+const std::chrono::seconds kHundredWindowsDeadline(60);
+
 TEST_F(DesktopScenarioTest, OnePressHidesAHundredWindowsOfOneProgramAndTheNextShowsThemAll)
 {
     CVelmora velmora = StartScannedBesideAKeptXterm();
@@ -347,12 +354,13 @@ TEST_F(DesktopScenarioTest, OnePressHidesAHundredWindowsOfOneProgramAndTheNextSh
     const int kWindows = 100;
     std::string strPrefix = Unique("Tk window");
     m_vecPrograms.push_back(std::make_unique<CProgram>(TkWindows(strPrefix, kWindows)));
-    std::vector<Window> vecFlipped;
+    std::vector<std::string> vecTitles;
     for (int i = 0; i < kWindows; ++i)
-        vecFlipped.push_back(WaitForClient(TkWindowTitle(strPrefix, i)));
+        vecTitles.push_back(TkWindowTitle(strPrefix, i));
+    std::vector<Window> vecFlipped = WaitForClients(vecTitles, kHundredWindowsDeadline);
     vecFlipped.push_back(velmora.dialog);
 
-    ExpectPressPairFlips(velmora, vecFlipped, "after the press", "after the second press");
+    ExpectPressPairFlips(velmora, vecFlipped, "after the press", "after the second press", kHundredWindowsDeadline);
 }
 
 }   // namespace
