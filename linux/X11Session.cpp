@@ -42,6 +42,10 @@ CDesktop& CX11Session::Open(GtkWindow* pDialog, CSessionEvents& events)
 // No event reaches the dialog once its window is going.
 void CX11Session::Close()
 {
+    // What a show wrote on the windows for the window manager goes back to
+    // their programs before the dialog goes.
+    if (m_pDesktop)
+        m_pDesktop->FinishShowing();
     if (m_bFilterInstalled)
         gdk_window_remove_filter(nullptr, FilterRootEvent, this);
     m_bFilterInstalled = false;
@@ -86,6 +90,7 @@ GdkFilterReturn CX11Session::FilterRootEvent(GdkXEvent* pXEvent, GdkEvent*, gpoi
     const XEvent& event = *static_cast<XEvent*>(pXEvent);
     if (!pSession->m_pDesktop)
         return GDK_FILTER_CONTINUE;
+    pSession->m_pDesktop->OnRootEvent(event);
     if (pSession->m_pDesktop->OnMappingEvent(event))
         return GDK_FILTER_CONTINUE;   // GDK keeps its own keymap up to date from it too
     if (pSession->m_pKeepAbove && pSession->m_pKeepAbove->OnEvent(event) && !pSession->m_nKeepAboveIdle)

@@ -21,11 +21,16 @@ CReply<xcb_query_tree_reply_t> ReadTree(xcb_connection_t* pConnection, xcb_query
     return pTree;
 }
 
-bool IsClientState(xcb_connection_t* pConnection, xcb_get_property_cookie_t cookie)
+std::vector<std::uint32_t> ReadWmState(xcb_connection_t* pConnection, xcb_get_property_cookie_t cookie)
 {
     std::vector<std::uint32_t> vecState;
     ReadValues(pConnection, cookie, vecState);
-    return IsManagedWmState(vecState);
+    return vecState;
+}
+
+bool IsClientState(xcb_connection_t* pConnection, xcb_get_property_cookie_t cookie)
+{
+    return IsManagedWmState(ReadWmState(pConnection, cookie));
 }
 
 }   // namespace
@@ -70,16 +75,32 @@ std::vector<CFramedClient> ClientsInFrames(xcb_connection_t* pConnection, const 
     for (int nDepth = 0; nDepth < kMaxClientDepth && !vecLevel.empty(); ++nDepth) {
         std::vector<xcb_get_property_cookie_t> vecStates, vecHidden;
         std::vector<xcb_query_tree_cookie_t> vecTrees;
+        std::vector<xcb_get_window_attributes_cookie_t> vecAttributes;
         for (const CFramedClient& at : vecLevel) {
             vecStates.push_back(AskProperty(pConnection, at.wnd, atoms[kWmState], XCB_ATOM_ANY, 1));
             vecHidden.push_back(AskProperty(pConnection, at.wnd, atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, 1));
             vecTrees.push_back(xcb_query_tree(pConnection, at.wnd));
+            if (nDepth == 0)
+                vecAttributes.push_back(xcb_get_window_attributes(pConnection, at.wnd));
         }
         std::vector<CFramedClient> vecNext;
         for (std::size_t n = 0; n < vecLevel.size(); ++n) {
             std::vector<std::uint32_t> vecRecord;
             ReadValues(pConnection, vecHidden[n], vecRecord);
-            bool bClient = IsClientState(pConnection, vecStates[n]) || !vecRecord.empty();
+            std::vector<std::uint32_t> vecWmState = ReadWmState(pConnection, vecStates[n]);
+            bool bClient = IsManagedWmState(vecWmState) || !vecRecord.empty();
+            // A root's child in WM_STATE Normal that is not mapped is one its
+            // manager let go of: fluxbox leaves the state on a window whose
+            // program withdrew it as fluxbox took it on.
+            if (nDepth == 0) {
+                xcb_generic_error_t* pError = nullptr;
+                CReply<xcb_get_window_attributes_reply_t> pAttributes(
+                    xcb_get_window_attributes_reply(pConnection, vecAttributes[n], &pError));
+                std::free(pError);
+                if (vecRecord.empty() && !vecWmState.empty() && vecWmState[0] == kNormalState && pAttributes &&
+                    pAttributes->map_state == XCB_MAP_STATE_UNMAPPED)
+                    bClient = false;
+            }
             CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, vecTrees[n]);
             if (bClient) {
                 vecPerFrame[vecLevel[n].nFrame].push_back(vecLevel[n]);

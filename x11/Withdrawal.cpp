@@ -9,7 +9,6 @@ namespace {
 
 const std::uint32_t kStateRemove = 0;   // _NET_WM_STATE's action
 const std::uint32_t kAllDesktops = 0xFFFFFFFF;
-const std::chrono::milliseconds kTakeOnWait(kTakeOnWaitMs);
 const std::chrono::milliseconds kTakeOnPoll(2);
 // Frames nest a few deep at most (a window manager's frame, a toolkit's
 // decoration); this bounds the walk up from a client.
@@ -104,30 +103,40 @@ void KeepPlace(const CWithdrawalRecord& from, CWithdrawalRecord& record)
     record.nHeight = from.nHeight;
 }
 
-// The program's own value of each property a show writes for the window
-// manager, read together: one round trip.
-void SaveProperties(xcb_connection_t* pConnection, std::vector<CSavedProperty>& vecSaved)
+// The values of the properties, read together: one round trip.
+std::vector<CPropertyValue> ReadProperties(xcb_connection_t* pConnection, const std::vector<CSavedProperty>& vecSaved)
 {
     std::vector<xcb_get_property_cookie_t> vecCookies;
     for (const CSavedProperty& saved : vecSaved)
         vecCookies.push_back(AskProperty(pConnection, saved.wnd, saved.property, saved.type));
+    std::vector<CPropertyValue> vecValues(vecSaved.size());
     for (std::size_t i = 0; i < vecSaved.size(); ++i)
-        ReadValues(pConnection, vecCookies[i], vecSaved[i].vecValues, &vecSaved[i].bSet);
+        ReadValues(pConnection, vecCookies[i], vecValues[i].vecValues, &vecValues[i].bSet);
+    return vecValues;
 }
 
-CSavedProperty Saved(xcb_window_t wnd, xcb_atom_t property, xcb_atom_t type)
+CSavedProperty Saved(xcb_window_t wnd, xcb_atom_t property, xcb_atom_t type, bool bFlagsFirst)
 {
     CSavedProperty saved;
     saved.wnd = wnd;
     saved.property = property;
     saved.type = type;
+    saved.bFlagsFirst = bFlagsFirst;
     return saved;
 }
 
-void GiveBack(const CSavedProperty& saved, CRequestBatch& batch)
+// What the show wrote, into the batch and kept beside the program's own.
+void Write(CSavedProperty& saved, const std::vector<std::uint32_t>& vecValues, CRequestBatch& batch)
 {
-    if (saved.bSet)
-        batch.ChangeProperty(saved.wnd, saved.property, saved.type, saved.vecValues);
+    saved.written.bSet = true;
+    saved.written.vecValues = vecValues;
+    batch.ChangeProperty(saved.wnd, saved.property, saved.type, vecValues);
+}
+
+void Put(const CSavedProperty& saved, const CPropertyValue& value, CRequestBatch& batch)
+{
+    if (value.bSet)
+        batch.ChangeProperty(saved.wnd, saved.property, saved.type, value.vecValues);
     else
         batch.DeleteProperty(saved.wnd, saved.property);
 }
@@ -273,8 +282,8 @@ void WithdrawOnceMapped(const CWithdrawalContext& context, xcb_connection_t* pCo
 // to, and the press alone says which one comes to the front. The time is
 // read from the window that _NET_WM_USER_TIME_WINDOW names when there is one
 // (GTK's), so it goes there too.
-void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, CRequestBatch& batch,
-                   std::vector<CTakingOn>& vecTakingOn)
+std::uint32_t MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, CRequestBatch& batch,
+                            std::vector<CTakingOn>& vecTakingOn)
 {
     xcb_connection_t* pConnection = batch.Connection();
     const CWithdrawalRecord& record = info.withdrawal;
@@ -296,30 +305,31 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
         taking.bIconic = bIconic;
         taking.nDesktop = bKept && record.bHasDesktop ? record.nDesktop : kAllDesktops;
 
-        std::vector<CSavedProperty> vecSaved = {Saved(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS),
-                                                Saved(wnd, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS)};
+        std::vector<CSavedProperty> vecSaved = {Saved(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, true),
+                                                Saved(wnd, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, true)};
         if (context.bManaged) {
-            vecSaved.push_back(Saved(wnd, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL));
+            vecSaved.push_back(Saved(wnd, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL, false));
             xcb_window_t wndTime = ReadWindowProperty(pConnection, wnd, context.atoms[kNetWmUserTimeWindow]);
             if (wndTime != XCB_WINDOW_NONE && wndTime != wnd)
-                vecSaved.push_back(Saved(wndTime, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL));
+                vecSaved.push_back(Saved(wndTime, context.atoms[kNetWmUserTime], XCB_ATOM_CARDINAL, false));
         }
-        SaveProperties(pConnection, vecSaved);
-        const std::vector<std::uint32_t>& vecHints = vecSaved[0].vecValues;
-        const std::vector<std::uint32_t>& vecNormalHints = vecSaved[1].vecValues;
+        std::vector<CPropertyValue> vecOwn = ReadProperties(pConnection, vecSaved);
+        for (std::size_t i = 0; i < vecSaved.size(); ++i)
+            vecSaved[i].own = vecOwn[i];
+        const std::vector<std::uint32_t>& vecHints = vecSaved[0].own.vecValues;
+        const std::vector<std::uint32_t>& vecNormalHints = vecSaved[1].own.vecValues;
 
         if (bKept) {
             batch.ChangeProperty(wnd, context.atoms[kNetWmState], XCB_ATOM_ATOM, record.vecState);
             if (record.bHasDesktop)
                 batch.ChangeProperty(wnd, context.atoms[kNetWmDesktop], XCB_ATOM_CARDINAL, {record.nDesktop});
-            batch.ChangeProperty(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, HintsWithInitialState(vecHints, record.bIconic));
             info.vecState = record.vecState;
-        } else if (bIconic) {
-            batch.ChangeProperty(wnd, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, HintsWithInitialState(vecHints, true));
         }
+        if (bKept || bIconic)
+            Write(vecSaved[0], HintsWithInitialState(vecHints, bKept ? record.bIconic : true), batch);
         if (bPlaced) {
             CClientPlace place = ClientPlaceForFrame(record, vecNormalHints);
-            batch.ChangeProperty(wnd, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, NormalHintsWithUserPlace(vecNormalHints, record, place));
+            Write(vecSaved[1], NormalHintsWithUserPlace(vecNormalHints, record, place), batch);
             // The window is the root's child again, unmapped: the window
             // manager passes the configure on, and places the frame by it.
             const std::uint32_t values[4] = {static_cast<std::uint32_t>(place.nX), static_cast<std::uint32_t>(place.nY), record.nWidth,
@@ -335,15 +345,11 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
             taking.nRequestX = place.nX;
             taking.nRequestY = place.nY;
         }
+        for (std::size_t i = 2; i < vecSaved.size(); ++i)
+            Write(vecSaved[i], {0}, batch);
         // What the show leaves as it is needs no giving back.
-        if (!bPlaced)
-            vecSaved.erase(vecSaved.begin() + 1);
-        if (!bKept && !bIconic)
-            vecSaved.erase(vecSaved.begin());
-        for (const CSavedProperty& saved : vecSaved) {
-            if (saved.property == context.atoms[kNetWmUserTime])
-                batch.ChangeProperty(saved.wnd, saved.property, XCB_ATOM_CARDINAL, {0});
-        }
+        vecSaved.erase(std::remove_if(vecSaved.begin(), vecSaved.end(), [](const CSavedProperty& saved) { return !saved.written.bSet; }),
+                       vecSaved.end());
         taking.vecSaved.swap(vecSaved);
         vecTakingOn.push_back(taking);
     }
@@ -352,7 +358,11 @@ void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowI
         info.bHiddenByUs = false;
         info.withdrawal = CWithdrawalRecord();
     }
-    batch.Add(xcb_map_window_checked(pConnection, wnd));
+    xcb_void_cookie_t map = xcb_map_window_checked(pConnection, wnd);
+    batch.Add(map);
+    if (!vecTakingOn.empty() && vecTakingOn.back().wnd == wnd)
+        vecTakingOn.back().nMapSequence = map.sequence;
+    return map.sequence;
 }
 
 // A window manager has taken a window on once it has reparented it into its
@@ -397,6 +407,12 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
         ReadValues(pConnection, vecAsked[i].wmState, vecWmState);
         if (!pTree || !pAttributes)
             continue;   // gone
+        // Put away again by its program: the window manager lets go of it
+        // or never takes it on, and there is nothing to wait for.
+        if (taking.bWithdrawnByProgram) {
+            vecLive.push_back(std::move(taking));
+            continue;
+        }
         // A minimised window is done with once its WM_STATE says which
         // way the window manager took it.
         bool bStated = IsManagedWmState(vecWmState);
@@ -438,7 +454,7 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
         CReply<xcb_get_geometry_reply_t> pSize = ReadGeometry(pConnection, vecSizes[i]);
         std::vector<std::uint32_t> vecDesktop;
         ReadValues(pConnection, vecDesktops[i], vecDesktop);
-        bool bElsewhere = taking.bHasPlace && pPlace && pSize &&
+        bool bElsewhere = !taking.bWithdrawnByProgram && taking.bHasPlace && pPlace && pSize &&
             (pPlace->dst_x != taking.nX || pPlace->dst_y != taking.nY || pSize->width != taking.nWidth || pSize->height != taking.nHeight);
         bFirstSeen = bFirstSeen || (bElsewhere && !taking.bSeenElsewhere);
         taking.bSeenElsewhere = bElsewhere;
@@ -446,10 +462,19 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
         // herbstluftwm takes every window on onto the tag shown, whatever
         // its _NET_WM_DESKTOP says, fvwm onto the desktop below the one it
         // names: it is moved back as a pager would.
-        vecOffDesktop.push_back(taking.nDesktop != kAllDesktops && !vecDesktop.empty() && vecDesktop[0] != taking.nDesktop);
+        vecOffDesktop.push_back(!taking.bWithdrawnByProgram && taking.nDesktop != kAllDesktops && !vecDesktop.empty() &&
+                                vecDesktop[0] != taking.nDesktop);
     }
     if (bFirstSeen && !bAll)
         return;
+
+    // What the program wrote meanwhile stays (x11/WithdrawalRecord.h,
+    // GivenBack): read as it is now, all together.
+    std::vector<CSavedProperty> vecAllSaved;
+    for (const CTakingOn& taking : vecTakingOn)
+        vecAllSaved.insert(vecAllSaved.end(), taking.vecSaved.begin(), taking.vecSaved.end());
+    std::vector<CPropertyValue> vecNow = ReadProperties(pConnection, vecAllSaved);
+    std::size_t nSaved = 0;
 
     CRequestBatch batch(pConnection);
     for (xcb_window_t wnd : vecToIconify) {
@@ -478,9 +503,15 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
                     values));
             }
         }
-        for (const CSavedProperty& saved : taking.vecSaved)
-            GiveBack(saved, batch);
-        if (!taking.bAttention) {
+        // An attention mark of the window manager's is taken off, not one
+        // that follows the program's own urgency flag.
+        bool bUrgent = false;
+        for (const CSavedProperty& saved : taking.vecSaved) {
+            CPropertyValue back = GivenBack(saved.own, saved.written, vecNow[nSaved++], saved.bFlagsFirst);
+            Put(saved, back, batch);
+            bUrgent = bUrgent || (saved.property == XCB_ATOM_WM_HINTS && IsUrgent(back.vecValues));
+        }
+        if (!taking.bAttention && !bUrgent && !taking.bWithdrawnByProgram) {
             const std::uint32_t data[5] = {kStateRemove, context.atoms[kNetWmStateDemandsAttention], 0, kSourcePager, 0};
             batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetWmState], data);
         }
@@ -490,10 +521,11 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
 }
 
 void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
-                    std::vector<CTakingOn>& vecTakingOn)
+                    std::vector<CTakingOn>& vecTakingOn, std::chrono::steady_clock::time_point deadline,
+                    const std::function<void()>& fnLookAtEvents)
 {
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kTakeOnWait;
     for (;;) {
+        fnLookAtEvents();
         bool bLate = std::chrono::steady_clock::now() > deadline;
         FinishTakenOn(context, pConnection, vecSupported, vecTakingOn, bLate);
         if (vecTakingOn.empty())

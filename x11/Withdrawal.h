@@ -13,11 +13,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "x11/Atoms.h"
 #include "x11/WindowReader.h"
+#include "x11/WithdrawalRecord.h"
 #include "x11/XcbRequests.h"
 
 struct CWithdrawalContext
@@ -27,13 +29,14 @@ struct CWithdrawalContext
     bool bManaged;   // a window manager took part in the last pass
 };
 
-// A property as the program had it, to be put back.
+// A property a show writes for the window manager: the program's own
+// value, to be given back, and what the show wrote over it.
 struct CSavedProperty
 {
     xcb_window_t wnd = XCB_WINDOW_NONE;
     xcb_atom_t property = XCB_ATOM_NONE, type = XCB_ATOM_NONE;
-    bool bSet = false;
-    std::vector<std::uint32_t> vecValues;
+    bool bFlagsFirst = false;   // WM_HINTS, WM_NORMAL_HINTS
+    CPropertyValue own, written;
 };
 
 // A window shown that the window manager is to take on.
@@ -50,6 +53,10 @@ struct CTakingOn
     std::int32_t nX = 0, nY = 0;
     std::uint32_t nWidth = 0, nHeight = 0;
     std::int32_t nRequestX = 0, nRequestY = 0;   // as a configure request of the client puts its frame there (ICCCM 4.1.5)
+    // The sequence of the show's map request: a withdrawal its program
+    // announces after it (ICCCM 4.1.4) puts the window away again.
+    std::uint32_t nMapSequence = 0;
+    bool bWithdrawnByProgram = false;
     // Taken on, and seen elsewhere once: fluxbox puts a frame it has just
     // taken on a pixel off (on a desktop not shown too) and moves it right
     // after.
@@ -84,9 +91,10 @@ bool IsAwaitingMap(const CWithdrawalContext& context, xcb_connection_t* pConnect
 void WithdrawOnceMapped(const CWithdrawalContext& context, xcb_connection_t* pConnection, xcb_window_t wnd, CWindowInfo& info,
                         std::chrono::steady_clock::time_point deadline);
 // Under a window manager the info must hold kAskHints; what the window
-// manager is to take on goes into vecTakingOn.
-void MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, CRequestBatch& batch,
-                   std::vector<CTakingOn>& vecTakingOn);
+// manager is to take on goes into vecTakingOn. Gives the sequence of the
+// map request.
+std::uint32_t MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd, CWindowInfo& info, CRequestBatch& batch,
+                            std::vector<CTakingOn>& vecTakingOn);
 // How long the window manager is given to take the windows of a show on:
 // one that has not by then gets the program's own properties back all the
 // same. fluxbox takes seconds for a hundred windows, and more than 2 s for
@@ -103,7 +111,10 @@ const int kTakeOnWaitMs = 5000;
 // emptied. A window gone leaves it at any look.
 void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
                    std::vector<CTakingOn>& vecTakingOn, bool bAll);
-// The same, waiting up to kTakeOnWaitMs until the window manager has taken
-// each window on. Empties the list.
+// The same, waiting until the window manager has taken each window on, or
+// until deadline; fnLookAtEvents is called at each look, for what the
+// caller learns from its events (a window its program withdrew again).
+// Empties the list.
 void FinishTakingOn(const CWithdrawalContext& context, xcb_connection_t* pConnection, const std::vector<std::uint32_t>& vecSupported,
-                    std::vector<CTakingOn>& vecTakingOn);
+                    std::vector<CTakingOn>& vecTakingOn, std::chrono::steady_clock::time_point deadline,
+                    const std::function<void()>& fnLookAtEvents);

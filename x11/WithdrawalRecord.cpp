@@ -55,7 +55,7 @@ enum
     kHintsInitialState = 2,
     kHintsFields = 9
 };
-const std::uint32_t kStateHint = 1 << 1;
+const std::uint32_t kStateHint = 1 << 1, kUrgencyHint = 1 << 8;
 
 }   // namespace
 
@@ -159,4 +159,27 @@ std::vector<std::uint32_t> NormalHintsWithUserPlace(const std::vector<std::uint3
     vecWith[kSizeWidth] = record.nWidth;
     vecWith[kSizeHeight] = record.nHeight;
     return vecWith;
+}
+
+CPropertyValue GivenBack(const CPropertyValue& saved, const CPropertyValue& written, const CPropertyValue& now, bool bFlagsFirst)
+{
+    if (now == written)
+        return saved;
+    if (!now.bSet)
+        return now;
+    CPropertyValue back = now;
+    for (std::size_t i = 0; i < now.vecValues.size() && i < written.vecValues.size(); ++i) {
+        std::uint32_t nOwn = i < saved.vecValues.size() ? saved.vecValues[i] : 0;
+        std::uint32_t nChanged = now.vecValues[i] ^ written.vecValues[i];
+        if (i == 0 && bFlagsFirst)
+            back.vecValues[i] = (nOwn & ~nChanged) | (now.vecValues[i] & nChanged);
+        else if (nChanged == 0)
+            back.vecValues[i] = nOwn;
+    }
+    return back;
+}
+
+bool IsUrgent(const std::vector<std::uint32_t>& vecHints)
+{
+    return !vecHints.empty() && (vecHints[kHintsFlags] & kUrgencyHint);
 }

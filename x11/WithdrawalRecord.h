@@ -62,3 +62,24 @@ CClientPlace ClientPlaceForFrame(const CWithdrawalRecord& record, const std::vec
 // window where it is rather than by its own policy.
 std::vector<std::uint32_t> NormalHintsWithUserPlace(const std::vector<std::uint32_t>& vecNormalHints, const CWithdrawalRecord& record,
                                                     const CClientPlace& place);
+
+// A property's value, or none (bSet false).
+struct CPropertyValue
+{
+    bool bSet = false;
+    std::vector<std::uint32_t> vecValues;
+
+    bool operator==(const CPropertyValue& other) const { return bSet == other.bSet && vecValues == other.vecValues; }
+};
+
+// What a show gives back of a property it wrote for the window manager
+// (written over saved, the program's own), now that it holds now: the
+// program's own where it still holds what the show wrote, and what the
+// program wrote since where it does not (an urgency flag, hints of its own,
+// a newer user time), field by field; a property the program deleted stays
+// deleted. bFlagsFirst: the first word is flags (WM_HINTS, WM_NORMAL_HINTS),
+// given back bit by bit.
+CPropertyValue GivenBack(const CPropertyValue& saved, const CPropertyValue& written, const CPropertyValue& now, bool bFlagsFirst);
+// Whether WM_HINTS say the window asks for the user's attention (ICCCM's
+// urgency flag).
+bool IsUrgent(const std::vector<std::uint32_t>& vecHints);

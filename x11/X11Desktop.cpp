@@ -59,6 +59,67 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
     m_bClients = m_bManaged;
     if (m_bManaged)
         ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetSupported], XCB_ATOM_ATOM), m_vecSupported);
+    // The programs' withdrawals come to the root (OnRootEvent), added to
+    // what the connection's owner asks of it.
+    CReply<xcb_get_window_attributes_reply_t> pRoot(
+        xcb_get_window_attributes_reply(m_pConnection, xcb_get_window_attributes(m_pConnection, m_wndRoot), nullptr));
+    const std::uint32_t values[1] = {(pRoot ? pRoot->your_event_mask : 0u) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    CRequestBatch batch(m_pConnection);
+    batch.Add(xcb_change_window_attributes_checked(m_pConnection, m_wndRoot, XCB_CW_EVENT_MASK, values));
+    batch.Finish(true);
+}
+
+CX11Desktop::~CX11Desktop()
+{
+    FinishShowing();
+}
+
+// ICCCM 4.1.4: a program withdraws a window by unmapping it and sending the
+// root a synthetic UnmapNotify, which comes to every client that selected
+// the root's substructure. One after the show's map request (the event's
+// serial is the last request of ours the server had carried out) put the
+// window away again; the window manager may never take it on.
+void CX11Desktop::OnRootEvent(const XEvent& event)
+{
+    if (event.type != UnmapNotify || !event.xunmap.send_event || event.xunmap.event != m_wndRoot)
+        return;
+    WindowHandle hWnd = FromXWindow(static_cast<xcb_window_t>(event.xunmap.window));
+    std::unordered_map<WindowHandle, std::uint32_t>::iterator it = m_mapMapSequence.find(hWnd);
+    if (it == m_mapMapSequence.end() || static_cast<std::uint32_t>(event.xunmap.serial - it->second) >= 0x80000000u)
+        return;
+    m_mapMapSequence.erase(it);
+    m_mapShown.erase(hWnd);
+    for (CTakingOn& taking : m_vecTakingOn) {
+        if (taking.wnd == ToXWindow(hWnd))
+            taking.bWithdrawnByProgram = true;
+    }
+}
+
+namespace {
+
+// Looks at each event without taking it from the queue.
+Bool LookAtEvent(Display*, XEvent* pEvent, XPointer pData)
+{
+    reinterpret_cast<CX11Desktop*>(pData)->OnRootEvent(*pEvent);
+    return False;
+}
+
+}   // namespace
+
+// The events the connection's owner has yet to take from the queue, those
+// the server sent since included: a press holds the owner's loop up.
+void CX11Desktop::LookAtQueuedEvents()
+{
+    if (m_mapMapSequence.empty())
+        return;
+    XEvent event;
+    ::XCheckIfEvent(m_pDisplay, &event, LookAtEvent, reinterpret_cast<XPointer>(this));
+}
+
+void CX11Desktop::FinishShowing()
+{
+    while (IsShowing() && ContinueShowing())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 WindowHandle CX11Desktop::GetDesktopWindow()
@@ -150,11 +211,14 @@ bool CX11Desktop::RegisterHotKey(WindowHandle, int nId, unsigned fsModifiers, un
 // asked.
 bool CX11Desktop::ContinueShowing()
 {
+    LookAtQueuedEvents();
     // The press's pass has said whether a window manager is there.
     CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
     FinishTakenOn(context, m_pConnection, m_vecSupported, m_vecTakingOn, std::chrono::steady_clock::now() > m_takeOnDeadline);
     if (!m_vecTakingOn.empty())
         return true;
+    if (m_mapShown.empty())
+        m_mapMapSequence.clear();
     if (m_wndFront != XCB_WINDOW_NONE)
         Activate(m_wndFront);
     m_wndFront = XCB_WINDOW_NONE;
@@ -578,7 +642,7 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         // press that showed only the dialog restacks nothing) is given back
         // before any of it is hidden again and read as the program's own;
         // its front and order are a hide's no more.
-        FinishTakingOn(context, m_pConnection, m_vecSupported, m_vecTakingOn);
+        FinishTakingOn(context, m_pConnection, m_vecSupported, m_vecTakingOn, m_takeOnDeadline, [this] { LookAtQueuedEvents(); });
         m_wndFront = XCB_WINDOW_NONE;
         m_vecRestack.clear();
         // A window that its program mapped again since is recorded afresh.
@@ -592,13 +656,15 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         // and a busy marco took long enough for a press of a flood to be
         // lost. The focus is left to the pointer's root first.
         if (HoldsFocus(ToXWindow(hWnd))) {
-            batch.Add(xcb_set_input_focus_checked(m_pConnection, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, m_nUserTime));
+            batch.Add(
+                xcb_set_input_focus_checked(m_pConnection, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME));
             m_vecFocusChain.clear();
         }
         bool bAwaitingMap = m_bClients && IsAwaitingMap(context, m_pConnection, info);
         WithdrawWindow(context, ToXWindow(hWnd), info, it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second), batch);
         if (m_mapShown.erase(hWnd))
             m_setHiddenEarly.insert(hWnd);
+        m_mapMapSequence.erase(hWnd);
         info.nAsked |= kAskAttributes;
         info.bMapped = false;
         if (bAwaitingMap) {
@@ -612,11 +678,13 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
             while (!IsWithdrawalDone(m_pConnection, m_atoms, m_wndRoot, ToXWindow(hWnd)) && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        MapWindowBack(context, ToXWindow(hWnd), info, batch, m_vecTakingOn);
+        std::uint32_t nMapSequence = MapWindowBack(context, ToXWindow(hWnd), info, batch, m_vecTakingOn);
         m_takeOnDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTakeOnWaitMs);
         m_setHiddenEarly.erase(hWnd);
-        if (m_bClients)
+        if (m_bClients) {
             m_mapShown[hWnd] = ++m_nShows;
+            m_mapMapSequence[hWnd] = nMapSequence;
+        }
     }
     batch.Finish(bWait);
 }

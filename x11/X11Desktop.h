@@ -32,6 +32,7 @@ class CX11Desktop : public CDesktop
 {
 public:
     explicit CX11Desktop(Display* pDisplay);   // the caller's connection; not owned
+    ~CX11Desktop() override;
 
     // The id given to RegisterHotKey whose grab this KeyPress matches,
     // whatever the lock state; -1 for any other event.
@@ -43,6 +44,11 @@ public:
     // Every event of the connection goes here first: a change of the
     // keyboard or modifier mapping moves the grabs (x11/HotKeys.h).
     bool OnMappingEvent(const XEvent& event) { return m_hotKeys.OnMappingEvent(event); }
+    // Every event of the connection goes here too: a program that withdraws
+    // a window the last show mapped says so on the root (ICCCM 4.1.4), and
+    // the show waits no more for the window manager to take that one on.
+    // The desktop looks at the events still queued itself whenever it waits.
+    void OnRootEvent(const XEvent& event);
     // A show press leaves the rest of the show until the window manager has
     // taken its windows on: the caller calls ContinueShowing while
     // IsShowing, on the root's events (a window manager reparents each
@@ -51,6 +57,11 @@ public:
     // kTakeOnWaitMs (x11/Withdrawal.h) have passed since the last show.
     bool IsShowing() const { return !m_vecTakingOn.empty() || m_wndFront != XCB_WINDOW_NONE || !m_vecRestack.empty(); }
     bool ContinueShowing();
+    // The rest of the show at once, waiting for the window manager no longer
+    // than the show's own deadline: for an end that comes while a show is
+    // being finished, which would leave the values the show wrote for the
+    // window manager on the programs' windows.
+    void FinishShowing();
 
     WindowHandle GetDesktopWindow() override;
     WindowHandle GetTopWindow(WindowHandle hParent) override;
@@ -79,6 +90,7 @@ private:
     bool HoldsFocus(xcb_window_t wnd);
     void Restack(const std::vector<xcb_window_t>& vecTopFirst);
     void Activate(xcb_window_t wnd);
+    void LookAtQueuedEvents();
 
     Display* m_pDisplay;
     xcb_connection_t* m_pConnection;
@@ -97,6 +109,9 @@ private:
     // on, each with the count of shows when it was: the later, the greater.
     std::unordered_map<WindowHandle, std::uint64_t> m_mapShown;
     std::uint64_t m_nShows;
+    // The sequence of the request by which the last show mapped each window
+    // of m_mapShown.
+    std::unordered_map<WindowHandle, std::uint32_t> m_mapMapSequence;
     // The windows hidden while still in m_mapShown, until shown again or gone.
     std::unordered_set<WindowHandle> m_setHiddenEarly;
     xcb_timestamp_t m_nUserTime;

@@ -144,4 +144,56 @@ TEST(WithdrawalRecord, NormalHintsSayTheUserPlacedItAndKeepTheRest)
         EXPECT_EQ(NormalHintsWithUserPlace(c.vecHints, Placed(), CClientPlace{30, 40}), c.vecExpected);
 }
 
+// What a show gives back of a property it wrote: the program's own where
+// the property holds what the show wrote, the program's later writes where
+// it does not, flags bit by bit.
+TEST(GivenBackTest, ProgramsOwnOverTheShowsValuesAndItsLaterWritesOverBoth)
+{
+    const std::uint32_t kInput = 1 << 0, kState = 1 << 1, kUrgency = 1 << 8, kUSPosition = 1 << 0, kPMinSize = 1 << 4, kPMaxSize = 1 << 5;
+    const CPropertyValue kNone;
+    const struct
+    {
+        const char* pszWhat;
+        CPropertyValue saved, written, now;
+        bool bFlagsFirst;
+        CPropertyValue expected;
+    } kCases[] = {
+        {"untouched since the show",
+         {true, {kInput, 1, 0}},
+         {true, {kInput | kState, 1, 3}},
+         {true, {kInput | kState, 1, 3}},
+         true,
+         {true, {kInput, 1, 0}}},
+        {"none of the program's, untouched", kNone, {true, {kState, 0, 1}}, {true, {kState, 0, 1}}, true, kNone},
+        {"urgency set on the hints read back",
+         {true, {kInput, 1, 0}},
+         {true, {kInput | kState, 1, 3}},
+         {true, {kInput | kState | kUrgency, 1, 3}},
+         true,
+         {true, {kInput | kUrgency, 1, 0}}},
+        {"hints of its own written over the show's",
+         {true, {kInput, 1, 0}},
+         {true, {kInput | kState, 1, 3}},
+         {true, {kInput, 0, 0}},
+         true,
+         {true, {kInput, 0, 0}}},
+        {"size hints rewritten from the show's",
+         {true, {kPMinSize, 0, 0, 50}},
+         {true, {kPMinSize | kUSPosition, 30, 40, 50}},
+         {true, {kPMinSize | kPMaxSize | kUSPosition, 30, 40, 60}},
+         true,
+         {true, {kPMinSize | kPMaxSize, 0, 0, 60}}},
+        {"deleted by the program", {true, {kInput, 1, 0}}, {true, {kInput | kState, 1, 3}}, kNone, true, kNone},
+        {"a newer user time", {true, {1234}}, {true, {0}}, {true, {5678}}, false, {true, {5678}}},
+        {"the user time the show wrote", {true, {1234}}, {true, {0}}, {true, {0}}, false, {true, {1234}}},
+        {"a user time where the program had none", kNone, {true, {0}}, {true, {99}}, false, {true, {99}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszWhat);
+        CPropertyValue back = GivenBack(c.saved, c.written, c.now, c.bFlagsFirst);
+        EXPECT_EQ(back.bSet, c.expected.bSet);
+        EXPECT_EQ(back.vecValues, c.expected.vecValues);
+    }
+}
+
 }   // namespace

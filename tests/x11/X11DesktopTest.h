@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -24,20 +25,14 @@
 #include "x11/X11Desktop.h"
 
 // The desktop under test, with the message box the application would show
-// recorded instead, and the rest of a show carried out before the press
-// returns, as the dialog's event loop carries it out after it: the tests
-// have no loop.
+// recorded instead. A show press leaves the rest of the show to a loop, as
+// in the application: the tests' waits (X11DesktopTest::WaitFor) are that
+// loop, as the dialog's event loop is.
 class CTestDesktop : public CX11Desktop
 {
 public:
     explicit CTestDesktop(Display* pDisplay) : CX11Desktop(pDisplay) {}
     void ShowMessage(const char* pszText) override { m_vecMessages.push_back(pszText); }
-    void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override
-    {
-        CX11Desktop::StackWindows(vecTopFirst);
-        while (ContinueShowing())   // ends by kTakeOnWaitMs at the latest
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
 
     std::vector<std::string> m_vecMessages;
 };
@@ -70,6 +65,19 @@ protected:
         if (m_bManaged && CurrentWm().bKeepsAbove)
             m_program.SetState(m_wndDialog, true, "_NET_WM_STATE_ABOVE");
         return m_wndDialog;
+    }
+
+    // Waits as the session does, carrying the rest of a show out at every
+    // look, as the dialog does on the root's events and every little while.
+    bool WaitFor(const std::function<bool()>& fnCondition, std::chrono::milliseconds deadline = kDeadline)
+    {
+        return m_session.WaitFor(
+            [&] {
+                if (m_desktop.IsShowing())
+                    m_desktop.ContinueShowing();
+                return fnCondition();
+            },
+            deadline);
     }
 
     // The whole walk, the top window included, as the desktop gives it.

@@ -28,9 +28,9 @@ TEST_F(X11DesktopTest, WalkIsTheStackingOrderTopFirst)
     // tiles of a frame its own way: the walk has them as the server does.
     std::vector<Window> vecStacked = {wndC, wndB, wndA};
     if (CurrentWm().bStacks)
-        ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecMine) == vecStacked; }));
+        ASSERT_TRUE(WaitFor([&] { return m_session.StackedTopFirst(vecMine) == vecStacked; }));
     else
-        ASSERT_TRUE(m_session.WaitFor([&] { return (vecStacked = m_session.StackedTopFirst(vecMine)).size() == vecMine.size(); }));
+        ASSERT_TRUE(WaitFor([&] { return (vecStacked = m_session.StackedTopFirst(vecMine)).size() == vecMine.size(); }));
     EXPECT_EQ(Only(Walk(), vecMine), vecStacked);
 
     // A program raises its window: the next walk has it on top.
@@ -38,7 +38,7 @@ TEST_F(X11DesktopTest, WalkIsTheStackingOrderTopFirst)
         return;
     ::XRaiseWindow(m_program.GetDisplay(), wndA);
     ::XSync(m_program.GetDisplay(), False);
-    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecMine) == std::vector<Window>({wndA, wndC, wndB}); }));
+    ASSERT_TRUE(WaitFor([&] { return m_session.StackedTopFirst(vecMine) == std::vector<Window>({wndA, wndC, wndB}); }));
     EXPECT_EQ(Only(Walk(), vecMine), std::vector<Window>({wndA, wndC, wndB}));
 
     // The hiding logic's own list: every window below the top one, once.
@@ -60,11 +60,11 @@ TEST_F(X11DesktopTest, WalkHasClientWindowsOnScreenOnly)
     Window wndInputOnly = m_program.CreateUnmapped(False, true);
     ::XStoreName(pDisplay, wndInputOnly, "Input only");
     ::XSync(pDisplay, False);
-    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.IsMappedNow(wndMenu); }));
+    ASSERT_TRUE(WaitFor([&] { return m_session.IsMappedNow(wndMenu); }));
     if (!m_bManaged) {
         ::XMapWindow(pDisplay, wndInputOnly);
         ::XSync(pDisplay, False);
-        ASSERT_TRUE(m_session.WaitFor([&] {
+        ASSERT_TRUE(WaitFor([&] {
             XWindowAttributes attributes;
             return ::XGetWindowAttributes(pDisplay, wndInputOnly, &attributes) && attributes.map_state == IsViewable;
         }));
@@ -111,7 +111,7 @@ TEST_F(X11DesktopTest, WalkHasMinimisedWindowsAndThoseOnOtherDesktops)
     Window wndOther = m_program.Create("Other desktop");
     m_program.Minimise(wndMinimised);
     m_program.MoveToDesktop(wndOther, 1);
-    ASSERT_TRUE(m_session.WaitFor([&] { return !m_session.IsMappedNow(wndMinimised) && !m_session.IsMappedNow(wndOther); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_session.IsMappedNow(wndMinimised) && !m_session.IsMappedNow(wndOther); }));
     std::vector<Window> vecWalk = Walk();
     for (Window wnd : {wndMinimised, wndOther}) {
         EXPECT_NE(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end()) << m_session.WmName(wnd);
@@ -163,10 +163,11 @@ TEST_F(X11DesktopTest, FirstPressOfEachDesktopHidesTheWindowBelowTheDialog)
         vecTitles.push_back("Below the dialog " + std::to_string(i));
     std::vector<Window> vecWindows = m_program.Create(vecTitles);
     for (int nDesktop = 0; nDesktop < kDesktops; ++nDesktop) {
-        ASSERT_TRUE(m_session.WaitFor([&] {
+        ASSERT_TRUE(WaitFor([&] {
             return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return m_session.IsMappedNow(wnd); }) &&
                 m_session.IsMappedNow(m_wndDialog) && (!m_bManaged || m_session.IsManaged(m_wndDialog));
-        })) << "desktop " << nDesktop;
+        })) << "desktop "
+            << nDesktop;
         KeepDialogOnTop();
         CTestDesktop desktop(*m_app);
         CBossKey bossKey;

@@ -126,7 +126,7 @@ protected:
         // not overlap (i3) show no stacking.
         const bool bStacks = CurrentWm().bStacks;
         // Each taken on by then, its desktop set (i3 sets it a moment after).
-        ASSERT_TRUE(m_session.WaitFor([&] {
+        ASSERT_TRUE(WaitFor([&] {
             std::vector<Window> vecOrdered = m_session.StackedTopFirst(vecFlipped);
             return vecOrdered.size() == vecFlipped.size() && (!bStacks || vecOrdered.front() == m_session.ActiveWindow()) &&
                 std::none_of(vecFlipped.begin(), vecFlipped.end(), [&](Window wnd) { return m_bManaged && m_session.Desktop(wnd) == -1; });
@@ -150,7 +150,7 @@ protected:
         }
 
         Press();
-        EXPECT_TRUE(m_session.WaitFor([&] {
+        EXPECT_TRUE(WaitFor([&] {
             return std::all_of(vecFlipped.begin(), vecFlipped.end(), [&](Window wnd) { return IsHidden(wnd); }) && IsHidden(m_wndDialog);
         }));
         for (Window wnd : vecFlipped) {
@@ -175,7 +175,7 @@ protected:
             }
             return (!bStacks || m_session.StackedTopFirst(vecStacked) == vecOrder) && m_session.ActiveWindow() == wndActive;
         };
-        EXPECT_TRUE(m_session.WaitFor(fnAsBefore));
+        EXPECT_TRUE(WaitFor(fnAsBefore));
         for (Window wnd : vecFlipped) {
             EXPECT_EQ(Look(wnd), mapBefore[wnd]) << m_session.WmName(wnd);
             EXPECT_FALSE(m_session.HasProperty(wnd, kHiddenPropertyName)) << m_session.WmName(wnd);
@@ -197,7 +197,7 @@ protected:
                     setManagerKept.insert(wnd);
             return m_session.ManagerWindowsShown() == setManagerKept;
         };
-        if (!m_session.WaitFor(fnManagerAsBefore)) {
+        if (!WaitFor(fnManagerAsBefore)) {
             EXPECT_EQ(m_session.ManagerWindowsShown(), setManagerKept);
         }
         EXPECT_EQ(m_session.ActiveWindow(), wndActive);
@@ -258,10 +258,10 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
     if (wm.bHonoursProgramRaise) {
         ::XRaiseWindow(m_program.GetDisplay(), wndPlain);
         ::XSync(m_program.GetDisplay(), False);
-        ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
+        ASSERT_TRUE(WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
     } else if (wm.bStacks) {
         ASSERT_TRUE(m_session.Activate(wndPlain));
-        ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
+        ASSERT_TRUE(WaitFor([&] { return m_session.StackedTopFirst({wndPlain, wndMaximised})[0] == wndPlain; }));
     }
     m_session.Raise(wndSticky);   // evilwm focuses the window it activates without raising it
     ASSERT_TRUE(m_session.Activate(wndSticky));
@@ -320,7 +320,7 @@ TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
         ::XSetWMNormalHints(m_program.GetDisplay(), wnd, &hints);
         ::XMoveResizeWindow(m_program.GetDisplay(), wnd, place.nX, place.nY, place.nWidth, place.nHeight);
         ::XSync(m_program.GetDisplay(), False);
-        ASSERT_TRUE(m_session.WaitFor([&] {
+        ASSERT_TRUE(WaitFor([&] {
             CLook look = Look(wnd);
             return look.nWidth == place.nWidth && look.nHeight == place.nHeight;
         })) << Look(wnd);
@@ -336,7 +336,7 @@ TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
             continue;
         ::XWithdrawWindow(m_program.GetDisplay(), vecWindows[i], DefaultScreen(m_program.GetDisplay()));
         ::XSync(m_program.GetDisplay(), False);
-        ASSERT_TRUE(m_session.WaitFor([&] {
+        ASSERT_TRUE(WaitFor([&] {
             Window wndRoot = 0, wndParent = 0, *pChildren = nullptr;
             unsigned nChildren = 0;
             ::XQueryTree(m_program.GetDisplay(), vecWindows[i], &wndRoot, &wndParent, &pChildren, &nChildren);
@@ -347,13 +347,12 @@ TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
     }
     for (Window wnd : vecWindows)
         m_desktop.ShowWindow(wnd, kSwHide);
-    EXPECT_TRUE(m_session.WaitFor([&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return IsHidden(wnd); }); }));
+    EXPECT_TRUE(WaitFor([&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return IsHidden(wnd); }); }));
     for (Window wnd : vecWindows)
         m_desktop.ShowWindow(wnd, kSwShowNormal);
     m_desktop.StackWindows(std::vector<WindowHandle>(vecWindows.rbegin(), vecWindows.rend()));
-    EXPECT_TRUE(m_session.WaitFor([&] {
-        return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return Look(wnd) == mapBefore[wnd]; });
-    }));
+    EXPECT_TRUE(WaitFor(
+        [&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return Look(wnd) == mapBefore[wnd]; }); }));
     for (Window wnd : vecWindows)
         EXPECT_EQ(Look(wnd), mapBefore[wnd]) << m_session.WmName(wnd);
 }
@@ -408,11 +407,11 @@ TEST_F(X11PressTest, RestackPutsProgramsWindowsWithTransientsInTheOrderAsked)
         std::vector<Window> vecFrom = fnWindows(c.vecFrom), vecTo = fnWindows(c.vecTo);
         for (auto it = vecFrom.rbegin(); it != vecFrom.rend(); ++it)
             ASSERT_TRUE(m_session.Activate(*it)) << m_session.WmName(*it);
-        ASSERT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecWindows) == vecFrom; }));
+        ASSERT_TRUE(WaitFor([&] { return m_session.StackedTopFirst(vecWindows) == vecFrom; }));
 
         Walk();   // as a press does first
         m_desktop.StackWindows(std::vector<WindowHandle>(vecTo.begin(), vecTo.end()));
-        EXPECT_TRUE(m_session.WaitFor([&] { return m_session.StackedTopFirst(vecWindows) == vecTo; }));
+        EXPECT_TRUE(WaitFor([&] { return m_session.StackedTopFirst(vecWindows) == vecTo; }));
         EXPECT_EQ(m_session.StackedTopFirst(vecWindows), vecTo);
     }
 }
@@ -431,14 +430,14 @@ TEST_F(X11PressTest, StoppedProgramIsHiddenAndShownWithoutHoldingThePress)
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     Press();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_TRUE(m_session.WaitFor([&] { return IsHidden(xterm.GetWindow()) && IsHidden(wndAfter); }));
+    EXPECT_TRUE(WaitFor([&] { return IsHidden(xterm.GetWindow()) && IsHidden(wndAfter); }));
     EXPECT_TRUE(IsHidden(xterm.GetWindow()));
     EXPECT_TRUE(IsHidden(wndAfter));
 
     start = std::chrono::steady_clock::now();
     Press();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_TRUE(m_session.WaitFor([&] { return m_session.IsMappedNow(xterm.GetWindow()) && m_session.IsMappedNow(wndAfter); }));
+    EXPECT_TRUE(WaitFor([&] { return m_session.IsMappedNow(xterm.GetWindow()) && m_session.IsMappedNow(wndAfter); }));
     EXPECT_TRUE(m_session.IsMappedNow(xterm.GetWindow()));
     EXPECT_TRUE(m_session.IsMappedNow(wndAfter));
     EXPECT_TRUE(xterm.Process().IsStopped());   // the server did it all: the program never ran meanwhile
@@ -449,20 +448,33 @@ TEST_F(X11PressTest, StoppedProgramIsHiddenAndShownWithoutHoldingThePress)
 // does; a busy marco lost a press of a flood so). The focus of a window a
 // press hides goes to none as the window goes where the window manager is
 // slow or absent; the press leaves it where keys still reach the grab.
+// The key's time is the press's to give where it has one; the focus may
+// have moved since (the server then drops a focus request of that time).
 TEST_F(X11PressTest, HideOfTheFocusedWindowLeavesTheFocusWhereKeysReachTheGrab)
 {
     ScanWithKeptWindow();
-    Window wnd = m_program.Create("Focused");
-    ::XSetInputFocus(m_program.GetDisplay(), wnd, RevertToNone, CurrentTime);
-    ::XSync(m_program.GetDisplay(), False);
+    const struct
+    {
+        const char* pszWhat;
+        Time nKeyTime;
+    } kCases[] = {{"no key's time", CurrentTime}, {"the focus moved after the key", 1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszWhat);
+        Window wnd = m_program.Create(std::string("Focused: ") + c.pszWhat);
+        ::XSetInputFocus(m_program.GetDisplay(), wnd, RevertToNone, CurrentTime);
+        ::XSync(m_program.GetDisplay(), False);
+        m_desktop.SetUserTime(static_cast<xcb_timestamp_t>(c.nKeyTime));
 
-    // Read at once: a window manager may focus another window soon after.
-    Press();
-    Window focus = None;
-    int nRevert = 0;
-    ::XGetInputFocus(m_program.GetDisplay(), &focus, &nRevert);
-    EXPECT_TRUE(m_session.WaitFor([&] { return IsHidden(wnd); }));
-    EXPECT_NE(focus, static_cast<Window>(None));
+        // Read at once: a window manager may focus another window soon after.
+        Press();
+        Window focus = None;
+        int nRevert = 0;
+        ::XGetInputFocus(m_program.GetDisplay(), &focus, &nRevert);
+        EXPECT_TRUE(WaitFor([&] { return IsHidden(wnd); }));
+        EXPECT_NE(focus, static_cast<Window>(None));
+        Press();
+        EXPECT_TRUE(WaitFor([&] { return !m_desktop.IsShowing() && m_session.IsMappedNow(wnd); }));
+    }
 }
 
 // metacity sets WM_STATE Normal as it takes a window on, maps it when it
@@ -480,12 +492,12 @@ TEST_F(X11PressTest, HideOfWindowTakenOnButNotYetMappedHoldsOnceMapped)
     wm.MapLate(wnd);
     ::XMapWindow(m_program.GetDisplay(), wnd);
     ::XSync(m_program.GetDisplay(), False);
-    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.WmState(wnd) == NormalState; }));
+    ASSERT_TRUE(WaitFor([&] { return m_session.WmState(wnd) == NormalState; }));
     ASSERT_FALSE(m_session.IsMappedNow(wnd));
 
     Press();
-    EXPECT_TRUE(m_session.WaitFor([&] { return wm.HasMappedLate(); }));   // the map came after the withdrawal
-    EXPECT_TRUE(m_session.WaitFor([&] { return IsHidden(wnd); }));
+    EXPECT_TRUE(WaitFor([&] { return wm.HasMappedLate(); }));   // the map came after the withdrawal
+    EXPECT_TRUE(WaitFor([&] { return IsHidden(wnd); }));
     EXPECT_TRUE(IsHidden(wnd)) << "mapped " << m_session.IsMappedNow(wnd) << ", WM_STATE " << m_session.WmState(wnd);
     EXPECT_FALSE(m_desktop.IsWindowVisible(wnd));
 }
