@@ -40,7 +40,7 @@ CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bClien
             vecOurs.push_back(&seen);
         } else if (seen.seenIn == kSeenAsClient && !seen.bWmStateWithdrawn && !seen.bInputOnly) {
             vecListed.push_back(&seen);
-            if (seen.bShownByUs && !(seen.bWmStateNormal && !seen.bMapped))
+            if (seen.bShownByUs && (seen.bInFrame || seen.bWmStateNormal) && !(seen.bWmStateNormal && !seen.bMapped))
                 order.vecTakenOn.push_back(seen.hWnd);
         } else if (seen.bShownByUs) {
             vecShown.push_back(&seen);

@@ -22,9 +22,11 @@
 // order they had among themselves when hidden. The windows Velmora mapped
 // that the window manager has not taken on yet go above those, to the top of
 // their band, the last shown first, until it does or they are gone. Taken on
-// is a client no longer in WM_STATE Normal unmapped: twm sets the state
-// before it maps the window, and a window hidden before that map is mapped
-// after its hide.
+// is a client in a frame, or in WM_STATE Normal, and no longer in WM_STATE
+// Normal unmapped: twm sets the state before it maps the window, and a
+// window hidden before that map is mapped after its hide; a listed window
+// outside any frame may be one the window manager has yet to let go of
+// (herbstluftwm lists a window a moment after its withdrawal).
 //
 // Velmora's own windows come first, whatever covers them: the walk never
 // visits its top window, which is the dialog then.
@@ -57,6 +59,7 @@ struct CSeenWindow
     WindowHandle hWnd = 0;
     ESeenIn seenIn = kSeenAsClient;
     std::uint32_t nFramePlace = kNoFramePlace;   // a client's frame among the root's children, 0 at the top
+    bool bInFrame = false;   // a client inside a frame, not a root's child itself
     EBand band = kBandNormal;   // of its _NET_WM_STATE, or of the one kept when withdrawn
     bool bOwn = false;   // one of Velmora's own windows
     bool bWithdrawnByUs = false;

@@ -570,6 +570,8 @@ void CX11Desktop::ReadWindows(bool bContinued)
         seen.hWnd = asked.hWnd;
         seen.seenIn = asked.seenIn;
         seen.nFramePlace = asked.nFramePlace;
+        std::unordered_map<xcb_window_t, xcb_window_t>::const_iterator itFrame = mapFrameOf.find(ToXWindow(asked.hWnd));
+        seen.bInFrame = asked.seenIn == kSeenAsClient && itFrame != mapFrameOf.end() && itFrame->second != itFrame->first;
         seen.band = BandOf(info.bHiddenByUs ? info.withdrawal.vecState : info.vecState, m_atoms);
         seen.bOwn = (ToXWindow(asked.hWnd) & ~m_nClientMask) == m_nOwnBase;
         seen.bWithdrawnByUs = info.bHiddenByUs;
