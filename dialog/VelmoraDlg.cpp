@@ -67,7 +67,7 @@ void CVelmoraDlg::OnBnClickedScan()
     CAfxDesktop desktop;
     CListViewWhitelist whitelist(m_listWhitelist.m_hWnd);
     m_listWhitelist.SendMessage(WM_SETREDRAW, FALSE);
-    int nAdded = ScanWhitelist(desktop, whitelist);
+    int nAdded = ScanWhitelist(desktop, whitelist, FromHwnd(m_hWnd));
     m_listWhitelist.SendMessage(WM_SETREDRAW, TRUE);
     ::InvalidateRect(m_listWhitelist.m_hWnd, nullptr, TRUE);
 

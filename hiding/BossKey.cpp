@@ -14,26 +14,32 @@ class CBossKey::CPress
 {
 public:
     CPress(CPressMemory& memory, CDesktop& desktop, WindowHandle hDialog)
-        : m_memory(memory), m_desktop(desktop), m_ownThread(desktop.GetWindowThreadId(hDialog)),
-          m_hFront(desktop.GetForegroundWindow()), m_frontThread(desktop.GetWindowThreadId(m_hFront))
+        : m_memory(memory)
+        , m_desktop(desktop)
+        , m_own(desktop, hDialog)
+        , m_hDialog(hDialog)
+        , m_hFront(desktop.GetForegroundWindow())
+        , m_frontThread(desktop.GetWindowThreadId(m_hFront))
     {
     }
 
+    const COwnWindows& Own() const { return m_own; }
+
     // The dialog's own flip, on its visibility alone: a press while it is
-    // hidden shows it, whoever hid it.
-    void FlipDialog(WindowHandle hDialog)
+    // hidden shows it, whoever hid it. It alone is shown restored and
+    // active; the front is given back after the others are shown.
+    void FlipDialog()
     {
-        int nCmdShow = m_desktop.IsWindowVisible(hDialog) ? kSwHide : kSwShowNormal;
-        m_desktop.ShowWindow(hDialog, nCmdShow);
-        m_memory.NoteFlip(hDialog, m_ownThread, nCmdShow, true, 0);
+        int nCmdShow = m_desktop.IsWindowVisible(m_hDialog) ? kSwHide : kSwShowNormal;
+        m_desktop.ShowWindow(m_hDialog, nCmdShow);
+        m_bDialogShown = nCmdShow != kSwHide;
     }
 
     // Hides the window when it is visible, shows it when a press hid it, and
     // leaves any other hidden window alone. nRank is its place in the
     // Z-order as the press found it, from the top.
-    void Flip(WindowHandle hWnd, std::size_t nRank)
+    void Flip(WindowHandle hWnd, ThreadId thread, std::size_t nRank)
     {
-        ThreadId thread = m_desktop.GetWindowThreadId(hWnd);
         bool bPendingVisible = false;
         bool bPending = m_memory.GetPendingVisibility(hWnd, thread, bPendingVisible);
         bool bVisible = m_desktop.IsWindowVisible(hWnd);
@@ -55,13 +61,12 @@ public:
         }
         if (!bVisible && !m_memory.IsHiddenByUs(hWnd, thread))
             return;
-        int nCmdShow = bVisible ? kSwHide : kSwShowNormal;
+        int nCmdShow = bVisible ? kSwHide : kSwShowNa;
         CFlip flip = {hWnd, thread, nCmdShow, nCmdShow == kSwHide ? nRank : m_memory.GetHiddenRank(hWnd, thread), nRank};
         if (nCmdShow == kSwHide && hWnd == m_hFront && thread == m_frontThread)
             m_bFrontHidden = true;
-        if (thread == m_ownThread || thread == 0) {
-            // Our own window is flipped here and now; a window gone since has
-            // nothing to wait for.
+        if (thread == 0) {
+            // Gone since: nothing to wait for.
             m_desktop.ShowWindow(hWnd, nCmdShow);
             Done(flip, true);
         } else if (!bAnswers) {
@@ -122,12 +127,11 @@ public:
     }
 
     // Each show raised its window, and programs that carry their shows out
-    // side by side leave them in any order. So the window that was in front
-    // when the press that hid them came goes to the front again (or, when it
-    // is not among them, the top one), and the windows back in the order
-    // that press found them, the desktop holding that order while the
-    // programs settle. A program that stopped answering in this press is
-    // left out: moving its window would wait on it.
+    // side by side leave them in any order. So the windows go back in the
+    // order the press that hid them found them, the desktop holding that
+    // order while the programs settle, and the front is given back. A
+    // program that stopped answering in this press is left out: moving its
+    // window would wait on it.
     void Restack()
     {
         // A program makes its window visible partway through carrying out
@@ -145,7 +149,7 @@ public:
                 continue;
             std::map<ThreadId, bool>::iterator itThrough = mapThrough.find(flip.thread);
             if (itThrough == mapThrough.end())
-                itThrough = mapThrough.insert(std::make_pair(flip.thread, flip.thread == m_ownThread || m_desktop.IsThreadAnswering(flip.hWnd))).first;
+                itThrough = mapThrough.insert(std::make_pair(flip.thread, m_desktop.IsThreadAnswering(flip.hWnd))).first;
             if (itThrough->second)
                 vecShown.push_back(flip);
         }
@@ -160,12 +164,16 @@ public:
                 hFront = flip.hWnd;
         }
         m_memory.NoteHiddenFront(m_bFrontHidden ? m_hFront : 0, m_frontThread);
-        if (vecTopFirst.empty())
-            return;
+        if (!hFront && (m_bDialogShown || !vecTopFirst.empty()))
+            hFront = FrontKept();
+        if (!hFront && !vecTopFirst.empty())
+            hFront = vecTopFirst.front();
         // The front first: activating a window raises it, which the restack
         // then undoes where that window did not stand on top.
-        m_desktop.BringToFront(hFront ? hFront : vecTopFirst.front());
-        m_desktop.StackWindows(vecTopFirst);
+        if (hFront)
+            m_desktop.BringToFront(hFront);
+        if (!vecTopFirst.empty())
+            m_desktop.StackWindows(vecTopFirst);
     }
 
 private:
@@ -186,6 +194,19 @@ private:
         bool bGaveUp = false;     // it stopped answering
     };
 
+    // The window in front as this press came, when no press hid it: the
+    // one the user kept working in while the others were hidden keeps the
+    // focus, which the dialog's own show took. 0 when it is gone, hidden or
+    // Velmora's own.
+    WindowHandle FrontKept()
+    {
+        if (!m_hFront || m_bFrontHidden || m_own.IsOwn(m_hFront, m_frontThread))
+            return 0;
+        if (m_desktop.GetWindowThreadId(m_hFront) != m_frontThread || !m_desktop.IsWindowVisible(m_hFront))
+            return 0;
+        return m_hFront;
+    }
+
     bool IsCarriedOut(const CFlip& flip)
     {
         return m_desktop.IsWindowVisible(flip.hWnd) == (flip.nCmdShow != kSwHide);
@@ -194,7 +215,7 @@ private:
     void Done(const CFlip& flip, bool bCarriedOut)
     {
         m_memory.NoteFlip(flip.hWnd, flip.thread, flip.nCmdShow, bCarriedOut, flip.nRank);
-        if (bCarriedOut && flip.nCmdShow == kSwShowNormal)
+        if (bCarriedOut && flip.nCmdShow != kSwHide)
             m_vecShown.push_back(flip);
     }
 
@@ -208,10 +229,12 @@ private:
 
     CPressMemory& m_memory;
     CDesktop& m_desktop;
-    ThreadId m_ownThread;
+    COwnWindows m_own;
+    WindowHandle m_hDialog;
     WindowHandle m_hFront;   // as the press came
     ThreadId m_frontThread;
     bool m_bFrontHidden = false;
+    bool m_bDialogShown = false;
     std::map<ThreadId, bool> m_mapAnswers;
     std::map<ThreadId, CProgram> m_mapPrograms;   // answering ones, with their flips to wait on
     std::vector<CFlip> m_vecShown;                // carried out
@@ -245,7 +268,7 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
     }
 
     CPress press(m_memory, desktop, hDialog);
-    press.FlipDialog(hDialog);
+    press.FlipDialog();
 
     // Bottom up: each program carries its own flips out in the order given,
     // so of its windows the one shown last comes out on top, as it stood, on
@@ -254,14 +277,14 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
     // hide can take activation from a window still to be hidden. Across
     // programs, which carry their flips out side by side, the restack puts
     // the order right. Each window's place is kept from the top, 1 first.
-    std::vector<WindowHandle> vecWindows = ListWindowsBelowTop(desktop);
+    std::vector<WindowHandle> vecWindows = ListTopLevelWindows(desktop);
     std::map<WindowHandle, std::size_t> mapRank;
     for (std::size_t i = 0; i < vecWindows.size(); ++i)
         mapRank[vecWindows[i]] = i + 1;
     std::reverse(vecWindows.begin(), vecWindows.end());
-    WalkTitledWindows(desktop, vecWindows, [&](WindowHandle hWnd, const std::string& strTitle) {
+    WalkTitledWindows(desktop, press.Own(), vecWindows, [&](WindowHandle hWnd, const std::string& strTitle, ThreadId thread) {
         if (whitelist.FindTitle(strTitle.c_str()) == -1)
-            press.Flip(hWnd, mapRank[hWnd]);
+            press.Flip(hWnd, thread, mapRank[hWnd]);
     });
     press.WaitForFlips();
     press.Restack();

@@ -19,9 +19,11 @@ const unsigned kBossKeyVirtKey = 0x51;   // Q
 // what is there. A program that carries out none of its next flips within
 // the answering time limit counts as not answering; what it was asked for is
 // kept until it shows it, so that the next press starts from there rather
-// than from its stale state. The windows a press shows come back stacked as
-// the press that hid them found them, with the window then in front in
-// front again.
+// than from its stale state. The windows a press shows come back in the
+// state they were hidden in, stacked as the press that hid them found them,
+// with the window then in front in front again; when that press left the
+// window in front on screen, the window in front keeps the focus. Velmora's
+// own windows are not in the walk: the dialog is flipped once a press.
 class CBossKey
 {
 public:

@@ -13,7 +13,17 @@
 typedef std::uintptr_t WindowHandle;   // an HWND or an X window id, opaque here; 0 is none
 typedef unsigned long ThreadId;        // 0 for a window that is gone
 
-enum { kSwHide = 0, kSwShowNormal = 1 };
+// The show commands a press gives, with their Win32 values. Other programs'
+// windows come back with SW_SHOWNA, in the state they had (minimised,
+// maximised, snapped) and none activated: the press then gives the front
+// back to the one window that had it. Only the dialog is shown with
+// SW_SHOWNORMAL, restored and active.
+enum
+{
+    kSwHide = 0,
+    kSwShowNormal = 1,
+    kSwShowNa = 8
+};
 enum { kModAlt = 0x0001 };
 
 // How long a program may take to answer, or to carry out the next of the

@@ -2,10 +2,10 @@
 
 #include "WindowWalk.h"
 
-int ScanWhitelist(CDesktop& desktop, CWhitelist& whitelist)
+int ScanWhitelist(CDesktop& desktop, CWhitelist& whitelist, WindowHandle hDialog)
 {
     int nAdded = 0;
-    WalkTitledWindows(desktop, [&](WindowHandle, const std::string& strTitle) {
+    WalkTitledWindows(desktop, COwnWindows(desktop, hDialog), [&](WindowHandle, const std::string& strTitle, ThreadId) {
         whitelist.InsertAtFront(strTitle.c_str());   // a failed insert still counts
         ++nAdded;
     });

@@ -2,12 +2,13 @@
 
 #include <unordered_set>
 
-std::vector<WindowHandle> ListWindowsBelowTop(CDesktop& desktop)
+std::vector<WindowHandle> ListTopLevelWindows(CDesktop& desktop)
 {
     std::vector<WindowHandle> vecWindows;
     WindowHandle hTop = desktop.GetTopWindow(desktop.GetDesktopWindow());
     if (!hTop)
         return vecWindows;
+    vecWindows.push_back(hTop);
 
     // A window that another program raises while a pass goes down shows up
     // again further down, and is kept where it was first seen; one raised
@@ -17,7 +18,7 @@ std::vector<WindowHandle> ListWindowsBelowTop(CDesktop& desktop)
     // until one finds no window the others missed.
     std::unordered_set<WindowHandle> setSeen;
     setSeen.insert(hTop);
-    std::size_t nSteps = 0;
+    std::size_t nSteps = 1;   // the top
     for (int nPass = 0; nPass < kMaxZOrderPasses && nSteps < kMaxTopLevelWindows; ++nPass) {
         std::size_t nListed = vecWindows.size();
         WindowHandle hWnd = nPass == 0 ? hTop : desktop.GetTopWindowAgain(desktop.GetDesktopWindow());
@@ -35,17 +36,28 @@ std::vector<WindowHandle> ListWindowsBelowTop(CDesktop& desktop)
     return vecWindows;
 }
 
-void WalkTitledWindows(CDesktop& desktop, const std::vector<WindowHandle>& vecWindows, const WalkWork& work)
+COwnWindows::COwnWindows(CDesktop& desktop, WindowHandle hDialog) : m_hDialog(hDialog), m_thread(desktop.GetWindowThreadId(hDialog))
+{}
+
+bool COwnWindows::IsOwn(WindowHandle hWnd, ThreadId thread) const
+{
+    return hWnd == m_hDialog || (thread != 0 && thread == m_thread);
+}
+
+void WalkTitledWindows(CDesktop& desktop, const COwnWindows& own, const std::vector<WindowHandle>& vecWindows, const WalkWork& work)
 {
     std::string strTitle;
     for (WindowHandle hWnd : vecWindows) {
         desktop.GetTitle(hWnd, strTitle);
-        if (!strTitle.empty())
-            work(hWnd, strTitle);
+        if (strTitle.empty())
+            continue;
+        ThreadId thread = desktop.GetWindowThreadId(hWnd);
+        if (!own.IsOwn(hWnd, thread))
+            work(hWnd, strTitle, thread);
     }
 }
 
-void WalkTitledWindows(CDesktop& desktop, const WalkWork& work)
+void WalkTitledWindows(CDesktop& desktop, const COwnWindows& own, const WalkWork& work)
 {
-    WalkTitledWindows(desktop, ListWindowsBelowTop(desktop), work);
+    WalkTitledWindows(desktop, own, ListTopLevelWindows(desktop), work);
 }

@@ -16,7 +16,7 @@ void BM_Walk(benchmark::State& state)
     CFlatDesktop desktop(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         int nVisited = 0;
-        WalkTitledWindows(desktop, [&](WindowHandle, const std::string&) { ++nVisited; });
+        WalkTitledWindows(desktop, COwnWindows(desktop, 1), [&](WindowHandle, const std::string&, ThreadId) { ++nVisited; });
         benchmark::DoNotOptimize(nVisited);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -27,7 +27,7 @@ void BM_Scan(benchmark::State& state)
     CFlatDesktop desktop(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         CFlatWhitelist whitelist;
-        benchmark::DoNotOptimize(ScanWhitelist(desktop, whitelist));
+        benchmark::DoNotOptimize(ScanWhitelist(desktop, whitelist, 1));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

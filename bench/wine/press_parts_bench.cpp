@@ -128,7 +128,7 @@ void RunCase(int nWindows, int nItems)
     HWND hList = CreateReportList(hDialog);
     CListViewWhitelist list(hList);
     CBenchDesktop win32;
-    ScanWhitelist(win32, list);   // what the desktop holds besides the windows to flip
+    ScanWhitelist(win32, list, FromHwnd(hDialog));   // what the desktop holds besides the windows to flip
     for (int i = 0; i < nItems; ++i)
         list.InsertAtFront(("Filler " + std::to_string(i)).c_str());
     HWND hSink = CreateTestWindow("", true);
@@ -215,7 +215,7 @@ void RunFrozen()
     HWND hList = CreateReportList(hDialog);
     CListViewWhitelist list(hList);
     CBenchDesktop win32;
-    ScanWhitelist(win32, list);
+    ScanWhitelist(win32, list, FromHwnd(hDialog));
     for (int i = 0; i < 1000; ++i)
         list.InsertAtFront(("Filler " + std::to_string(i)).c_str());
     HWND hSink = CreateTestWindow("", true);

@@ -16,13 +16,13 @@ std::string Title(HWND hWnd)
     return std::string(title.data(), nLength > 0 ? nLength : 0);
 }
 
-Titles WalkTitlesBelowTop()
+Titles WalkTitlesButVelmoras(HWND hDialog)
 {
     Titles vecTitles;
-    HWND hTop = ::GetTopWindow(::GetDesktopWindow());
-    for (HWND hWnd = ::GetWindow(hTop, GW_HWNDNEXT); hWnd; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+    DWORD dwDialogThread = ::GetWindowThreadProcessId(hDialog, nullptr);
+    for (HWND hWnd = ::GetTopWindow(::GetDesktopWindow()); hWnd; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
         std::string strTitle = Title(hWnd);
-        if (!strTitle.empty())
+        if (!strTitle.empty() && ::GetWindowThreadProcessId(hWnd, nullptr) != dwDialogThread)
             vecTitles.push_back(strTitle);
     }
     return vecTitles;

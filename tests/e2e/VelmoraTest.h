@@ -19,8 +19,8 @@ using Titles = std::vector<std::string>;
 bool Contains(const Titles& vecTitles, const std::string& strTitle);
 std::string Title(HWND hWnd);
 // The titles that the program's walk hands over, worked out the same way:
-// from the window below the top one down, untitled ones left out.
-Titles WalkTitlesBelowTop();
+// from the top down, untitled ones and those of the dialog's thread left out.
+Titles WalkTitlesButVelmoras(HWND hDialog);
 Titles Reversed(const Titles& vecTitles);
 
 struct CVisibility

@@ -153,29 +153,29 @@ class VelmoraScan : public VelmoraTest
 {
 };
 
-TEST_F(VelmoraScan, RecordsTheTitledWindowsBelowTheTopOneInReverseWalkOrder)
+TEST_F(VelmoraScan, RecordsEveryTitledWindowButItsOwnInReverseWalkOrder)
 {
     CVelmoraProcess& velmora = Start();
     Own("Scanned visible");
     Own("");
     CWindowHost host({"Scanned other program", "-Scanned hidden"});
-    // A topmost window opened last stands above the dialog: the top window is
-    // skipped, and the dialog is recorded under its caption.
+    // A topmost window opened last stands above the dialog: it is recorded
+    // like any other, and the dialog is not, wherever it stands.
     HWND hTop = Own("Scanned top", true, WS_EX_TOPMOST);
     ASSERT_TRUE(WaitFor([&] { return ::GetTopWindow(::GetDesktopWindow()) == hTop; }));
 
-    Titles vecWalk = WalkTitlesBelowTop();
+    Titles vecWalk = WalkTitlesButVelmoras(velmora.Dialog());
     velmora.ClickScan();
     EXPECT_EQ(WindowText(velmora.Control(IDC_COUNT)), std::to_string(vecWalk.size()));
     Titles vecFirst = velmora.Items();
     EXPECT_EQ(vecFirst, Reversed(vecWalk));
-    for (const char* pszTitle : {"Scanned visible", "Scanned other program", "Scanned hidden", "Velmora"})
+    for (const char* pszTitle : {"Scanned visible", "Scanned other program", "Scanned hidden", "Scanned top"})
         EXPECT_TRUE(Contains(vecFirst, pszTitle)) << pszTitle;
-    EXPECT_FALSE(Contains(vecFirst, "Scanned top"));
+    EXPECT_FALSE(Contains(vecFirst, "Velmora"));
     EXPECT_FALSE(Contains(vecFirst, ""));
 
     // The second scan adds the same again in front; the count is its own.
-    Titles vecWalkAgain = WalkTitlesBelowTop();
+    Titles vecWalkAgain = WalkTitlesButVelmoras(velmora.Dialog());
     ASSERT_EQ(vecWalkAgain, vecWalk);
     velmora.ClickScan();
     EXPECT_EQ(WindowText(velmora.Control(IDC_COUNT)), std::to_string(vecWalk.size()));

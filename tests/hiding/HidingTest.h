@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hiding/BossKey.h"
+#include "hiding/Scan.h"
 #include "hiding/WindowWalk.h"
 #include "tests/sim/SimDesktop.h"
 #include "tests/sim/SimWhitelist.h"
@@ -35,11 +36,13 @@ protected:
     std::vector<std::string> WalkTitles()
     {
         std::vector<std::string> vecTitles;
-        WalkTitledWindows(m_desktop, [&](WindowHandle, const std::string& strTitle) { vecTitles.push_back(strTitle); });
+        WalkTitledWindows(m_desktop, COwnWindows(m_desktop, m_hDialog),
+                          [&](WindowHandle, const std::string& strTitle, ThreadId) { vecTitles.push_back(strTitle); });
         return vecTitles;
     }
 
     void Press() { m_bossKey.OnHotKey(m_desktop, m_whitelist, m_hDialog); }
+    int Scan() { return ScanWhitelist(m_desktop, m_whitelist, m_hDialog); }
 
     int FlipsOf(WindowHandle hWnd) const
     {

@@ -1,6 +1,5 @@
 #include "HidingTest.h"
 
-#include "hiding/Scan.h"
 #include "hiding/Texts.h"
 
 using Titles = std::vector<std::string>;
@@ -42,7 +41,7 @@ protected:
     {
         m_hSafe = m_desktop.Create("Safe", 2);
         CreateDialogWindow();
-        ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist), 1);
+        ASSERT_EQ(Scan(), 1);
         m_hUntitled = m_desktop.Create("", 3);
         m_hHidden = m_desktop.Create("Hidden", 3, false);
         m_hPlain = m_desktop.Create("Plain", 4);
@@ -100,17 +99,6 @@ TEST_P(BossKey, FlipsWhatIsNotWhitelistedAndLeavesTheRest)
     EXPECT_EQ(m_desktop.MessageBoxes(), Titles{});
 }
 
-TEST_P(BossKey, ShowingRestoresAndActivates)
-{
-    SetUpDesktop();
-    m_desktop.Minimise(m_hPlain);
-    Press();
-    Press();
-    EXPECT_EQ(m_desktop.GetSize(m_hPlain), SimSize::Normal);
-    EXPECT_TRUE(m_desktop.IsVisible(m_hPlain));
-    EXPECT_EQ(m_desktop.GetActive(), m_hPlain);
-}
-
 TEST_P(BossKey, TwoPressesGiveEveryWindowItsVisibilityBack)
 {
     SetUpDesktop();
@@ -150,61 +138,18 @@ TEST_P(BossKey, APressOverManyHiddenWindowsShowsEachOnce)
     }
 }
 
-struct DialogCase
+// The user kept working in a whitelisted window while the others were
+// hidden: it keeps the focus, which the dialog's own show takes.
+TEST_P(BossKey, AWindowInFrontThatNoPressHidKeepsTheFocus)
 {
-    const char* pszName;
-    bool bCaptionWhitelisted;
-    bool bDialogOnTop;
-    int nExpectedFlips;
-};
-
-void PrintTo(const DialogCase& c, std::ostream* pOut)
-{
-    *pOut << c.pszName;
+    SetUpDesktop();
+    m_desktop.BringToFront(m_hSafe);
+    Press();
+    ASSERT_EQ(m_desktop.GetActive(), m_hSafe);
+    Press();
+    EXPECT_TRUE(m_desktop.IsVisible(m_hPlain));
+    EXPECT_EQ(m_desktop.GetActive(), m_hSafe);
 }
-
-class BossKeyDialog : public testing::TestWithParam<DialogCase>
-{
-};
-
-TEST_P(BossKeyDialog, FlipsTheDialogOnceOrTwice)
-{
-    const DialogCase& c = GetParam();
-    CSimDesktop desktop;
-    CSimWhitelist whitelist;
-    CBossKey bossKey;
-    whitelist.InsertAtFront("Something else");
-    if (c.bCaptionWhitelisted)
-        whitelist.InsertAtFront("velmora");
-    desktop.Create("Other", 2);
-    SimWindowSpec spec;
-    spec.strTitle = "Velmora";
-    spec.thread = CSimDesktop::kDialogThread;
-    spec.bTopmost = c.bDialogOnTop;
-    WindowHandle hDialog = desktop.Create(spec);
-    if (!c.bDialogOnTop)
-        desktop.Create("Above", 2);
-
-    bossKey.OnHotKey(desktop, whitelist, hDialog);
-    int nFlips = 0;
-    for (const SimFlip& flip : desktop.Flips())
-        nFlips += flip.hWnd == hDialog;
-    EXPECT_EQ(nFlips, c.nExpectedFlips);
-    EXPECT_EQ(desktop.IsVisible(hDialog), c.nExpectedFlips % 2 == 0);
-
-    // A press while hidden shows it again first.
-    if (nFlips == 1) {
-        bossKey.OnHotKey(desktop, whitelist, hDialog);
-        EXPECT_TRUE(desktop.IsVisible(hDialog));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, BossKeyDialog,
-                         testing::Values(DialogCase{"OnTop", false, true, 1},
-                                         DialogCase{"OnTopWhitelisted", true, true, 1},
-                                         DialogCase{"BelowNotWhitelisted", false, false, 2},
-                                         DialogCase{"BelowWhitelisted", true, false, 1}),
-                         [](const testing::TestParamInfo<DialogCase>& param) { return std::string(param.param.pszName); });
 
 TEST_P(BossKey, MatchesByTheTitleAtThePress)
 {
@@ -408,5 +353,140 @@ INSTANTIATE_TEST_SUITE_P(
                         ShowCase{"HandleReusedForAHiddenWindow", true, {P, ShowOp::ReusedForHidden, P, P}, {false, false, false}},
                         ShowCase{"HandleReusedForAVisibleWindow", true, {P, ShowOp::ReusedForVisible, P, P}, {false, false, true}})),
     [](const testing::TestParamInfo<std::tuple<SimPlatform, ShowCase>>& param) {
+        return std::string(SimPlatformName(std::get<0>(param.param))) + "_" + std::get<1>(param.param).pszName;
+    });
+
+// A press pair gives each window back the state it had, on every platform;
+// none is activated on its own, and the window that was in front is again.
+class WhatAPairGivesBack : public testing::TestWithParam<std::tuple<SimPlatform, SimSize>>
+{
+};
+
+TEST_P(WhatAPairGivesBack, TheStateAndTheFront)
+{
+    SimPlatform platform = std::get<0>(GetParam());
+    SimSize size = std::get<1>(GetParam());
+    CSimDesktop desktop(platform);
+    CSimWhitelist whitelist;
+    CBossKey bossKey;
+    whitelist.InsertAtFront("Safe");
+    SimWindowSpec spec;
+    spec.strTitle = "Velmora";
+    spec.thread = CSimDesktop::kDialogThread;
+    spec.bTopmost = true;
+    WindowHandle hDialog = desktop.Create(spec);
+    WindowHandle hFront = desktop.Create("In front", 3);
+    spec = SimWindowSpec();
+    spec.strTitle = "Sized";
+    spec.thread = 2;
+    spec.size = size;
+    WindowHandle hSized = desktop.Create(spec);
+    desktop.BringToFront(hFront);
+    bossKey.OnHotKey(desktop, whitelist, hDialog);
+    ASSERT_FALSE(desktop.IsVisible(hSized));
+    bossKey.OnHotKey(desktop, whitelist, hDialog);
+    EXPECT_TRUE(desktop.IsVisible(hSized));
+    EXPECT_EQ(desktop.GetSize(hSized), size);
+    EXPECT_EQ(desktop.GetActive(), hFront);
+    for (const SimFlip& flip : desktop.Flips())
+        EXPECT_EQ(flip.nCmdShow, flip.hWnd == hDialog || flip.nCmdShow == kSwHide ? flip.nCmdShow : kSwShowNa);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WhatAPairGivesBack,
+                         testing::Combine(testing::Values(SimPlatform::Windows, SimPlatform::Wine, SimPlatform::X11),
+                                          testing::Values(SimSize::Normal, SimSize::Minimised, SimSize::Maximised)),
+                         [](const testing::TestParamInfo<std::tuple<SimPlatform, SimSize>>& param) {
+                             SimSize size = std::get<1>(param.param);
+                             return std::string(SimPlatformName(std::get<0>(param.param))) + "_" +
+                                 (size == SimSize::Normal          ? "Normal"
+                                      : size == SimSize::Minimised ? "Minimised"
+                                                                   : "Maximised");
+                         });
+
+// What stands above the dialog as a press comes, and whether its caption was
+// scanned: the dialog is flipped once a press wherever it stands, and a
+// window above it is flipped like any other. On Windows a tooltip hidden at
+// the top of the topmost band stays there, and another program's
+// always-on-top window made after the dialog stands above it; Wine raises
+// the dialog as it hides it, which hid a walk that went by places.
+enum class Above
+{
+    Nothing,
+    HiddenTooltip,
+    OthersTopmost,
+    OthersNormal
+};
+
+struct DialogCase
+{
+    const char* pszName;
+    Above above;
+    bool bCaptionWhitelisted;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+class BossKeyDialog : public testing::TestWithParam<std::tuple<SimPlatform, DialogCase>>
+{
+};
+
+TEST_P(BossKeyDialog, FlipsTheDialogOnceAndWhatStandsAboveItLikeAnyOther)
+{
+    const DialogCase& c = std::get<1>(GetParam());
+    CSimDesktop desktop(std::get<0>(GetParam()));
+    CSimWhitelist whitelist;
+    CBossKey bossKey;
+    whitelist.InsertAtFront("Something else");
+    if (c.bCaptionWhitelisted)
+        whitelist.InsertAtFront("velmora");
+    WindowHandle hOther = desktop.Create("Other", 2);
+    SimWindowSpec spec;
+    spec.strTitle = "Velmora";
+    spec.thread = CSimDesktop::kDialogThread;
+    spec.bTopmost = c.above != Above::OthersNormal;
+    WindowHandle hDialog = desktop.Create(spec);
+    spec = SimWindowSpec();
+    spec.strTitle = c.above == Above::HiddenTooltip ? "" : "Above";
+    spec.thread = 3;
+    spec.bTopmost = c.above != Above::OthersNormal;
+    spec.bVisible = c.above != Above::HiddenTooltip;
+    WindowHandle hAbove = c.above == Above::Nothing ? 0 : desktop.Create(spec);
+    if (hAbove) {
+        ASSERT_EQ(desktop.ZOrder().front(), hAbove);
+    }
+    bool bAboveFlipped = hAbove && spec.bVisible;
+
+    for (int nPress = 1; nPress <= 2; ++nPress) {
+        desktop.ClearFlips();
+        bossKey.OnHotKey(desktop, whitelist, hDialog);
+        int nDialogFlips = 0, nAboveFlips = 0;
+        for (const SimFlip& flip : desktop.Flips()) {
+            nDialogFlips += flip.hWnd == hDialog;
+            nAboveFlips += hAbove && flip.hWnd == hAbove;
+        }
+        bool bShown = nPress == 2;
+        EXPECT_EQ(nDialogFlips, 1) << "press " << nPress;
+        EXPECT_EQ(desktop.IsVisible(hDialog), bShown) << "press " << nPress;
+        EXPECT_EQ(desktop.IsVisible(hOther), bShown) << "press " << nPress;
+        EXPECT_EQ(nAboveFlips, bAboveFlipped ? 1 : 0) << "press " << nPress;
+        if (bAboveFlipped) {
+            EXPECT_EQ(desktop.IsVisible(hAbove), bShown) << "press " << nPress;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BossKeyDialog,
+    testing::Combine(testing::Values(SimPlatform::Windows, SimPlatform::Wine),
+                     testing::Values(DialogCase{"OnTop", Above::Nothing, false}, DialogCase{"OnTopWhitelisted", Above::Nothing, true},
+                                     DialogCase{"BelowAHiddenTooltip", Above::HiddenTooltip, false},
+                                     DialogCase{"BelowAHiddenTooltipWhitelisted", Above::HiddenTooltip, true},
+                                     DialogCase{"BelowAnotherProgramsTopmostWindow", Above::OthersTopmost, false},
+                                     DialogCase{"BelowAnotherProgramsTopmostWindowWhitelisted", Above::OthersTopmost, true},
+                                     DialogCase{"NotTopmostBelowAWindow", Above::OthersNormal, false})),
+    [](const testing::TestParamInfo<std::tuple<SimPlatform, DialogCase>>& param) {
         return std::string(SimPlatformName(std::get<0>(param.param))) + "_" + std::get<1>(param.param).pszName;
     });

@@ -250,8 +250,8 @@ public:
         case StepKind::Settle: m_desktop.RunLateRaises(); return true;
         case StepKind::Scan: return Scan(step);
         case StepKind::Press: {
-            WindowHandle hTop = 0;
-            return Press(step, hTop);
+            WindowHandle hFront = 0;
+            return Press(step, hFront);
         }
         case StepKind::DoublePress: return DoublePress(step);
         case StepKind::PressInBox: return PressInBox(step);
@@ -311,7 +311,7 @@ private:
     {
         bool bMade = false;
         WindowHandle hTop = 0;
-        std::vector<WindowHandle> vecListed;   // below the top, each once, in order of first sight
+        std::vector<WindowHandle> vecListed;   // from the top, each once, in order of first sight
         std::size_t nFlipsAtStart = 0;
     };
 
@@ -472,6 +472,7 @@ private:
         // Pass after pass, each a chain from the top down to the end; later
         // ones go on only while they find windows the earlier ones missed.
         std::set<WindowHandle> setSeen{view.hTop};
+        view.vecListed.push_back(view.hTop);
         std::size_t nStep = 0;
         for (std::size_t nPass = 0; nPass < vecTops.size(); ++nPass) {
             std::size_t nListedBefore = view.vecListed.size();
@@ -495,22 +496,27 @@ private:
         }
         if (!Check(nStep == vecSteps.size(), [] { return std::string("steps after the last pass"); }))
             return false;
-        if (step.vecDuringPass.empty()) {
-            std::vector<WindowHandle> vecBelow(vecOrderAtStart.begin() + 1, vecOrderAtStart.end());
-            return Check(view.vecListed == vecBelow, [] { return std::string("the pass did not list the order below the top"); });
-        }
+        if (step.vecDuringPass.empty())
+            return Check(view.vecListed == vecOrderAtStart, [] { return std::string("the pass did not list the whole order"); });
         return true;
     }
 
-    // Titles as the core reads them at each visit: nothing acts between the
-    // end of the pass and the visits but the core's own show commands.
+    // The dialog and every window of its thread, wherever they stand.
+    bool IsOwn(WindowHandle hWnd)
+    {
+        return m_hDialog && (hWnd == m_hDialog || m_desktop.GetWindowThreadId(hWnd) == CSimDesktop::kDialogThread);
+    }
+
+    // Titles as the core reads them at each visit, Velmora's own windows
+    // left out: nothing acts between the end of the pass and the visits but
+    // the core's own show commands.
     std::vector<std::pair<WindowHandle, std::string>> TitledListed(const PassView& view)
     {
         std::vector<std::pair<WindowHandle, std::string>> vecTitled;
         std::string strTitle;
         for (WindowHandle hWnd : view.vecListed) {
             m_desktop.GetTitle(hWnd, strTitle);
-            if (!strTitle.empty())
+            if (!strTitle.empty() && !IsOwn(hWnd))
                 vecTitled.push_back(std::make_pair(hWnd, strTitle));
         }
         return vecTitled;
@@ -523,7 +529,8 @@ private:
         std::size_t nBoxesBefore = m_desktop.MessageBoxes().size();
         int nAdded = 0;
         PassView view;
-        if (!RunPass(step, [&] { nAdded = ScanWhitelist(m_desktop, m_whitelist); }, view))
+        if (!RunPass(
+                step, [&] { nAdded = ScanWhitelist(m_desktop, m_whitelist, m_hDialog); }, view))
             return false;
         m_mapWhitelisted.clear();
         std::vector<std::string> vecExpected;
@@ -538,10 +545,12 @@ private:
                Check(m_desktop.MessageBoxes().size() == nBoxesBefore, [] { return std::string("the scan showed a box"); });
     }
 
-    bool Press(PropertyStep& step, WindowHandle& hTop)
+    // hFrontAtPress: the window in front as the press came.
+    bool Press(PropertyStep& step, WindowHandle& hFrontAtPress)
     {
         m_mapAskedAtPress = AskedVisibility();
-        WindowHandle hFrontAtPress = m_desktop.GetActive();
+        hFrontAtPress = m_desktop.GetActive();
+        m_threadOfFrontAtPress = m_desktop.GetWindowThreadId(hFrontAtPress);
         std::size_t nFlipsBefore = m_desktop.Flips().size();
         std::vector<std::string> vecBoxes = m_desktop.MessageBoxes();
         int nBlockedBefore = m_desktop.BlockedCalls();
@@ -550,7 +559,6 @@ private:
         PassView view;
         if (!RunPass(step, [&] { m_bossKey.OnHotKey(m_desktop, m_whitelist, m_hDialog); }, view))
             return false;
-        hTop = view.hTop;
         const std::vector<SimFlip>& vecFlips = m_desktop.Flips();
         if (!bScanned) {
             vecBoxes.push_back(kTextNotScanned);
@@ -567,8 +575,9 @@ private:
             return false;
 
         // The dialog, then each titled window of the pass not in the
-        // whitelist, from the bottom up, each once: hidden if it was to be
-        // visible, shown if a press hid it, left alone if its program hid it.
+        // whitelist and not Velmora's own, from the bottom up, each once:
+        // hidden if it was to be visible, shown if a press hid it, left
+        // alone if its program hid it.
         std::map<WindowHandle, bool> mapState = m_mapAskedAtPress;
         std::set<WindowHandle> setHidden = m_setHiddenByPress;
         auto fnFlip = [&](WindowHandle hWnd) {
@@ -604,11 +613,12 @@ private:
         // Each flip goes from what the window was asked to be so far, its
         // program's unfinished commands counted.
         // No window is shown that no press hid; the dialog's own flip, the
-        // first, shows it whoever hid it.
+        // first, shows it whoever hid it, restored and active, the others in
+        // their state and not activated.
         mapState = m_mapAskedAtPress;
         for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i) {
             const SimFlip& flip = vecFlips[i];
-            int nWanted = mapState[flip.hWnd] ? kSwHide : kSwShowNormal;
+            int nWanted = mapState[flip.hWnd] ? kSwHide : i == nFlipsBefore ? kSwShowNormal : kSwShowNa;
             if (!Check(flip.nCmdShow == nWanted, [&] {
                     return Name(flip.hWnd) + (nWanted == kSwHide ? " was to be hidden but was shown" : " was to be shown but was hidden");
                 }) ||
@@ -674,7 +684,7 @@ private:
         }
         std::vector<WindowHandle> vecShown;
         for (std::size_t i = nFlipsBefore + 1; i < vecFlips.size(); ++i) {
-            if (vecFlips[i].nCmdShow == kSwShowNormal && !setGaveUp.count(m_desktop.GetWindowThreadId(vecFlips[i].hWnd)))
+            if (vecFlips[i].nCmdShow != kSwHide && !setGaveUp.count(m_desktop.GetWindowThreadId(vecFlips[i].hWnd)))
                 vecShown.push_back(vecFlips[i].hWnd);
         }
         std::sort(vecShown.begin(), vecShown.end(), [&](WindowHandle a, WindowHandle b) {
@@ -701,24 +711,40 @@ private:
                        }))
                 return false;
         }
-        WindowHandle hFrontWanted = vecShown.empty() ? 0 : vecShown.front();
+        // The front: the window in front when the press that hid it came,
+        // when it is shown again; else the window in front as this press
+        // came, when no press hid it, it is still there and not Velmora's
+        // own; else the top one shown. Only a press that shows something,
+        // the dialog included, gives a front.
+        WindowHandle hFrontWanted = 0;
         for (WindowHandle hWnd : vecShown) {
             if (hWnd == m_hHiddenFront && m_desktop.GetWindowThreadId(hWnd) == m_hiddenFrontThread) {
                 hFrontWanted = hWnd;
                 break;
             }
         }
-        m_hHiddenFront = 0;
-        for (std::size_t i = nFlipsBefore + 1; i < vecFlips.size(); ++i) {
-            if (vecFlips[i].nCmdShow == kSwHide && vecFlips[i].hWnd == hFrontAtPress) {
-                m_hHiddenFront = hFrontAtPress;
-                m_hiddenFrontThread = m_desktop.GetWindowThreadId(hFrontAtPress);
-            }
-        }
+        bool bFrontHidden = false;
+        for (std::size_t i = nFlipsBefore + 1; i < vecFlips.size(); ++i)
+            bFrontHidden = bFrontHidden || (vecFlips[i].nCmdShow == kSwHide && vecFlips[i].hWnd == hFrontAtPress);
+        m_hHiddenFront = bFrontHidden ? hFrontAtPress : 0;
+        m_hiddenFrontThread = bFrontHidden ? m_desktop.GetWindowThreadId(hFrontAtPress) : 0;
+        bool bDialogShown = vecFlips[nFlipsBefore].nCmdShow != kSwHide;
+        if (!hFrontWanted && (bDialogShown || !vecShown.empty()) && hFrontAtPress && !bFrontHidden && !IsOwn(hFrontAtPress) &&
+            m_desktop.GetWindowThreadId(hFrontAtPress) == m_threadOfFrontAtPress && m_desktop.IsVisible(hFrontAtPress))
+            hFrontWanted = hFrontAtPress;
+        if (!hFrontWanted && !vecShown.empty())
+            hFrontWanted = vecShown.front();
+        std::vector<WindowHandle> vecFrontsWanted;
+        if (hFrontWanted)
+            vecFrontsWanted.push_back(hFrontWanted);
         const std::vector<CRecordingDesktop::CStack>& vecStacks = m_desktop.m_vecStacks;
+        if (!Check(m_desktop.m_vecFronts == vecFrontsWanted, [&] {
+                return "brought " + (m_desktop.m_vecFronts.empty() ? std::string("none") : Name(m_desktop.m_vecFronts.back())) +
+                    " to the front, not " + (hFrontWanted ? Name(hFrontWanted) : std::string("none"));
+            }))
+            return false;
         if (vecShown.empty())
-            return Check(vecStacks.empty() && m_desktop.m_vecFronts.empty(),
-                         [] { return std::string("restacked with no window shown"); });
+            return Check(vecStacks.empty(), [] { return std::string("restacked with no window shown"); });
         return Check(vecStacks.size() == 1 && vecStacks[0].nFlipsBefore == vecFlips.size() && vecStacks[0].vecTopFirst == vecShown,
                      [] { return std::string("the shown windows were not restacked in the order they were hidden in, after the flips"); }) &&
                Check(m_desktop.m_vecFronts == std::vector<WindowHandle>{hFrontWanted}, [&] {
@@ -728,8 +754,7 @@ private:
     }
 
     // Two presses with nothing between give each window back what it was
-    // asked to be; only a window that stood on top in one pass but not in
-    // the other was flipped an odd number of times.
+    // asked to be, the dialog included, wherever it stood.
     bool DoublePress(PropertyStep& step)
     {
         // A user's presses come a while apart: what programs set off before
@@ -739,25 +764,23 @@ private:
         std::vector<WindowHandle> vecOrderBefore = m_desktop.ZOrder();
         WindowHandle hFrontBefore = m_desktop.GetActive();
         std::size_t nFlipsBefore = m_desktop.Flips().size();
-        WindowHandle hTop1 = 0, hTop2 = 0;
+        WindowHandle hFront1 = 0, hFront2 = 0;
         PropertyStep press = step;
         press.kind = StepKind::Press;
-        if (!Press(press, hTop1))
+        if (!Press(press, hFront1))
             return false;
         m_desktop.RunLateRaises();
-        if (!Press(press, hTop2))
+        if (!Press(press, hFront2))
             return false;
         if (IsWhitelistEmpty())
             return true;
         for (const std::pair<const WindowHandle, bool>& entry : AskedVisibility()) {
-            if ((entry.first == hTop1) != (entry.first == hTop2))
-                continue;
             if (!Check(entry.second == mapBefore[entry.first], [&] { return Name(entry.first) + " not given back its visibility"; }))
                 return false;
         }
         // Whatever the programs do once shown, later on.
         m_desktop.RunLateRaises();
-        return CheckStackingGivenBack(mapBefore, vecOrderBefore, hFrontBefore, nFlipsBefore);
+        return CheckStackingGivenBack(mapBefore, vecOrderBefore, hFrontBefore, hFront2, nFlipsBefore);
     }
 
     // The windows that the pair hid and showed again, waiting on programs
@@ -765,7 +788,7 @@ private:
     // in front before is in front again when it was the top one of them. The
     // dialog is flipped first, apart from its list, and is not one of them.
     bool CheckStackingGivenBack(std::map<WindowHandle, bool>& mapBefore, const std::vector<WindowHandle>& vecOrderBefore,
-                                WindowHandle hFrontBefore, std::size_t nFlipsBefore)
+                                WindowHandle hFrontBefore, WindowHandle hFrontAtShow, std::size_t nFlipsBefore)
     {
         std::map<WindowHandle, int> mapWaitedFlips;
         std::set<WindowHandle> setUnwaited;
@@ -821,12 +844,12 @@ private:
             }))
             return false;
         // The window in front is in front again when the pair gave it back,
-        // wherever it stood among the others. Not when a walk flipped the
-        // dialog too: then the pair does not give the dialog back, and the
-        // walk shows it in its turn. Nor when a window was dragged along
-        // with its owner.
-        bool bDialogWalked = mapWaitedFlips[m_hDialog] + static_cast<int>(setUnwaited.count(m_hDialog)) > 2;
-        bool bFrontGivenBack = !bDialogWalked && !bDragged && setGivenBack.count(hFrontBefore);
+        // wherever it stood among the others, but for a window dragged
+        // along with its owner; and so is one that no press hid, when it
+        // was still in front as the second press came.
+        bool bKept = hFrontBefore && hFrontBefore == hFrontAtShow && !mapWaitedFlips.count(hFrontBefore) &&
+            !setUnwaited.count(hFrontBefore) && !IsOwn(hFrontBefore) && m_desktop.IsVisible(hFrontBefore) && mapBefore[m_hDialog];
+        bool bFrontGivenBack = (!bDragged && setGivenBack.count(hFrontBefore)) || bKept;
         return Check(!bFrontGivenBack || m_desktop.GetActive() == hFrontBefore,
                      [&] { return Name(hFrontBefore) + " was in front and is not again, " + Name(m_desktop.GetActive()) + " is"; });
     }
@@ -834,8 +857,8 @@ private:
     bool PressInBox(PropertyStep& step)
     {
         if (!IsWhitelistEmpty()) {
-            WindowHandle hTop = 0;
-            return Press(step, hTop);
+            WindowHandle hFront = 0;
+            return Press(step, hFront);
         }
         std::size_t nFlipsBefore = m_desktop.Flips().size();
         std::vector<std::string> vecBoxes = m_desktop.MessageBoxes();
@@ -870,6 +893,7 @@ private:
     std::map<WindowHandle, bool> m_mapAskedAtPress;
     std::map<WindowHandle, std::size_t> m_mapHideRank;   // by the press that last hid each
     WindowHandle m_hHiddenFront = 0;                     // in front when the last press hid it
+    ThreadId m_threadOfFrontAtPress = 0;
     ThreadId m_hiddenFrontThread = 0;
     std::map<std::string, bool> m_mapWhitelisted;   // as the whitelist stands since the last scan
     int m_nNextWindow = 1;

@@ -28,6 +28,44 @@ TEST_P(SimSurprises, HidingAnotherProgramsActiveWindow)
     }
 }
 
+// A tooltip is topmost and made after the dialog; hidden, Windows leaves it
+// where it stood, above the dialog, and the dialog hiding stays below it.
+// Wine raises each window it hides, the dialog above the tooltip then.
+TEST_P(SimSurprises, AHiddenTooltipStaysAboveTheDialogOnWindows)
+{
+    CreateDialogWindow();
+    SimWindowSpec spec;
+    spec.strTitle = "";
+    spec.bTopmost = true;
+    WindowHandle hTooltip = m_desktop.Create(spec);
+    m_desktop.ShowWindow(hTooltip, kSwHide);
+    m_desktop.ShowWindow(m_hDialog, kSwHide);
+    if (GetParam() == SimPlatform::Windows)
+        EXPECT_EQ(m_desktop.ZOrder(), (Order{hTooltip, m_hDialog}));
+    else
+        EXPECT_EQ(m_desktop.ZOrder(), (Order{m_hDialog, hTooltip}));
+}
+
+// On both: SW_SHOWNA shows a window in the state it had, raised, and leaves
+// the activation where it was; SW_SHOWNORMAL restores and activates.
+TEST_P(SimSurprises, ShowingWithoutActivating)
+{
+    SimWindowSpec spec;
+    spec.strTitle = "Maximised";
+    spec.bVisible = false;
+    spec.size = SimSize::Maximised;
+    WindowHandle hMaximised = m_desktop.Create(spec);
+    WindowHandle hActive = m_desktop.Create("Active", 3);
+    m_desktop.ShowWindow(hMaximised, kSwShowNa);
+    EXPECT_EQ(m_desktop.ZOrder(), (Order{hMaximised, hActive}));
+    EXPECT_EQ(m_desktop.GetSize(hMaximised), SimSize::Maximised);
+    EXPECT_EQ(m_desktop.GetActive(), hActive);
+    m_desktop.ShowWindow(hMaximised, kSwHide);
+    m_desktop.ShowWindow(hMaximised, kSwShowNormal);
+    EXPECT_EQ(m_desktop.GetSize(hMaximised), SimSize::Normal);
+    EXPECT_EQ(m_desktop.GetActive(), hMaximised);
+}
+
 // On both: a command left with another program is carried out when that
 // program next runs, in the order given, the programs side by side; under
 // Wine each hide raises its window, so the hidden windows end up interleaved
@@ -134,7 +172,7 @@ TEST_P(SimSurprises, APressPairGivesBackTheStackingWithLateRaisersAndADialog)
 {
     CreateDialogWindow();
     m_desktop.Create("Safe", 2);
-    ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist), 1);
+    ASSERT_EQ(Scan(), 1);
     SimWindowSpec late;
     late.strTitle = "Late A";
     late.thread = 3;

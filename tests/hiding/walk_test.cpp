@@ -5,39 +5,35 @@
 using WindowWalk = HidingTest;
 using Titles = std::vector<std::string>;
 
-TEST_P(WindowWalk, SkipsTheTopWindowEvenWhenItIsTheOnlyTitledOne)
+// Known by handle and thread, not by place: whatever stands above the
+// dialog is walked, the dialog and its thread's other windows never are.
+TEST_P(WindowWalk, PassesOverVelmorasOwnWindowsWhereverTheyStand)
 {
-    m_desktop.Create("", 2);
-    m_desktop.Create("", 3, false);
+    m_desktop.Create("Bottom", 4);
+    CreateDialogWindow(false);
+    m_desktop.Create("Own box", CSimDesktop::kDialogThread);
     m_desktop.Create("Top", 2);
-    EXPECT_EQ(WalkTitles(), Titles{});
+    EXPECT_EQ(WalkTitles(), (Titles{"Top", "Bottom"}));
 }
 
-TEST_P(WindowWalk, ALoneWindowGivesNothing)
+TEST_P(WindowWalk, ALoneDialogGivesNothing)
 {
     CreateDialogWindow();
     EXPECT_EQ(WalkTitles(), Titles{});
 }
 
-TEST_P(WindowWalk, VisitsFromTheSecondWindowDownWithoutFilter)
+TEST_P(WindowWalk, VisitsEveryOtherWindowFromTheTopDownWithoutFilter)
 {
     m_desktop.Create("Bottom", 4);
     m_desktop.Create("Hidden", 3, false);
     m_desktop.Create("", 2);
     m_desktop.Create("Other program", 3);
-    CreateDialogWindow();
     EXPECT_EQ(WalkTitles(), (Titles{"Other program", "Hidden", "Bottom"}));
 }
 
-TEST_P(WindowWalk, VisitsTheDialogWhenItIsNotOnTop)
-{
-    CreateDialogWindow(false);
-    m_desktop.Create("Above", 2);
-    m_desktop.Create("Top", 2);
-    EXPECT_EQ(WalkTitles(), (Titles{"Above", "Velmora"}));
-}
-
-TEST_P(WindowWalk, TopmostBandComesFirst)
+// A tooltip hidden on top of the topmost band and another program's
+// always-on-top window made after the dialog both stand above it.
+TEST_P(WindowWalk, TopmostBandComesFirstWithWhatStandsAboveTheDialog)
 {
     m_desktop.Create("Plain", 2);
     CreateDialogWindow();
@@ -45,9 +41,13 @@ TEST_P(WindowWalk, TopmostBandComesFirst)
     spec.strTitle = "Tool";
     spec.bTopmost = true;
     WindowHandle hTool = m_desktop.Create(spec);
+    spec.strTitle = "Tooltip";
+    spec.bVisible = false;
+    m_desktop.Create(spec);
     m_desktop.Create("Newer plain", 2);
-    ASSERT_EQ(m_desktop.ZOrder().front(), hTool);
-    EXPECT_EQ(WalkTitles(), (Titles{"Velmora", "Newer plain", "Plain"}));
+    ASSERT_NE(m_desktop.ZOrder().front(), m_hDialog);
+    ASSERT_EQ(m_desktop.ZOrder()[1], hTool);
+    EXPECT_EQ(WalkTitles(), (Titles{"Tooltip", "Tool", "Newer plain", "Plain"}));
 }
 
 TEST_P(WindowWalk, AWindowClosedBeforeItsTurnIsPassedOver)
@@ -56,10 +56,11 @@ TEST_P(WindowWalk, AWindowClosedBeforeItsTurnIsPassedOver)
     WindowHandle hDoomed = m_desktop.Create("Doomed", 3);
     m_desktop.Create("First", 2);
     CreateDialogWindow();
-    std::vector<WindowHandle> vecWindows = ListWindowsBelowTop(m_desktop);
+    std::vector<WindowHandle> vecWindows = ListTopLevelWindows(m_desktop);
     m_desktop.Destroy(hDoomed);
     Titles vecTitles;
-    WalkTitledWindows(m_desktop, vecWindows, [&](WindowHandle, const std::string& s) { vecTitles.push_back(s); });
+    WalkTitledWindows(m_desktop, COwnWindows(m_desktop, m_hDialog), vecWindows,
+                      [&](WindowHandle, const std::string& s, ThreadId) { vecTitles.push_back(s); });
     EXPECT_EQ(vecTitles, (Titles{"First", "Last"}));
 }
 
@@ -71,7 +72,7 @@ TEST_P(WindowWalk, VisitsEachWindowOnceWhileTheWorkReordersThem)
     for (int i = 0; i < 20; ++i)
         m_desktop.Create("W" + std::to_string(i), 2 + i % 3, i % 2 == 0);
     Titles vecTitles;
-    WalkTitledWindows(m_desktop, [&](WindowHandle hWnd, const std::string& s) {
+    WalkTitledWindows(m_desktop, COwnWindows(m_desktop, m_hDialog), [&](WindowHandle hWnd, const std::string& s, ThreadId) {
         vecTitles.push_back(s);
         m_desktop.BringToTop(hWnd);
     });
@@ -88,7 +89,7 @@ TEST_P(WindowWalk, WindowsRaisedByOthersDuringThePassAreListedOnce)
         vecCreated.push_back(m_desktop.Create("W" + std::to_string(i), 2));
     std::size_t nStep = 0;
     m_desktop.m_fnOnZOrderStep = [&] { m_desktop.BringToTop(vecCreated[nStep++ % vecCreated.size()]); };
-    std::vector<WindowHandle> vecListed = ListWindowsBelowTop(m_desktop);
+    std::vector<WindowHandle> vecListed = ListTopLevelWindows(m_desktop);
     std::sort(vecListed.begin(), vecListed.end());
     EXPECT_EQ(std::adjacent_find(vecListed.begin(), vecListed.end()), vecListed.end());
     EXPECT_LE(vecListed.size(), 11u);
@@ -107,9 +108,9 @@ TEST_P(WindowWalk, AWindowRaisedFromBelowThePassToAboveItIsListed)
         if (++nStep == 3)
             m_desktop.BringToTop(hBottom);
     };
-    std::vector<WindowHandle> vecListed = ListWindowsBelowTop(m_desktop);
+    std::vector<WindowHandle> vecListed = ListTopLevelWindows(m_desktop);
     EXPECT_EQ(std::count(vecListed.begin(), vecListed.end(), hBottom), 1);
-    EXPECT_EQ(vecListed.size(), 6u);
+    EXPECT_EQ(vecListed.size(), 7u);
 }
 
 VELMORA_ON_BOTH_PLATFORMS(WindowWalk);
@@ -126,5 +127,5 @@ TEST(WindowWalkBound, StopsAtTheNumberOfHandlesASessionCanHold)
 {
     CEndlessDesktop desktop;
     desktop.Create("Top", 2);
-    EXPECT_EQ(ListWindowsBelowTop(desktop).size(), kMaxTopLevelWindows);
+    EXPECT_EQ(ListTopLevelWindows(desktop).size(), kMaxTopLevelWindows);
 }

@@ -24,7 +24,7 @@ protected:
         spec.bTopmost = true;
         m_hDialog = m_desktop.Create(spec);
         m_desktop.Create("Kept", 2);
-        ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist), 1);
+        ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist, m_hDialog), 1);
     }
 
     void Press() { m_bossKey.OnHotKey(m_desktop, m_whitelist, m_hDialog); }
@@ -43,7 +43,8 @@ TEST_P(PlatformDifference, WindowItsProgramHidIsWalkedOnlyOnWindows)
     bool bWindows = GetParam() != SimPlatform::X11;
 
     Titles vecTitles;
-    WalkTitledWindows(m_desktop, [&](WindowHandle, const std::string& strTitle) { vecTitles.push_back(strTitle); });
+    WalkTitledWindows(m_desktop, COwnWindows(m_desktop, m_hDialog),
+                      [&](WindowHandle, const std::string& strTitle, ThreadId) { vecTitles.push_back(strTitle); });
     EXPECT_EQ(vecTitles, bWindows ? (Titles{"Helper", "Kept"}) : (Titles{"Kept"}));
 }
 
@@ -55,21 +56,9 @@ TEST_P(PlatformDifference, WindowAPressHidIsWalked)
     Press();
     ASSERT_FALSE(m_desktop.IsVisible(hWnd));
     Titles vecTitles;
-    WalkTitledWindows(m_desktop, [&](WindowHandle, const std::string& strTitle) { vecTitles.push_back(strTitle); });
+    WalkTitledWindows(m_desktop, COwnWindows(m_desktop, m_hDialog),
+                      [&](WindowHandle, const std::string& strTitle, ThreadId) { vecTitles.push_back(strTitle); });
     EXPECT_EQ(vecTitles, (Titles{"Hidden by the press", "Kept"}));
-}
-
-TEST_P(PlatformDifference, MinimisedWindowComesBackMinimisedOnlyOnX11)
-{
-    WindowHandle hWnd = m_desktop.Create("Minimised", 3);
-    m_desktop.Minimise(hWnd);
-
-    Press();
-    EXPECT_FALSE(m_desktop.IsVisible(hWnd));
-    EXPECT_FALSE(m_desktop.IsWindowVisible(hWnd));
-    Press();
-    EXPECT_TRUE(m_desktop.IsVisible(hWnd));
-    EXPECT_EQ(m_desktop.GetSize(hWnd), GetParam() == SimPlatform::X11 ? SimSize::Minimised : SimSize::Normal);
 }
 
 // The press pair's order holds on X11 too: the shown windows come back in

@@ -367,8 +367,8 @@ void CSimDesktop::Apply(WindowHandle hWnd, int nCmdShow)
         return;
     if (nCmdShow == kSwHide)
         Hide(hWnd);
-    else if (nCmdShow == kSwShowNormal)
-        Show(hWnd);
+    else if (nCmdShow == kSwShowNormal || nCmdShow == kSwShowNa)
+        Show(hWnd, nCmdShow == kSwShowNormal);
     else
         throw std::logic_error("ShowWindow: show command not simulated");
 }
@@ -390,14 +390,21 @@ void CSimDesktop::Hide(WindowHandle hWnd)
     }
 }
 
-void CSimDesktop::Show(WindowHandle hWnd)
+// On X11 a window mapped again comes back in its state whatever the command,
+// and the window manager focuses it.
+void CSimDesktop::Show(WindowHandle hWnd, bool bActivate)
 {
     SimWindow* pWnd = Find(hWnd);
     pWnd->spec.bVisible = true;
     pWnd->bWithdrawnByPress = false;
-    if (m_platform != SimPlatform::X11)
-        pWnd->spec.size = SimSize::Normal;
-    Activate(hWnd);
+    if (m_platform == SimPlatform::X11 || bActivate) {
+        if (m_platform != SimPlatform::X11)
+            pWnd->spec.size = SimSize::Normal;
+        Activate(hWnd);
+    } else {
+        Raise(hWnd);
+        NoteShownOrActivated(hWnd);
+    }
 }
 
 void CSimDesktop::Activate(WindowHandle hWnd)

@@ -11,9 +11,12 @@
 // commands a millisecond, in the order given, the threads side by side. On
 // X11 the server carries it out at once.
 //
-// Where the platforms differ: on Windows, SW_HIDE from another program moves
-// the window neither in the Z-order nor out of activation. Wine raises a
-// window that it hides, and hiding the active window activates the next.
+// Where the platforms differ: on Windows, SW_HIDE moves the window neither in
+// the Z-order nor, from another program, out of activation; so a topmost
+// window hidden (a tooltip) stays where it stood, above the dialog when it
+// was made after it. Wine raises a window that it hides, and hiding the
+// active window activates the next. SW_SHOWNORMAL restores and activates;
+// SW_SHOWNA shows the window in the state it had, raised, not activated.
 
 #include <deque>
 #include <functional>
@@ -40,7 +43,7 @@ inline const char* SimPlatformName(SimPlatform platform)
 struct SimWindowSpec
 {
     std::string strTitle;
-    ThreadId thread = 1;
+    ThreadId thread = 2;   // another program's; the dialog's is CSimDesktop::kDialogThread
     bool bVisible = true;
     bool bTopmost = false;
     SimSize size = SimSize::Normal;
@@ -143,7 +146,7 @@ private:
     const SimWindow* Find(WindowHandle hWnd) const;
     void Apply(WindowHandle hWnd, int nCmdShow);
     void Hide(WindowHandle hWnd);
-    void Show(WindowHandle hWnd);
+    void Show(WindowHandle hWnd, bool bActivate);
     void Activate(WindowHandle hWnd);
     void NoteShownOrActivated(WindowHandle hWnd);
     void KeepOwnedAbove(WindowHandle hOwner);

@@ -54,9 +54,12 @@ protected:
     Titles WalkTitles()
     {
         Titles vecTitles;
-        WalkTitledWindows(m_desktop, [&](WindowHandle, const std::string& s) { vecTitles.push_back(s); });
+        WalkTitledWindows(m_desktop, COwnWindows(m_desktop, FromHwnd(m_hDialog)),
+                          [&](WindowHandle, const std::string& s, ThreadId) { vecTitles.push_back(s); });
         return vecTitles;
     }
+
+    int Scan(CListViewWhitelist& whitelist) { return ScanWhitelist(m_desktop, whitelist, FromHwnd(m_hDialog)); }
 
     void Press()
     {
@@ -72,21 +75,23 @@ protected:
     std::vector<HWND> m_vecOwn;
 };
 
-TEST_F(Win32Desktop, WalkVisitsEveryTitledWindowButTheTopOne)
+// The dialog's thread's windows are Velmora's own, wherever they stand; the
+// dialog is not on top here.
+TEST_F(Win32Desktop, WalkVisitsEveryTitledWindowButVelmorasOwn)
 {
     HWND hOwner = Own("Owner");
     Own("Owned", true, hOwner);
     Own("Hidden own", false);
     Own("");
     CWindowHost host({"Other program", "-Other program hidden"});
-    ::SetWindowPos(m_hDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ASSERT_EQ(::GetTopWindow(::GetDesktopWindow()), m_hDialog);
+    ::SetWindowPos(m_hDialog, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetWindowPos(m_hDialog, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     Titles vecTitles = WalkTitles();
-    for (const char* pszTitle : {"Owner", "Owned", "Hidden own", "Other program", "Other program hidden"})
+    for (const char* pszTitle : {"Other program", "Other program hidden"})
         EXPECT_TRUE(Contains(vecTitles, pszTitle)) << pszTitle;
-    EXPECT_FALSE(Contains(vecTitles, "Velmora under test"));
-    EXPECT_FALSE(Contains(vecTitles, ""));
+    for (const char* pszTitle : {"Owner", "Owned", "Hidden own", "Velmora under test", ""})
+        EXPECT_FALSE(Contains(vecTitles, pszTitle)) << pszTitle;
 }
 
 TEST_F(Win32Desktop, ReadsWholeTitlesOfAnyLength)
@@ -108,33 +113,40 @@ TEST_F(Win32Desktop, ReadsWholeTitlesOfAnyLength)
 
 TEST_F(Win32Desktop, ScanFillsARealListInReverseWalkOrder)
 {
-    Own("Scanned 1");
-    CWindowHost host({"-Scanned 2"});
+    Own("Own, not scanned");
+    CWindowHost host({"Scanned 1", "-Scanned 2"});
     CListViewWhitelist whitelist(m_hList);
     Titles vecWalk = WalkTitles();
-    int nAdded = ScanWhitelist(m_desktop, whitelist);
+    int nAdded = Scan(whitelist);
     ASSERT_EQ(nAdded, static_cast<int>(vecWalk.size()));
     Titles vecItems = ListItemTexts(m_hList);
     EXPECT_EQ(vecItems, Titles(vecWalk.rbegin(), vecWalk.rend()));
     EXPECT_TRUE(Contains(vecItems, "Scanned 1"));
     EXPECT_TRUE(Contains(vecItems, "Scanned 2"));
+    EXPECT_FALSE(Contains(vecItems, "Own, not scanned"));
 
-    EXPECT_EQ(ScanWhitelist(m_desktop, whitelist), nAdded);
+    EXPECT_EQ(Scan(whitelist), nAdded);
     EXPECT_EQ(whitelist.GetCount(), 2 * nAdded);
 }
 
 TEST_F(Win32Desktop, TwoPressesHideAndShowAndGiveEverythingBack)
 {
-    HWND hSafe = Own("Safe");
+    CWindowHost safe({"Safe"});
+    HWND hSafe = safe.Window(0);
     CListViewWhitelist whitelist(m_hList);
-    ScanWhitelist(m_desktop, whitelist);
-    HWND hShown = Own("Opened later");
-    HWND hHidden = Own("Hidden later", false);
-    HWND hSameTitle = Own("SAFE");
+    Scan(whitelist);
+    CWindowHost later({"Opened later", "-Hidden later", "SAFE"});
+    HWND hShown = later.Window(0);
+    HWND hHidden = later.Window(1);
+    HWND hSameTitle = later.Window(2);
     CWindowHost host({"Their window", "-Their hidden window"});
+    HWND hOwn = Own("Own window");
 
-    // A hidden window that no press hid stays hidden through both.
+    // A hidden window that no press hid stays hidden through both; the
+    // dialog's thread's other windows are left alone.
     Press();
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(hShown) && !::IsWindowVisible(host.Window(0)); }));
+    EXPECT_TRUE(::IsWindowVisible(hOwn));
     EXPECT_FALSE(::IsWindowVisible(m_hDialog));
     EXPECT_FALSE(::IsWindowVisible(hShown));
     EXPECT_FALSE(::IsWindowVisible(hHidden));
@@ -144,6 +156,8 @@ TEST_F(Win32Desktop, TwoPressesHideAndShowAndGiveEverythingBack)
     EXPECT_TRUE(::IsWindowVisible(hSameTitle));
 
     Press();
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(hShown) && ::IsWindowVisible(host.Window(0)); }));
+    EXPECT_TRUE(::IsWindowVisible(hOwn));
     EXPECT_TRUE(::IsWindowVisible(m_hDialog));
     EXPECT_TRUE(::IsWindowVisible(hShown));
     EXPECT_FALSE(::IsWindowVisible(hHidden));
@@ -157,8 +171,9 @@ TEST_F(Win32Desktop, TwoPressesHideAndShowAndGiveEverythingBack)
 TEST_F(Win32Desktop, AFrozenProgramDoesNotHoldThePressUp)
 {
     CListViewWhitelist whitelist(m_hList);
-    ScanWhitelist(m_desktop, whitelist);
-    HWND hMine = Own("Mine");
+    Scan(whitelist);
+    CWindowHost mine({"Mine"});
+    HWND hMine = mine.Window(0);
     CWindowHost frozen({"Frozen shown", "-Frozen hidden"});
     CWindowHost alive({"Alive"});
     const DWORD kFrozenMs = 8000;
@@ -190,7 +205,7 @@ TEST_F(Win32Desktop, AFrozenProgramDoesNotHoldThePressUp)
 TEST_F(Win32Desktop, AFrozenProgramEndsWithTheLastPress)
 {
     CListViewWhitelist whitelist(m_hList);
-    ScanWhitelist(m_desktop, whitelist);
+    Scan(whitelist);
     CWindowHost frozen({"Frozen twice shown", "-Frozen twice hidden"});
     const DWORD kFrozenMs = 3000;
     frozen.Freeze(kFrozenMs);

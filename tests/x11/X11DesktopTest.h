@@ -112,7 +112,7 @@ protected:
     int Scan()
     {
         KeepDialogOnTop();
-        return ScanWhitelist(m_desktop, m_whitelist);
+        return ScanWhitelist(m_desktop, m_whitelist, m_wndDialog);
     }
 
     void Press()

@@ -41,11 +41,11 @@ TEST_F(X11DesktopTest, WalkIsTheStackingOrderTopFirst)
     ASSERT_TRUE(WaitFor([&] { return m_session.StackedTopFirst(vecMine) == std::vector<Window>({wndA, wndC, wndB}); }));
     EXPECT_EQ(Only(Walk(), vecMine), std::vector<Window>({wndA, wndC, wndB}));
 
-    // The hiding logic's own list: every window below the top one, once.
-    std::vector<WindowHandle> vecBelowTop = ListWindowsBelowTop(m_desktop);
+    // The hiding logic's own list: every window, once.
+    std::vector<WindowHandle> vecListed = ListTopLevelWindows(m_desktop);
     std::vector<Window> vecWalk = Walk();
     ASSERT_FALSE(vecWalk.empty());
-    EXPECT_EQ(std::vector<Window>(vecBelowTop.begin(), vecBelowTop.end()), std::vector<Window>(vecWalk.begin() + 1, vecWalk.end()));
+    EXPECT_EQ(std::vector<Window>(vecListed.begin(), vecListed.end()), vecWalk);
 }
 
 TEST_F(X11DesktopTest, WalkHasClientWindowsOnScreenOnly)
@@ -119,7 +119,7 @@ TEST_F(X11DesktopTest, WalkHasMinimisedWindowsAndThoseOnOtherDesktops)
     }
 }
 
-// The walk never visits its top window, which on X11 is always the dialog:
+// The X11 desktop lists the dialog first, wherever it stands:
 // whatever was mapped or raised above it, while it is hidden, and straight
 // after a show, before the window manager has taken the windows back on.
 TEST_F(X11DesktopTest, TopOfTheWalkIsAlwaysTheDialog)
@@ -129,7 +129,7 @@ TEST_F(X11DesktopTest, TopOfTheWalkIsAlwaysTheDialog)
     ::XRaiseWindow(m_program.GetDisplay(), wndOver);
     ::XSync(m_program.GetDisplay(), False);
     ASSERT_EQ(Walk().front(), m_wndDialog);
-    ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist), 1);   // without raising the dialog first
+    ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist, m_wndDialog), 1);   // without raising the dialog first
     EXPECT_EQ(m_whitelist.Items(), std::vector<std::string>{"Mapped after the dialog"});
 
     std::vector<Window> vecFlipped;
@@ -228,7 +228,8 @@ TEST_F(X11DesktopTest, WalkFindsRealProgramsWithTheirTitles)
     CXProgram xmessage("xmessage", "velmora-xmessage", {"-geometry", "+600+0", "-title", "Velmora xmessage", "hello"});
 
     std::map<Window, std::string> mapTitles;
-    WalkTitledWindows(m_desktop, [&](WindowHandle hWnd, const std::string& strTitle) { mapTitles[hWnd] = strTitle; });
+    WalkTitledWindows(m_desktop, COwnWindows(m_desktop, m_wndDialog),
+                      [&](WindowHandle hWnd, const std::string& strTitle, ThreadId) { mapTitles[hWnd] = strTitle; });
     std::vector<Window> vecWalk = Walk();
     ASSERT_FALSE(vecWalk.empty());
     for (const CXProgram* pProgram : {&xterm, &xclock, &xeyes, &xmessage}) {
@@ -237,10 +238,7 @@ TEST_F(X11DesktopTest, WalkFindsRealProgramsWithTheirTitles)
         std::string strTitle;
         m_desktop.GetTitle(wnd, strTitle);
         EXPECT_EQ(strTitle, m_session.WmName(wnd));
-        if (wnd == vecWalk.front())
-            EXPECT_EQ(mapTitles.count(wnd), 0u) << "the top window is not walked: " << strTitle;
-        else
-            EXPECT_EQ(mapTitles[wnd], strTitle);
+        EXPECT_EQ(mapTitles[wnd], strTitle);
     }
 }
 
