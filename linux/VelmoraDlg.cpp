@@ -81,7 +81,7 @@ void CVelmoraDlg::OnInitDialog()
 void CVelmoraDlg::OnBnClickedScan()
 {
     CGtkWhitelist whitelist(m_listWhitelist);
-    int nAdded = ScanWhitelist(*m_pDesktop, whitelist, GetXid());
+    int nAdded = ScanWhitelist(*m_pDesktop, whitelist, m_session.DialogHandle());
 
     std::string strCount = std::to_string(nAdded);
     gtk_label_set_text(GTK_LABEL(GetDlgItem(IDC_COUNT)), strCount.c_str());
