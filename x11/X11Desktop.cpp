@@ -555,6 +555,18 @@ void CX11Desktop::ReadWindows(bool bContinued)
         }
         ++it;
     }
+    // Any other window with our record that is on screen was mapped again by
+    // its program: the record is no longer what it is, and whatever a press
+    // does with it next (hide it afresh, or leave it alone), the window on
+    // screen keeps none.
+    for (const CAskedWindow& asked : vecAsked) {
+        CWindowInfo& info = mapRead[asked.hWnd];
+        if (info.bAlive && info.bHiddenByUs && info.bMapped && !m_setHiddenEarly.count(asked.hWnd)) {
+            batch.DeleteProperty(ToXWindow(asked.hWnd), m_atoms[kVelmoraHidden]);
+            info.bHiddenByUs = false;
+            info.withdrawal = CWithdrawalRecord();
+        }
+    }
     batch.Finish(false);
 
     std::vector<CSeenWindow> vecSeen;

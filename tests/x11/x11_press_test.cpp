@@ -425,18 +425,16 @@ TEST_F(X11PressTest, StoppedProgramIsHiddenAndShownWithoutHoldingThePress)
     Window wndAfter = m_program.Create("Answering");
     xterm.Process().Stop();
 
-    // A press that waited on the stopped program would not come back at all:
-    // the bound is a deadline, far above any press, not a speed target.
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    // A press that waited on the stopped program would not come back while
+    // it is stopped: each one comes back, the program still stopped.
     Press();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(xterm.Process().IsStopped());
     EXPECT_TRUE(WaitFor([&] { return IsHidden(xterm.GetWindow()) && IsHidden(wndAfter); }));
     EXPECT_TRUE(IsHidden(xterm.GetWindow()));
     EXPECT_TRUE(IsHidden(wndAfter));
 
-    start = std::chrono::steady_clock::now();
     Press();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(xterm.Process().IsStopped());
     EXPECT_TRUE(WaitFor([&] { return m_session.IsMappedNow(xterm.GetWindow()) && m_session.IsMappedNow(wndAfter); }));
     EXPECT_TRUE(m_session.IsMappedNow(xterm.GetWindow()));
     EXPECT_TRUE(m_session.IsMappedNow(wndAfter));

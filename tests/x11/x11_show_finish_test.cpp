@@ -232,4 +232,38 @@ TEST_F(X11ShowFinishTest, DesktopEndingWhileAShowIsFinishedLeavesNoneOfItsValues
     EXPECT_EQ(Own(wnd), m_own);
 }
 
+// A program maps its window again while a press has it hidden: once the
+// next press is done with it, a window on screen carries no record of a
+// withdrawal, whether that press hides it afresh, or leaves it alone as the
+// user has since kept its title by a scan.
+class X11MappedAgainTest : public X11ShowFinishTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(X11MappedAgainTest, WindowItsProgramMappedAgainWhileHiddenCarriesNoRecordOnScreen)
+{
+    const bool bKept = GetParam();
+    Window wnd = HiddenWindow("Mapped again by its program");
+    ::XMapWindow(m_program.GetDisplay(), wnd);
+    ::XSync(m_program.GetDisplay(), False);
+    ASSERT_TRUE(WaitFor([&] { return m_session.IsMappedNow(wnd); })) << m_session.Describe(wnd);
+    if (bKept)
+        m_whitelist.InsertAtFront(m_session.WmName(wnd).c_str());
+    // Show, hide, show: the dialog tells which.
+    for (int nPress = 0; nPress < 3; ++nPress) {
+        Press();
+        EXPECT_TRUE(WaitFor([&] {
+            return !m_desktop.IsShowing() && m_session.IsMappedNow(m_wndDialog) == (nPress % 2 == 0) &&
+                m_session.IsShown(wnd) != m_session.HasProperty(wnd, kHiddenPropertyName);
+        })) << "after press "
+            << nPress + 1 << ": " << m_session.Describe(wnd);
+        EXPECT_NE(m_session.IsShown(wnd), m_session.HasProperty(wnd, kHiddenPropertyName)) << "after press " << nPress + 1;
+    }
+    EXPECT_EQ(m_session.IsShown(wnd), bKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, X11MappedAgainTest, testing::Values(false, true), [](const testing::TestParamInfo<bool>& param) {
+    return std::string(param.param ? "KeptByAScan" : "HiddenAgain");
+});
+
 }   // namespace
