@@ -204,7 +204,9 @@ EOF
         fvwm)
             # fvwm's default configuration opens a banner, a panel of modules
             # and a background: its placement and desktops without them, the
-            # focus given by a click, as for jwm.
+            # focus given by a click, as for jwm. No icons on the root: a
+            # window minimised is in the taskbar of a session today, and each
+            # window fvwm takes on iconic gets icon windows of fvwm's own.
             cat >"$home/fvwm.config" <<'EOF'
 DesktopName 0 Main
 DesktopName 1 Desk1
@@ -215,6 +217,7 @@ DesktopSize 1x1
 Style * ClickToFocus
 Style * MinOverlapPlacement, GrabFocusOff, !UsePPosition
 Style * EWMHUseStackingOrderHints, SkipMapping
+Style * !Icon
 EOF
             fvwm -f "$home/fvwm.config"
             ;;

@@ -104,6 +104,11 @@ protected:
             before.setNetWmState.erase("_NET_WM_STATE_SKIP_TASKBAR");
             now.setNetWmState.erase("_NET_WM_STATE_SKIP_TASKBAR");
         }
+        // Minimised, it is so by WM_STATE alone where the manager gives a
+        // window it takes on iconic no HIDDEN (fvwm).
+        if (before.nWmState == IconicState && now.nWmState == IconicState && before.setNetWmState.count("_NET_WM_STATE_HIDDEN") &&
+            !CurrentWm().bHidesIconicTakeOn)
+            now.setNetWmState.insert("_NET_WM_STATE_HIDDEN");
         strWhy.clear();
         if (!m_session.IsShown(window))
             strWhy += " not shown;";

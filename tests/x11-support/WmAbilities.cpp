@@ -10,48 +10,53 @@ namespace {
 // docs/x11-window-managers.md).
 const CWmAbilities kWms[] = {
     // name      places maximises minimises desktops all-desktops above stacks off-screen raise off-desktop WM_STATE user time restack states
-    {"openbox", true, true, true, true, true, true, true, true, true, false, true, true, true,
+    //           skip-taskbar iconic HIDDEN
+    {"openbox", true, true, true, true, true, true, true, true, true, false, true, true, true, true, true,
      "gives a window it takes on onto a desktop not shown no WM_STATE until that desktop is shown"},
-    {"xfwm4", true, true, true, true, true, true, true, true, true, true, true, true, false,
+    {"xfwm4", true, true, true, true, true, true, true, true, true, true, true, true, false, true, true,
      "keeps _NET_WM_STATE_SKIP_TASKBAR, which it gives a transient itself, in its own flags only once a program has written "
      "the transient's _NET_WM_STATE over (Tk, mapping its transients again with their toplevel; EWMH lets a program write it "
      "only before the map): asked for again, the state is one it holds already, and the property stays without it (Tk's pair "
      "withdrawn and mapped again without velmora: lost in 4 of 5 runs)"},
-    {"metacity", true, true, true, true, true, true, true, true, true, true, true, true, false,
+    {"metacity", true, true, true, true, true, true, true, true, true, true, true, true, false, true, true,
      "gives a transient _NET_WM_STATE_SKIP_TASKBAR itself, and the property stays without it once the program has written it "
      "over, as under xfwm4 (Tk's pair withdrawn and mapped again without velmora: lost in 2 of 5 runs)"},
-    {"marco", true, true, true, true, true, true, true, true, true, true, true, false, false,
+    {"marco", true, true, true, true, true, true, true, true, true, true, true, false, false, true, true,
      "lists no _NET_RESTACK_WINDOW and ignores a configure request restacking a window of a program other than the active "
      "window's, its focus-stealing prevention weighing the request by the program's _NET_WM_USER_TIME; "
      "loses a transient's _NET_WM_STATE_SKIP_TASKBAR as metacity does (Tk's pair withdrawn and mapped again without velmora: "
      "lost in 5 of 5 runs)"},
-    {"fluxbox", true, true, true, true, true, true, true, true, false, false, false, true, true,
+    {"fluxbox", true, true, true, true, true, true, true, true, false, false, false, true, true, true, true,
      "keeps a window where it is when its program raises it unless it has the focus; gives a window it takes on onto a desktop not "
      "shown no WM_STATE until that desktop is shown; knows no _NET_WM_USER_TIME and focuses each window it takes on"},
-    {"icewm", true, true, true, true, true, true, true, true, true, true, true, true, true, ""},
-    {"i3", false, false, false, false, false, false, false, false, false, true, true, true, true,
+    {"icewm", true, true, true, true, true, true, true, true, true, true, true, true, true, true, true, ""},
+    {"i3", false, false, false, false, false, false, false, false, false, true, true, true, true, true, true,
      "tiling: i3 lays every window out itself (no place or size of a window's own, no maximised state), does not iconify, "
      "keeps nothing above, makes workspaces as they are used (_NET_NUMBER_OF_DESKTOPS 1), and its tiles do not overlap"},
-    {"twm", true, false, true, false, false, false, true, true, true, true, true, true, true,
+    {"twm", true, false, true, false, false, false, true, true, true, true, true, true, true, true, true,
      "not EWMH: no _NET_WM_STATE (maximised, above) and no desktops; it iconifies (ICCCM)"},
-    {"herbstluftwm", false, false, true, true, false, false, false, false, false, true, true, true, true,
+    {"herbstluftwm", false, false, true, true, false, false, false, false, false, true, true, true, true, true, true,
      "tiling: herbstluftwm lays every window out in its frames (no place or size of a window's own, no maximised state), keeps "
      "nothing above (no _NET_WM_STATE_ABOVE), puts no window on every tag, and its tiles do not overlap"},
-    {"awesome", true, true, true, true, false, true, true, true, false, true, false, false, true,
+    {"awesome", true, true, true, true, false, true, true, true, false, true, false, false, true, true, true,
      "puts a window on every tag by _NET_WM_STATE_STICKY, not by _NET_WM_DESKTOP; ignores a program's restacking (a configure "
      "request's stack mode); knows no _NET_WM_USER_TIME and focuses each window it takes on (the rules of the system's rc.lua)"},
-    {"jwm", true, true, true, true, true, true, true, false, true, true, false, false, true,
+    {"jwm", true, true, true, true, true, true, true, false, true, true, false, false, true, true, true,
      "keeps minimised windows at the bottom and restacks no window that is not on screen; leaves a program's transient on top "
      "when its program's windows are asked below another program's; focuses a window it takes on maximised, and a transient "
      "of the focused window, whatever their _NET_WM_USER_TIME"},
-    {"evilwm", true, true, false, true, true, false, true, true, true, true, false, true, true,
+    {"evilwm", true, true, false, true, true, false, true, true, true, true, false, true, true, true, true,
      "does not iconify (no WM_CHANGE_STATE), keeps nothing above (no _NET_WM_STATE_ABOVE), and focuses each window it takes on"},
-    {"fvwm", true, false, true, true, true, true, true, true, true, true, true, true, true,
-     "maximises a window asked to with _NET_WM_STATE but never lists _NET_WM_STATE_MAXIMIZED_* on it"},
-    {"matchbox", false, false, false, false, false, false, false, false, true, true, false, false, true,
+    {"fvwm", true, false, true, true, true, true, true, true, true, true, true, true, true, false, false,
+     "maximises a window asked to with _NET_WM_STATE but never lists _NET_WM_STATE_MAXIMIZED_* on it; lists "
+     "_NET_WM_STATE_SKIP_TASKBAR but never sets it on a window asked for it (wmctrl -b add,skip_taskbar neither); gives a "
+     "window it takes on iconic (WM_HINTS' initial state, as xeyes -iconic) WM_STATE Iconic but no _NET_WM_STATE_HIDDEN, "
+     "nor on a WM_CHANGE_STATE of the window then (measured without velmora): a minimised window that a press pair maps "
+     "back iconic comes back without it"},
+    {"matchbox", false, false, false, false, false, false, false, false, true, true, false, false, true, true, true,
      "lays every main window out over the whole screen, one at a time, keeps no maximised or minimised state, nothing above "
      "and one desktop (_NET_NUMBER_OF_DESKTOPS 1), and focuses each window it takes on"},
-    {"none", true, false, false, false, false, false, true, true, true, true, true, true, true,
+    {"none", true, false, false, false, false, false, true, true, true, true, true, true, true, true, true,
      "no window manager: no states, no desktops, nothing iconifies"},
 };
 

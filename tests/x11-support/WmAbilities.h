@@ -31,6 +31,10 @@ struct CWmAbilities
     // when the window's program writes the property over while it is managed
     // (Tk does, on a transient it maps again with its toplevel)
     bool bRepublishesStatesItGave;
+    bool bSetsSkipTaskbar;   // _NET_WM_STATE_SKIP_TASKBAR on a window that asks for it
+    // _NET_WM_STATE_HIDDEN on a window it takes on iconic (WM_HINTS' initial
+    // state), as on one it iconifies
+    bool bHidesIconicTakeOn;
     const char* pszWhy;   // what it cannot do, and why
 };
 

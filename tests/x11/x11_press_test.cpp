@@ -65,6 +65,11 @@ protected:
         CLook look;
         look.setState = m_session.NetWmState(wnd);
         look.setState.erase("_NET_WM_STATE_FOCUSED");   // follows activation, not what the window is
+        // A manager that gives a window it takes on iconic no HIDDEN (fvwm)
+        // says so by WM_STATE alone.
+        const bool bIconic = m_session.WmState(wnd) == IconicState;
+        if (bIconic && !CurrentWm().bHidesIconicTakeOn)
+            look.setState.erase("_NET_WM_STATE_HIDDEN");
         look.nDesktop = m_session.Desktop(wnd);
         // openbox keeps no WM_STATE on a window it took on onto a desktop
         // not shown; its desktop says where it is.
@@ -76,7 +81,7 @@ protected:
         // the tag shown while its tag is not).
         Window wndChild = 0;
         look.nX = look.nY = 0;
-        if (!look.setState.count("_NET_WM_STATE_HIDDEN") && !KeepsNoPlace())
+        if (!look.setState.count("_NET_WM_STATE_HIDDEN") && !(bIconic && !CurrentWm().bHidesIconicTakeOn) && !KeepsNoPlace())
             ::XTranslateCoordinates(*m_app, wnd, Root(), 0, 0, &look.nX, &look.nY, &wndChild);
         Window wndRoot = 0;
         int nX = 0, nY = 0;
@@ -236,7 +241,7 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
     // What the manager cannot do is left out (tests/x11-support/WmAbilities.cpp).
     const CWmAbilities& wm = CurrentWm();
     if (m_bManaged) {
-        if (Supports("_NET_WM_STATE_SKIP_TASKBAR"))
+        if (Supports("_NET_WM_STATE_SKIP_TASKBAR") && wm.bSetsSkipTaskbar)
             m_program.SetState(wndPlain, true, "_NET_WM_STATE_SKIP_TASKBAR");
         if (wm.bMaximises)
             m_program.SetState(wndMaximised, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
