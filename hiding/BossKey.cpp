@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "LeftHidden.h"
 #include "Texts.h"
 #include "WindowWalk.h"
 
@@ -13,13 +14,16 @@
 class CBossKey::CPress
 {
 public:
-    CPress(CPressMemory& memory, CDesktop& desktop, WindowHandle hDialog)
+    // bShowOnly: a press that only gives back what the presses hid (the
+    // program's end, windows a Velmora that is gone left hidden).
+    CPress(CPressMemory& memory, CDesktop& desktop, WindowHandle hDialog, bool bShowOnly = false)
         : m_memory(memory)
         , m_desktop(desktop)
         , m_own(desktop, hDialog)
         , m_hDialog(hDialog)
         , m_hFront(desktop.GetForegroundWindow())
         , m_frontThread(desktop.GetWindowThreadId(m_hFront))
+        , m_bShowOnly(bShowOnly)
     {
     }
 
@@ -61,10 +65,21 @@ public:
         }
         if (!bVisible && !m_memory.IsHiddenByUs(hWnd, thread))
             return;
+        if (m_bShowOnly && bVisible) {
+            // Shown by its own program since: the mark would have a later
+            // Velmora show it once that program hides it itself.
+            if (m_memory.IsHiddenByUs(hWnd, thread))
+                m_desktop.ClearHiddenMark(hWnd);
+            return;
+        }
         int nCmdShow = bVisible ? kSwHide : kSwShowNa;
         CFlip flip = {hWnd, thread, nCmdShow, nCmdShow == kSwHide ? nRank : m_memory.GetHiddenRank(hWnd, thread), nRank};
         if (nCmdShow == kSwHide && hWnd == m_hFront && thread == m_frontThread)
             m_bFrontHidden = true;
+        // Marked before it is hidden, unmarked once its show is left with
+        // its program, which carries it out whether we are there or not.
+        if (thread != 0 && nCmdShow == kSwHide)
+            MarkHidden(flip, hWnd == m_hFront && thread == m_frontThread);
         if (thread == 0) {
             // Gone since: nothing to wait for.
             m_desktop.ShowWindow(hWnd, nCmdShow);
@@ -76,6 +91,8 @@ public:
             m_desktop.ShowWindowAsync(hWnd, nCmdShow);
             m_mapPrograms[thread].vecFlips.push_back(flip);
         }
+        if (thread != 0 && nCmdShow != kSwHide)
+            m_desktop.ClearHiddenMark(hWnd);
     }
 
     // Until every program has carried out the flips left with it, or has
@@ -207,6 +224,14 @@ private:
         return m_hFront;
     }
 
+    void MarkHidden(const CFlip& flip, bool bFront)
+    {
+        CHiddenMark mark;
+        mark.nRank = static_cast<std::uint32_t>(flip.nRank);
+        mark.bFront = bFront;
+        m_desktop.SetHiddenMark(flip.hWnd, mark);
+    }
+
     bool IsCarriedOut(const CFlip& flip)
     {
         return m_desktop.IsWindowVisible(flip.hWnd) == (flip.nCmdShow != kSwHide);
@@ -233,6 +258,7 @@ private:
     WindowHandle m_hDialog;
     WindowHandle m_hFront;   // as the press came
     ThreadId m_frontThread;
+    bool m_bShowOnly;
     bool m_bFrontHidden = false;
     bool m_bDialogShown = false;
     std::map<ThreadId, bool> m_mapAnswers;
@@ -249,9 +275,38 @@ int CBossKey::OnCreate(CDesktop& desktop, WindowHandle hDialog, int nDefault)
 {
     if (nDefault == -1)
         return -1;
+    // First, as no box may open while windows are hidden.
+    RestoreLeftHidden(desktop, hDialog);
     if (!desktop.RegisterHotKey(hDialog, kBossKeyId, kBossKeyModifiers, kBossKeyVirtKey))
         desktop.ShowMessage(kTextHotkeyConflict);
     return 0;
+}
+
+void CBossKey::RestoreLeftHidden(CDesktop& desktop, WindowHandle hDialog)
+{
+    if (!TakeLeftHidden(desktop, m_memory).empty())
+        ShowHidden(desktop, hDialog);
+}
+
+void CBossKey::OnEnd(CDesktop& desktop, WindowHandle hDialog)
+{
+    ShowHidden(desktop, hDialog);
+}
+
+// Every window but our own, titled or not, whitelisted or not: what a press
+// hid comes back whatever became of its title since. Bottom up, as a press.
+void CBossKey::ShowHidden(CDesktop& desktop, WindowHandle hDialog)
+{
+    CPress press(m_memory, desktop, hDialog, true);
+    std::vector<WindowHandle> vecWindows = ListTopLevelWindows(desktop);
+    for (std::size_t i = vecWindows.size(); i-- > 0;) {
+        ThreadId thread = desktop.GetWindowThreadId(vecWindows[i]);
+        if (!press.Own().IsOwn(vecWindows[i], thread))
+            press.Flip(vecWindows[i], thread, i + 1);
+    }
+    press.WaitForFlips();
+    press.Restack();
+    m_memory.ForgetClosedWindows(desktop);
 }
 
 void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle hDialog)

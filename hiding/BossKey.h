@@ -29,13 +29,26 @@ class CBossKey
 public:
     CBossKey();
 
-    // Registration while the dialog window is created; nDefault is what the
-    // default handling of the creation gave. Returns the creation's result.
+    // Registration while the dialog window is created, before it is on
+    // screen; nDefault is what the default handling of the creation gave.
+    // Windows that a Velmora that is gone left hidden are given back first
+    // (RestoreLeftHidden). Returns the creation's result.
     int OnCreate(CDesktop& desktop, WindowHandle hDialog, int nDefault);
     void OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle hDialog);
+    // Shows, silently, every window whose mark names a Velmora that is no
+    // longer running, as the press that hid it would have: its state, its
+    // place in the Z-order, the one then in front in front again. Windows
+    // of a copy still running are left to it. hDialog may be 0 (no dialog).
+    void RestoreLeftHidden(CDesktop& desktop, WindowHandle hDialog);
+    // At every orderly end, before the program goes: shows every window the
+    // presses hid, bounded as a press is (a program that does not answer is
+    // left its show and not waited on).
+    void OnEnd(CDesktop& desktop, WindowHandle hDialog);
 
 private:
     class CPress;
+
+    void ShowHidden(CDesktop& desktop, WindowHandle hDialog);
 
     CPressMemory m_memory;
     bool m_bNotScannedBoxOpen;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "HiddenMark.h"
+
 typedef std::uintptr_t WindowHandle;   // an HWND or an X window id, opaque here; 0 is none
 typedef unsigned long ThreadId;        // 0 for a window that is gone
 
@@ -75,4 +77,17 @@ public:
     virtual bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) = 0;
     // A modal box with the OK button, captioned with the application's name.
     virtual void ShowMessage(const char* pszText) = 0;
+
+    // The mark on a window a press hides (hiding/HiddenMark.h). SetHiddenMark
+    // names this process as the hider, whatever mark.hider says, and is
+    // called before the window is hidden: a Velmora killed between the two
+    // leaves no unmarked window behind. A desktop that can keep no mark
+    // keeps none, and then nothing is given back after a kill.
+    virtual void SetHiddenMark(WindowHandle, const CHiddenMark&) {}
+    // False when the window carries no mark.
+    virtual bool GetHiddenMark(WindowHandle, CHiddenMark&) { return false; }
+    virtual void ClearHiddenMark(WindowHandle) {}
+    // Whether the Velmora the mark names still runs; true when it cannot be
+    // told (another host's), so that its windows are left to it.
+    virtual bool IsHiderAlive(const CHider&) { return true; }
 };

@@ -112,7 +112,24 @@ public:
     std::vector<WindowHandle> m_vecFronts;
 };
 
-enum class StepKind { Dialog, Create, Destroy, Retitle, SetVisible, Minimise, Raise, Freeze, Thaw, Settle, Scan, Press, DoublePress, PressInBox };
+enum class StepKind
+{
+    Dialog,
+    Create,
+    Destroy,
+    Retitle,
+    SetVisible,
+    Minimise,
+    Raise,
+    Freeze,
+    Thaw,
+    Settle,
+    Scan,
+    Press,
+    DoublePress,
+    PressInBox,
+    Restart
+};
 
 struct PropertyStep
 {
@@ -177,6 +194,9 @@ std::string Describe(const PropertyStep& step)
     case StepKind::Press: strOut = "press"; break;
     case StepKind::DoublePress: strOut = "press+press"; break;
     case StepKind::PressInBox: strOut = "press(+" + std::to_string(step.nNested) + " in box)"; break;
+    case StepKind::Restart:
+        strOut = "Velmora ends uncleanly and starts again";
+        break;
     }
     if (!step.vecDuringPass.empty()) {
         strOut += " {";
@@ -255,6 +275,8 @@ public:
         }
         case StepKind::DoublePress: return DoublePress(step);
         case StepKind::PressInBox: return PressInBox(step);
+        case StepKind::Restart:
+            return Restart();
         }
         return true;
     }
@@ -349,6 +371,7 @@ private:
     {
         if (step.bHotKeyHeld)
             m_desktop.HoldHotKey(kModAlt, 0x51);
+        m_bHotKeyHeld = step.bHotKeyHeld;
         SimWindowSpec spec;
         spec.strTitle = kDialogCaption;
         spec.thread = CSimDesktop::kDialogThread;
@@ -854,6 +877,63 @@ private:
                      [&] { return Name(hFrontBefore) + " was in front and is not again, " + Name(m_desktop.GetActive()) + " is"; });
     }
 
+    // Velmora ends uncleanly and starts again: its windows, its whitelist and
+    // the presses' memory are gone, the marks on the windows kept. As it
+    // starts, before its dialog is on screen, every window a press hid is
+    // shown (left its show where its program is frozen), silently and
+    // without waiting on a frozen program, and no other window changes.
+    bool Restart()
+    {
+        std::vector<WindowHandle> vecOwn;
+        for (WindowHandle hWnd : m_desktop.ZOrder()) {
+            if (m_desktop.GetWindowThreadId(hWnd) == CSimDesktop::kDialogThread)
+                vecOwn.push_back(hWnd);
+        }
+        for (WindowHandle hWnd : vecOwn)
+            CloseSimWindow(hWnd);
+        m_desktop.EndVelmora(m_desktop.CurrentVelmora());
+        m_bossKey = CBossKey();
+        m_whitelist = CSimWhitelist();
+        m_mapWhitelisted.clear();
+
+        std::map<WindowHandle, bool> mapBefore = AskedVisibility();
+        std::size_t nBoxesBefore = m_desktop.MessageBoxes().size();
+        int nBlockedBefore = m_desktop.BlockedCalls();
+        m_desktop.StartVelmora();
+        SimWindowSpec spec;
+        spec.strTitle = kDialogCaption;
+        spec.thread = CSimDesktop::kDialogThread;
+        spec.bTopmost = true;
+        spec.bVisible = false;   // on screen once created
+        m_hDialog = m_desktop.Create(spec);
+        Number(0, m_hDialog);
+        mapBefore[m_hDialog] = false;
+        if (!Check(m_bossKey.OnCreate(m_desktop, m_hDialog, 0) == 0, [] { return std::string("creation refused after the restart"); }))
+            return false;
+        std::vector<std::string> vecNewBoxes(m_desktop.MessageBoxes().begin() + static_cast<std::ptrdiff_t>(nBoxesBefore),
+                                             m_desktop.MessageBoxes().end());
+        if (!Check(vecNewBoxes == (m_bHotKeyHeld ? std::vector<std::string>{kTextHotkeyConflict} : std::vector<std::string>{}),
+                   [] { return std::string("the restart showed a box"); }) ||
+            !Check(m_desktop.BlockedCalls() == nBlockedBefore, [] { return std::string("the restart waited on a frozen program"); }))
+            return false;
+        for (const std::pair<const WindowHandle, bool>& entry : AskedVisibility()) {
+            bool bHidden = m_setHiddenByPress.count(entry.first) != 0;
+            if (!Check(entry.second == (bHidden || mapBefore[entry.first]), [&] {
+                    return Name(entry.first) +
+                        (bHidden ? ", hidden by a press, is not shown after the restart" : " changed at the restart");
+                }))
+                return false;
+            if (bHidden && IsFrozen(m_desktop.GetWindowThreadId(entry.first)))
+                m_setFlippedWhileFrozen.insert(entry.first);
+        }
+        m_desktop.SetVisible(m_hDialog, true);
+        m_setHiddenByPress.clear();
+        m_mapHideRank.clear();
+        m_hHiddenFront = 0;
+        m_hiddenFrontThread = 0;
+        return true;
+    }
+
     bool PressInBox(PropertyStep& step)
     {
         if (!IsWhitelistEmpty()) {
@@ -883,6 +963,7 @@ private:
     CSimWhitelist m_whitelist;
     CBossKey m_bossKey;
     WindowHandle m_hDialog = 0;
+    bool m_bHotKeyHeld = false;   // by another program
     std::mt19937* m_pRng;   // null when a scenario is replayed
     std::map<int, WindowHandle> m_mapWindows;
     std::map<WindowHandle, int> m_mapNumbers;
@@ -1018,8 +1099,11 @@ PropertyStep DrawStep(std::mt19937& rng, CPropertyRun& run)
             step.kind = StepKind::Press;
             step.bOthersAct = Chance(rng, 30);
             return step;
-        } else if (nDraw < 97) {
+        } else if (nDraw < 95) {
             step.kind = StepKind::DoublePress;
+            return step;
+        } else if (nDraw < 97) {
+            step.kind = StepKind::Restart;
             return step;
         } else {
             step.kind = StepKind::PressInBox;

@@ -9,8 +9,15 @@ const WindowHandle kOtherProgramsWindow = 0xFFFF0;
 }
 
 CSimDesktop::CSimDesktop(SimPlatform platform)
-    : m_platform(platform), m_hNext(0x20000), m_hActive(0), m_nNowMs(0), m_nBlockedCalls(0)
+    : m_platform(platform)
+    , m_hNext(0x20000)
+    , m_hActive(0)
+    , m_nNowMs(0)
+    , m_nBlockedCalls(0)
+    , m_nNextProcessId(1000)
+    , m_nStarts(0)
 {
+    StartVelmora();
 }
 
 WindowHandle CSimDesktop::Create(const SimWindowSpec& spec)
@@ -67,6 +74,9 @@ void CSimDesktop::Destroy(WindowHandle hWnd)
     }
     bool bWasActive = hWnd == m_hActive;
     pWnd->bAlive = false;
+    // A hotkey goes with the window it was registered for.
+    for (std::map<std::pair<unsigned, unsigned>, WindowHandle>::iterator it = m_mapHotKeys.begin(); it != m_mapHotKeys.end();)
+        it = it->second == hWnd ? m_mapHotKeys.erase(it) : std::next(it);
     Unlink(hWnd);
     if (bWasActive) {
         m_hActive = 0;
@@ -465,4 +475,54 @@ void CSimDesktop::KeepOwnedAbove(WindowHandle hOwner)
 void CSimDesktop::Unlink(WindowHandle hWnd)
 {
     m_vecOrder.erase(std::remove(m_vecOrder.begin(), m_vecOrder.end(), hWnd), m_vecOrder.end());
+}
+
+void CSimDesktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
+{
+    if (SimWindow* pWnd = Find(hWnd)) {
+        pWnd->bMarked = true;
+        pWnd->mark = mark;
+        pWnd->mark.hider = m_currentHider;
+    }
+}
+
+bool CSimDesktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)
+{
+    const SimWindow* pWnd = Find(hWnd);
+    if (!pWnd || !pWnd->bMarked)
+        return false;
+    mark = pWnd->mark;
+    return true;
+}
+
+void CSimDesktop::ClearHiddenMark(WindowHandle hWnd)
+{
+    if (SimWindow* pWnd = Find(hWnd))
+        pWnd->bMarked = false;
+}
+
+bool CSimDesktop::IsHiderAlive(const CHider& hider)
+{
+    return std::find(m_vecLiveHiders.begin(), m_vecLiveHiders.end(), hider) != m_vecLiveHiders.end();
+}
+
+bool CSimDesktop::HasHiddenMark(WindowHandle hWnd) const
+{
+    const SimWindow* pWnd = Find(hWnd);
+    return pWnd && pWnd->bMarked;
+}
+
+CHider CSimDesktop::StartVelmora(std::uint32_t nProcessId)
+{
+    CHider hider;
+    hider.nProcessId = nProcessId ? nProcessId : m_nNextProcessId++;
+    hider.nStartTime = ++m_nStarts;
+    m_vecLiveHiders.push_back(hider);
+    m_currentHider = hider;
+    return hider;
+}
+
+void CSimDesktop::EndVelmora(const CHider& hider)
+{
+    m_vecLiveHiders.erase(std::remove(m_vecLiveHiders.begin(), m_vecLiveHiders.end(), hider), m_vecLiveHiders.end());
 }

@@ -132,6 +132,23 @@ public:
     void Wait(unsigned nMs) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
     void ShowMessage(const char* pszText) override;
+    // The marks live on the windows, as a window property or an X property
+    // does: they go with the window, and outlast the Velmora that set them.
+    void SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark) override;
+    bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
+    void ClearHiddenMark(WindowHandle hWnd) override;
+    bool IsHiderAlive(const CHider& hider) override;
+
+    // The Velmora processes: one runs from the start, and the calls above
+    // come from the current one. StartVelmora starts another, which becomes
+    // the current one (nProcessId 0: a new id; else that id, handed out
+    // again); EndVelmora ends one without its cleaning up, its windows left
+    // to the test.
+    CHider StartVelmora(std::uint32_t nProcessId = 0);
+    void SetCurrentVelmora(const CHider& hider) { m_currentHider = hider; }
+    void EndVelmora(const CHider& hider);
+    const CHider& CurrentVelmora() const { return m_currentHider; }
+    bool HasHiddenMark(WindowHandle hWnd) const;
 
 private:
     struct SimWindow
@@ -139,6 +156,8 @@ private:
         SimWindowSpec spec;
         bool bAlive = true;
         bool bWithdrawnByPress = false;   // X11: Velmora's property is on it
+        bool bMarked = false;
+        CHiddenMark mark;
     };
 
     SimWindow* Find(WindowHandle hWnd);
@@ -176,4 +195,8 @@ private:
     std::vector<SimFlip> m_vecFlips;
     std::vector<WindowHandle> m_vecLateRaises;   // in the order they were set off
     int m_nBlockedCalls;
+    CHider m_currentHider;
+    std::vector<CHider> m_vecLiveHiders;
+    std::uint32_t m_nNextProcessId;
+    std::uint64_t m_nStarts;
 };

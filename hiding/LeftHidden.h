@@ -1,0 +1,21 @@
+#pragma once
+#include <vector>
+
+#include "Desktop.h"
+#include "PressMemory.h"
+
+// The windows a Velmora that is gone left hidden (killed, crashed, ended
+// without showing them): those whose mark names a hider no longer running.
+// A window whose hider still runs is that copy's, and left to it.
+//
+// Each is taken into the memory of this copy's presses as one of its own
+// hidden windows, with the place and front it was hidden with, so that a
+// show of them gives them back as the press that hid them would have. A
+// window that shows already, its program having shown it since, only loses
+// the stale mark; unless its program does not answer: then it may have yet
+// to carry out the hide it was left, and is owed a show after it.
+//
+// Returns the windows taken, each window's mark left in place until the
+// show that follows clears it: a Velmora killed in between leaves them
+// marked by a hider that is gone still.
+std::vector<WindowHandle> TakeLeftHidden(CDesktop& desktop, CPressMemory& memory);
