@@ -12,12 +12,13 @@ BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
     ON_BN_CLICKED(IDC_SCAN, &CVelmoraDlg::OnBnClickedScan)
     ON_WM_HOTKEY()
     ON_WM_CREATE()
-END_MESSAGE_MAP()
+    ON_WM_DESTROY()
+    ON_WM_ENDSESSION()
+    END_MESSAGE_MAP()
 
-CVelmoraDlg::CVelmoraDlg()
-    : CDialogEx(IDD_MAIN, nullptr)
-{
-    m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+    CVelmoraDlg::CVelmoraDlg() : CDialogEx(IDD_MAIN, nullptr)
+    {
+        m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
 }
 
 void CVelmoraDlg::DoDataExchange(CDataExchange* pDX)
@@ -87,4 +88,25 @@ int CVelmoraDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     CAfxDesktop desktop;
     return m_bossKey.OnCreate(desktop, FromHwnd(m_hWnd), CDialogEx::OnCreate(lpCreateStruct));
+}
+
+// Every way the dialog ends comes here while its window is still there: the
+// close button, Esc, Alt+F4, and WM_CLOSE from another program (taskkill
+// without /F), which the dialog manager turns into Cancel, hidden or not.
+void CVelmoraDlg::OnDestroy()
+{
+    CDialogEx::OnDestroy();
+    CAfxDesktop desktop;
+    m_bossKey.OnEnd(desktop, FromHwnd(m_hWnd));
+}
+
+// At log-off and shutdown the system may end the process as soon as this
+// returns: the windows are given back first.
+void CVelmoraDlg::OnEndSession(BOOL bEnding)
+{
+    CDialogEx::OnEndSession(bEnding);
+    if (!bEnding)
+        return;
+    CAfxDesktop desktop;
+    m_bossKey.OnEnd(desktop, FromHwnd(m_hWnd));
 }

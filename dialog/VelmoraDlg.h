@@ -22,6 +22,8 @@ protected:
     void OnBnClickedScan();
     void OnHotKey(UINT nHotKeyId, UINT nKey1, UINT nKey2);
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnDestroy();
+    void OnEndSession(BOOL bEnding);
 
     DECLARE_MESSAGE_MAP()
 

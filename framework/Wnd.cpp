@@ -220,3 +220,13 @@ void CWnd::OnPaint()
 {
     Default();
 }
+
+void CWnd::OnDestroy()
+{
+    Default();
+}
+
+void CWnd::OnEndSession(BOOL)
+{
+    Default();
+}

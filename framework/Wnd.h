@@ -44,6 +44,8 @@ protected:
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnPaint();
+    void OnDestroy();
+    void OnEndSession(BOOL bEnding);
 
     friend LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     friend LRESULT CALLBACK AfxCbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam);

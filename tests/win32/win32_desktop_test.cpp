@@ -228,3 +228,54 @@ TEST_F(Win32Desktop, RegistersAltQAndReportsAConflict)
     EXPECT_EQ(m_desktop.m_vecBoxes, Titles{kTextHotkeyConflict});
     ::UnregisterHotKey(m_hDialog, kBossKeyId);
 }
+
+// The mark is window properties on another program's window: set and taken
+// away from here, and there for whoever reads it after.
+TEST_F(Win32Desktop, MarksAnotherProgramsWindowAndTakesTheMarkAway)
+{
+    CWindowHost host({"Marked window"});
+    WindowHandle hWnd = FromHwnd(host.Window(0));
+    CHiddenMark mark;
+    ASSERT_FALSE(m_desktop.GetHiddenMark(hWnd, mark));
+    CHiddenMark set;
+    set.nRank = 7;
+    set.bFront = true;
+    m_desktop.SetHiddenMark(hWnd, set);
+    ASSERT_TRUE(m_desktop.GetHiddenMark(hWnd, mark));
+    EXPECT_EQ(mark.hider.nProcessId, ::GetCurrentProcessId());
+    EXPECT_NE(mark.hider.nStartTime, 0u);
+    EXPECT_EQ(mark.nRank, 7u);
+    EXPECT_TRUE(mark.bFront);
+    EXPECT_TRUE(m_desktop.IsHiderAlive(mark.hider));
+    m_desktop.ClearHiddenMark(hWnd);
+    EXPECT_FALSE(m_desktop.GetHiddenMark(hWnd, mark));
+}
+
+// Alive is the process of that id that started at that time: not one that
+// has ended, nor another that got its id (its start time differs).
+TEST_F(Win32Desktop, AHiderIsAliveWhileItsProcessRuns)
+{
+    CHiddenMark mark;
+    m_desktop.SetHiddenMark(FromHwnd(m_hDialog), mark);
+    ASSERT_TRUE(m_desktop.GetHiddenMark(FromHwnd(m_hDialog), mark));
+    m_desktop.ClearHiddenMark(FromHwnd(m_hDialog));
+    CHider self = mark.hider;
+    CHider reused = self;
+    reused.nStartTime -= 10000000;   // a second earlier
+    EXPECT_FALSE(m_desktop.IsHiderAlive(reused));
+
+    CHider ended;
+    {
+        CWindowHost host({"Ending program"});
+        ended.nProcessId = 0;
+        ::GetWindowThreadProcessId(host.Window(0), reinterpret_cast<DWORD*>(&ended.nProcessId));
+        HANDLE hProcess = ::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, ended.nProcessId);
+        ASSERT_TRUE(hProcess);
+        FILETIME ftCreation, ftExit, ftKernel, ftUser;
+        ASSERT_TRUE(::GetProcessTimes(hProcess, &ftCreation, &ftExit, &ftKernel, &ftUser));
+        ::CloseHandle(hProcess);
+        ended.nStartTime = (static_cast<std::uint64_t>(ftCreation.dwHighDateTime) << 32) | ftCreation.dwLowDateTime;
+        EXPECT_TRUE(m_desktop.IsHiderAlive(ended));
+    }
+    EXPECT_FALSE(m_desktop.IsHiderAlive(ended));
+}
