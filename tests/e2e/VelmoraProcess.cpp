@@ -225,6 +225,19 @@ bool CVelmoraProcess::Running() const
     return ::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+void CVelmoraProcess::Terminate()
+{
+    ::TerminateProcess(m_process.hProcess, 1);
+    WaitForExit();
+}
+
+// Our own windows go on getting their messages meanwhile: the program may be
+// showing one of them as it ends.
+bool CVelmoraProcess::WaitForExit(DWORD dwTimeoutMs) const
+{
+    return WaitFor([&] { return !Running(); }, dwTimeoutMs);
+}
+
 std::vector<HWND> CVelmoraProcess::DialogWindows() const
 {
     CWindowSearch search = {m_process.dwProcessId, {}};

@@ -43,6 +43,10 @@ public:
 
     DWORD ProcessId() const { return m_process.dwProcessId; }
     bool Running() const;
+    // Ends the process at once, with no chance to clean up, as Task Manager
+    // and taskkill /F do, and waits until it is gone.
+    void Terminate();
+    bool WaitForExit(DWORD dwTimeoutMs = kDeadlineMs) const;
 
     // Waits until the dialog is there, visible and has its controls.
     bool WaitForDialog(DWORD dwTimeoutMs = kDeadlineMs);
