@@ -19,13 +19,14 @@
 #   DISPLAY                its Xwayland, where the mode has one
 #   XDG_CURRENT_DESKTOP    as the compositor's own session sets it
 #   SWAYSOCK               sway's IPC socket (sway)
+#   QT_LOGGING_RULES       the KWin script's print() and errors into KWin's log (kwin)
 #
 # The program's output is streamed as it runs; the compositor writes to a
 # log file, printed when it or the program fails. The compositor is stopped
 # by its process id at the end, and the temporary directory removed.
 set -u
 
-readonly kModes=(sway)   # kwin, gnome: add yours here and a case in start_compositor
+readonly kModes=(sway kwin)   # gnome: add yours here and a case in start_compositor
 readonly kUser=velmora-test
 readonly kStartSeconds=30   # a compositor starts in a few seconds on a busy 2-core machine
 
@@ -46,6 +47,9 @@ become_user() {
         id -u "$kUser" >/dev/null 2>&1 ||
             useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$kUser" ||
             { echo "wayland-run: could not make the user $kUser" >&2; exit 1; }
+        # Xwayland's sockets' folder, as a booted system has it: the user
+        # could not make it with root's owner and the sticky bit.
+        mkdir -p -m 1777 /tmp/.X11-unix
     ) 9>/tmp/velmora-wayland-run-user.lock || exit 1
     # Its output goes to the caller's: the files are opened by the caller.
     exec setpriv --reuid="$kUser" --regid="$kUser" --init-groups --reset-env -- \
@@ -136,7 +140,26 @@ EOF
             WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 \
                 sway -c "$tmp/sway.config" </dev/null >"$tmp/sway.log" 2>&1 &
             ;;
-        # kwin) ... ;;   the kwin helper's mode
+        kwin)
+            # Headless on a virtual output of a fixed size, no lock screen,
+            # Xwayland started with it. The packaged kwin_wayland carries a
+            # file capability (cap_sys_resource) that a sandbox without it
+            # refuses to run ("Operation not permitted"); a plain copy, still
+            # named kwin_wayland, runs. KWin starts the program given after
+            # its options once Wayland and Xwayland are up, with their
+            # displays in its environment.
+            mkdir "$tmp/bin"
+            cp /usr/bin/kwin_wayland "$tmp/bin/kwin_wayland" || fail "no kwin_wayland"
+            printf '%s\n' '#!/bin/sh' \
+                "env | grep -E '^(WAYLAND_DISPLAY|DISPLAY)=' >'$tmp/session.env.part'" \
+                "echo XDG_CURRENT_DESKTOP=KDE >>'$tmp/session.env.part'" \
+                "echo END >>'$tmp/session.env.part'" \
+                "mv '$tmp/session.env.part' '$tmp/session.env'" >"$tmp/session.sh"
+            chmod 755 "$tmp/session.sh"
+            export QT_LOGGING_RULES="js=true;kwin_scripting=true"
+            "$tmp/bin/kwin_wayland" --virtual --no-lockscreen --socket wayland-velmora --width 1280 --height 800 --xwayland \
+                "$tmp/session.sh" </dev/null >"$tmp/kwin.log" 2>&1 &
+            ;;
         # gnome) ... ;;  the gnome helper's mode
     esac
     compositor_pid=$!
@@ -146,6 +169,7 @@ EOF
 compositor_answers() {
     case "$mode" in
         sway) swaymsg -t get_version >/dev/null 2>&1 ;;
+        kwin) gdbus introspect --session --dest org.kde.KWin --object-path /Scripting >/dev/null 2>&1 ;;
     esac
 }
 

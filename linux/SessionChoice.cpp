@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "X11Session.h"
+#include "wayland/kwin/KWinSession.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ struct CWaylandKind
     bool (*pfnIsRunning)(const CSessionEnvironment& environment);
 };
 
-const std::vector<CWaylandKind> kWaylandKinds = {};
+const std::vector<CWaylandKind> kWaylandKinds = {
+    {{"KDE Plasma (KWin)", "wayland", NewKWinSession}, [](const CSessionEnvironment& e) { return e.NamesDesktop("KDE"); }},
+};
 
 const CSessionKind kX11Kind = {"X11", "x11", NewX11Session};
 

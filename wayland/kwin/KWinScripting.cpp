@@ -1,0 +1,88 @@
+#include "KWinScripting.h"
+
+namespace {
+
+const int kCallTimeoutMs = 2000;
+const char kScriptFile[] = "velmora-kwin.js";
+
+}   // namespace
+
+GVariant* CKWinScripting::Call(const char* pszMethod, GVariant* pArguments, const char* pszReply)
+{
+    return g_dbus_connection_call_sync(m_pBus, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", pszMethod, pArguments,
+                                       G_VARIANT_TYPE(pszReply), G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, nullptr);
+}
+
+bool CKWinScripting::IsLoaded(const char* pszPlugin)
+{
+    GVariant* pReply = Call("isScriptLoaded", g_variant_new("(s)", pszPlugin), "(b)");
+    gboolean bLoaded = FALSE;
+    if (pReply) {
+        g_variant_get(pReply, "(b)", &bLoaded);
+        g_variant_unref(pReply);
+    }
+    return bLoaded;
+}
+
+bool CKWinScripting::Load(const std::string& strFile, const char* pszPlugin)
+{
+    GVariant* pReply = Call("loadScript", g_variant_new("(ss)", strFile.c_str(), pszPlugin), "(i)");
+    if (!pReply)
+        return false;
+    gint32 nId = -1;
+    g_variant_get(pReply, "(i)", &nId);
+    g_variant_unref(pReply);
+    if (nId < 0)
+        return false;
+    pReply = Call("start", nullptr, "()");
+    if (!pReply)
+        return false;
+    g_variant_unref(pReply);
+    return true;
+}
+
+bool CKWinScripting::Unload(const char* pszPlugin)
+{
+    GVariant* pReply = Call("unloadScript", g_variant_new("(s)", pszPlugin), "(b)");
+    gboolean bUnloaded = FALSE;
+    if (pReply) {
+        g_variant_get(pReply, "(b)", &bUnloaded);
+        g_variant_unref(pReply);
+    }
+    return bUnloaded;
+}
+
+bool CKWinScripting::WaitUntilUnloaded(const char* pszPlugin, unsigned nMs)
+{
+    gint64 nDeadline = g_get_monotonic_time() + static_cast<gint64>(nMs) * 1000;
+    for (;;) {
+        if (!IsLoaded(pszPlugin))
+            return true;
+        if (g_get_monotonic_time() >= nDeadline)
+            return false;
+        g_usleep(20 * 1000);
+    }
+}
+
+std::string FindKWinScript()
+{
+    gchar* pszExe = g_file_read_link("/proc/self/exe", nullptr);
+    if (!pszExe)
+        return std::string();
+    gchar* pszDir = g_path_get_dirname(pszExe);
+    g_free(pszExe);
+    std::string strFound;
+    const char* const apszCandidates[] = {kScriptFile, "../share/velmora/velmora-kwin.js"};
+    for (const char* pszCandidate : apszCandidates) {
+        gchar* pszPath = g_build_filename(pszDir, pszCandidate, nullptr);
+        gchar* pszCanonical = g_canonicalize_filename(pszPath, nullptr);
+        if (g_file_test(pszCanonical, G_FILE_TEST_IS_REGULAR))
+            strFound = pszCanonical;
+        g_free(pszCanonical);
+        g_free(pszPath);
+        if (!strFound.empty())
+            break;
+    }
+    g_free(pszDir);
+    return strFound;
+}

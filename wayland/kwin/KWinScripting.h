@@ -1,0 +1,32 @@
+#pragma once
+// KWin's scripting over D-Bus (org.kde.KWin /Scripting): a script loaded from
+// a file under a plugin name, started, looked for and unloaded. Every call
+// has a bound: KWin answers within milliseconds, and velmora must not hang
+// on a compositor that does not.
+
+#include <gio/gio.h>
+
+#include <string>
+
+class CKWinScripting
+{
+public:
+    explicit CKWinScripting(GDBusConnection* pBus) : m_pBus(pBus) {}
+
+    bool IsLoaded(const char* pszPlugin);
+    // Loads the file and starts it (KWin then runs it a moment later); false
+    // when KWin refused it or did not answer.
+    bool Load(const std::string& strFile, const char* pszPlugin);
+    bool Unload(const char* pszPlugin);
+    // Until the script is gone or nMs have passed; whether it is gone.
+    bool WaitUntilUnloaded(const char* pszPlugin, unsigned nMs);
+
+private:
+    GVariant* Call(const char* pszMethod, GVariant* pArguments, const char* pszReply);
+
+    GDBusConnection* m_pBus;
+};
+
+// The script file velmora loads: beside the program in the build tree, in
+// share/velmora/ beside bin/ where it is installed; empty when there is none.
+std::string FindKWinScript();
