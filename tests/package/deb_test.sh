@@ -21,9 +21,10 @@ source "$(dirname "$0")/package-checks.sh"
 deb=$(make_package "$build" "velmora_${version}_$(dpkg --print-architecture).deb")
 
 # What is in it: the program, the menu entry, AppStream data, the manual page,
-# Debian's documents, and the icon at each size the .ico holds.
+# Debian's documents, the KWin script, and the icon at each size the .ico holds.
 expected=(
     usr/bin/velmora
+    usr/share/velmora/velmora-kwin.js
     usr/share/applications/$app_id.desktop
     usr/share/metainfo/$app_id.metainfo.xml
     usr/share/man/man1/velmora.1.gz
@@ -53,6 +54,7 @@ for size in $sizes; do
 done
 check "the packed velmora answers --version" \
     grep -qx "velmora $version" <<<"$(env -u DISPLAY "$tmp/root/usr/bin/velmora" --version)"
+check "the KWin script is the tested one" cmp "$(dirname "$0")/../../wayland/kwin/velmora-kwin.js" "$tmp/root/usr/share/velmora/velmora-kwin.js"
 check "desktop-file-validate" desktop-file-validate "$tmp/root/usr/share/applications/$app_id.desktop"
 check "appstreamcli validate" appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/$app_id.metainfo.xml"
 check "lintian finds no error" lintian --fail-on error --display-info "$deb"
