@@ -1,7 +1,8 @@
 // Types keys into KWin as a user does, through KWin's fake input
 // (org_kde_kwin_fake_input), which KWin gives only to a program whose
 // .desktop file names the interface in X-KDE-Wayland-Interfaces (the
-// wayland-run.sh kwin mode writes one for this program).
+// wayland-run.sh kwin mode writes one for each program in
+// VELMORA_KWIN_TRUSTED).
 //
 //   velmora_kwin_keys alt+q | space | ...
 //
