@@ -21,9 +21,10 @@
 #   SWAYSOCK               sway's IPC socket (sway)
 #   QT_LOGGING_RULES       the KWin script's print() and errors into KWin's log (kwin)
 #
-# VELMORA_KWIN_FAKE_INPUT, when set, names a program (its absolute path)
-# that KWin is to let type keys (org_kde_kwin_fake_input): the kwin mode
-# gives it the .desktop file KWin looks for before KWin starts.
+# VELMORA_KWIN_TRUSTED, when set, names programs (absolute paths, separated
+# by spaces) that KWin is to let type keys (org_kde_kwin_fake_input) and take
+# pictures of the screen (org.kde.KWin.ScreenShot2): the kwin mode gives each
+# the .desktop file KWin looks for, before KWin starts.
 #
 # The program's output is streamed as it runs; the compositor writes to a
 # log file, printed when it or the program fails. The compositor is stopped
@@ -57,7 +58,7 @@ become_user() {
     ) 9>/tmp/velmora-wayland-run-user.lock || exit 1
     # Its output goes to the caller's: the files are opened by the caller.
     exec setpriv --reuid="$kUser" --regid="$kUser" --init-groups --reset-env -- \
-        env PATH="$PATH" LANG="${LANG:-C.UTF-8}" ${VELMORA_KWIN_FAKE_INPUT:+VELMORA_KWIN_FAKE_INPUT="$VELMORA_KWIN_FAKE_INPUT"} \
+        env PATH="$PATH" LANG="${LANG:-C.UTF-8}" ${VELMORA_KWIN_TRUSTED:+VELMORA_KWIN_TRUSTED="$VELMORA_KWIN_TRUSTED"} \
         "$script" "$@"
 }
 
@@ -161,12 +162,12 @@ EOF
                 "echo END >>'$tmp/session.env.part'" \
                 "mv '$tmp/session.env.part' '$tmp/session.env'" >"$tmp/session.sh"
             chmod 755 "$tmp/session.sh"
-            if [ -n "${VELMORA_KWIN_FAKE_INPUT:-}" ]; then
-                mkdir -p "$HOME/.local/share/applications"
-                printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=velmora tests keys' "Exec=$VELMORA_KWIN_FAKE_INPUT" \
-                    'NoDisplay=true' 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' \
-                    >"$HOME/.local/share/applications/velmora-tests-keys.desktop"
-            fi
+            mkdir -p "$HOME/.local/share/applications"
+            for trusted in ${VELMORA_KWIN_TRUSTED:-}; do
+                printf '%s\n' '[Desktop Entry]' 'Type=Application' "Name=$(basename "$trusted")" "Exec=$trusted" 'NoDisplay=true' \
+                    'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' 'X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2' \
+                    >"$HOME/.local/share/applications/velmora-trusted-$(basename "$trusted").desktop"
+            done
             export QT_LOGGING_RULES="js=true;kwin_scripting=true"
             "$tmp/bin/kwin_wayland" --virtual --no-lockscreen --socket wayland-velmora --width 1280 --height 800 --xwayland \
                 "$tmp/session.sh" </dev/null >"$tmp/kwin.log" 2>&1 &
