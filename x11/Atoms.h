@@ -18,6 +18,7 @@ extern const char kHiddenPropertyName[];
     X(kNetClientList, "_NET_CLIENT_LIST")                                                                                                  \
     X(kNetSupported, "_NET_SUPPORTED")                                                                                                     \
     X(kNetCurrentDesktop, "_NET_CURRENT_DESKTOP")                                                                                          \
+    X(kNetDesktopNames, "_NET_DESKTOP_NAMES")                                                                                              \
     X(kNetSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK")                                                                                   \
     X(kNetActiveWindow, "_NET_ACTIVE_WINDOW")                                                                                              \
     X(kNetRestackWindow, "_NET_RESTACK_WINDOW")                                                                                            \

@@ -217,6 +217,8 @@ bool CX11Desktop::ContinueShowing()
     FinishTakenOn(context, m_pConnection, m_vecSupported, m_vecTakingOn, std::chrono::steady_clock::now() > m_takeOnDeadline);
     if (!m_vecTakingOn.empty())
         return true;
+    // Every window in its tile again before the front one is activated.
+    m_layout.GiveBack();
     if (m_mapShown.empty())
         m_mapMapSequence.clear();
     if (m_wndFront != XCB_WINDOW_NONE)
@@ -659,6 +661,8 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         FinishTakingOn(context, m_pConnection, m_vecSupported, m_vecTakingOn, m_takeOnDeadline, [this] { LookAtQueuedEvents(); });
         m_wndFront = XCB_WINDOW_NONE;
         m_vecRestack.clear();
+        // A tiling manager's layout, before the first hide.
+        m_layout.Keep(m_pConnection, m_wndRoot, m_atoms);
         // A window that its program mapped again since is recorded afresh.
         if (info.bHiddenByUs && Info(hWnd, kAskAttributes).bMapped)
             info.bHiddenByUs = false;
@@ -694,6 +698,7 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         }
         std::uint32_t nMapSequence = MapWindowBack(context, ToXWindow(hWnd), info, batch, m_vecTakingOn);
         m_takeOnDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTakeOnWaitMs);
+        m_layout.Shown(ToXWindow(hWnd));
         m_setHiddenEarly.erase(hWnd);
         if (m_bClients) {
             m_mapShown[hWnd] = ++m_nShows;

@@ -24,6 +24,7 @@
 
 #include "hiding/Desktop.h"
 #include "x11/Atoms.h"
+#include "x11/HerbstluftwmLayout.h"
 #include "x11/HotKeys.h"
 #include "x11/WindowReader.h"
 #include "x11/Withdrawal.h"
@@ -118,6 +119,7 @@ private:
     // The focus window and its ancestors, up to the root's child, once a
     // press has read them (x11/X11Desktop.cpp, HoldsFocus).
     std::vector<xcb_window_t> m_vecFocusChain;
+    CHerbstluftwmLayout m_layout;   // kept at the first hide, given back once a show is taken on
     bool m_bFocusChainRead;
     std::vector<CTakingOn> m_vecTakingOn;   // shown, for the window manager to take on
     std::chrono::steady_clock::time_point m_takeOnDeadline;   // of the last show
