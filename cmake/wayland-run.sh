@@ -57,8 +57,9 @@ become_user() {
         mkdir -p -m 1777 /tmp/.X11-unix
     ) 9>/tmp/velmora-wayland-run-user.lock || exit 1
     # Its output goes to the caller's: the files are opened by the caller.
+    # Its login shell is nologin: terminals (foot, xterm) run $SHELL.
     exec setpriv --reuid="$kUser" --regid="$kUser" --init-groups --reset-env -- \
-        env PATH="$PATH" LANG="${LANG:-C.UTF-8}" ${VELMORA_KWIN_TRUSTED:+VELMORA_KWIN_TRUSTED="$VELMORA_KWIN_TRUSTED"} \
+        env PATH="$PATH" LANG="${LANG:-C.UTF-8}" SHELL=/bin/sh ${VELMORA_KWIN_TRUSTED:+VELMORA_KWIN_TRUSTED="$VELMORA_KWIN_TRUSTED"} \
         "$script" "$@"
 }
 
@@ -94,7 +95,8 @@ fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/wayland-run.XXXXXX")
 chmod 700 "$tmp"
 mkdir -m 700 "$tmp/runtime" "$tmp/home"
-export XDG_RUNTIME_DIR=$tmp/runtime HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config VELMORA_WAYLAND_MODE=$mode
+export XDG_RUNTIME_DIR=$tmp/runtime HOME=$tmp/home VELMORA_WAYLAND_MODE=$mode
+export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
 unset WAYLAND_DISPLAY DISPLAY SWAYSOCK XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
 compositor_pid=
 program_pid=

@@ -14,7 +14,10 @@ public:
 
     // Returns once the box is closed. fnOpened is given the box once it is
     // realised, fnClosed once it is closed (where its text is published).
-    void Run(const char* pszText, const std::function<void(GtkWidget* pBox)>& fnOpened, const std::function<void()>& fnClosed = nullptr);
+    // bAlone: the box belongs to no window (under Wayland a box for a
+    // dialog not mapped yet would never be mapped itself).
+    void Run(const char* pszText, const std::function<void(GtkWidget* pBox)>& fnOpened, const std::function<void()>& fnClosed = nullptr,
+             bool bAlone = false);
     bool IsOpen() const { return m_nOpen > 0; }
 
 private:

@@ -6,6 +6,7 @@
 
 #include "X11Session.h"
 #include "wayland/kwin/KWinSession.h"
+#include "wayland/sway/SwaySession.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ struct CWaylandKind
 
 const std::vector<CWaylandKind> kWaylandKinds = {
     {{"KDE Plasma (KWin)", "wayland", NewKWinSession}, [](const CSessionEnvironment& e) { return e.NamesDesktop("KDE"); }},
+    // sway sets $SWAYSOCK for every program it starts; its IPC is all the
+    // session needs.
+    {{"sway", "wayland", NewSwaySession}, [](const CSessionEnvironment& e) { return !e.strSwaySock.empty(); }},
 };
 
 const CSessionKind kX11Kind = {"X11", "x11", NewX11Session};

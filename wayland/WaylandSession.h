@@ -22,10 +22,11 @@ public:
 
 protected:
     // From Open: the dialog the boxes belong to.
-    void SetDialog(GtkWindow* pDialog) { m_pMessageBox.reset(new CMessageBox(pDialog)); }
+    void SetDialog(GtkWindow* pDialog);
     GDBusConnection* SessionBus() const { return m_texts.Connection(); }
 
 private:
     CDBusTexts m_texts;
+    GtkWindow* m_pDialog = nullptr;
     std::unique_ptr<CMessageBox> m_pMessageBox;
 };
