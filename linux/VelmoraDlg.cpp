@@ -25,11 +25,15 @@ CVelmoraDlg::~CVelmoraDlg()
         g_object_unref(m_hIcon);
 }
 
-// No event reaches the dialog's handlers once its window is going.
+// Every window the presses hid comes back before the program goes; then no
+// event reaches the dialog's handlers.
 void CVelmoraDlg::OnDestroy()
 {
-    if (m_pDesktop)
+    if (m_pDesktop) {
+        m_bossKey.OnEnd(*m_pDesktop, m_session.DialogHandle());
         m_session.Close();
+    }
+    m_pDesktop = nullptr;
     m_listWhitelist = nullptr;
 }
 

@@ -16,7 +16,7 @@ namespace {
 const char kTree[] = R"({"id": 1, "type": "root", "name": "root", "focus": [3], "nodes": [
   {"id": 2, "type": "output", "name": "__i3", "nodes": [
     {"id": 100, "type": "workspace", "name": "__i3_scratch", "nodes": [], "focus": [10], "floating_nodes": [
-      {"id": 10, "type": "floating_con", "name": "hidden", "app_id": "foot", "pid": 40, "marks": ["_velmora_hidden:99:T:0:0,0,10,10:5,10:1"],
+      {"id": 10, "type": "floating_con", "name": "hidden", "app_id": "foot", "pid": 40, "marks": ["_velmora_hidden:99:1:2:0:T:0:0,0,10,10:5,10:1"],
        "rect": {"x": 1, "y": 2, "width": 3, "height": 4}, "nodes": [], "floating_nodes": []}]}]},
   {"id": 3, "type": "output", "name": "HEADLESS-1", "focus": [4], "nodes": [
     {"id": 4, "type": "workspace", "name": "1", "focus": [6, 7, 5], "nodes": [
@@ -86,10 +86,17 @@ TEST(HiddenPlace, ComesBackFromItsMarkAsItWent)
     window.rect = {10, 20, 300, 400};
     window.vecSiblings = {11, 12, 13};
     window.strWorkspace = "2: mail \"work\"";   // colons and quotes are a workspace's to have
-    CHiddenPlace place = CHiddenPlace::Of(window, 4321);
+    CHiddenMark mark;
+    mark.hider.nProcessId = 4321;
+    mark.hider.nStartTime = 98765432101ull;
+    mark.nRank = 7;
+    mark.bFront = true;
+    CHiddenPlace place = CHiddenPlace::Of(window, mark);
     CHiddenPlace back;
     ASSERT_TRUE(CHiddenPlace::FromMark(place.Mark(), 12, back));
-    EXPECT_EQ(back.nPid, 4321);
+    EXPECT_EQ(back.mark.hider, mark.hider);
+    EXPECT_EQ(back.mark.nRank, 7u);
+    EXPECT_TRUE(back.mark.bFront);
     EXPECT_EQ(back.nId, 12);
     EXPECT_FALSE(back.bFloating);
     EXPECT_TRUE(back.bFullscreen);
@@ -107,8 +114,9 @@ TEST(HiddenPlace, ComesBackFromItsMarkAsItWent)
 TEST(HiddenPlace, OtherMarksAreNone)
 {
     CHiddenPlace place;
-    for (const char* pszMark : {"", "_velmora_boss_key", "_velmora_hidden:", "_velmora_hidden:1:X:0:0,0,1,1::1",
-                                "_velmora_hidden:1:T:0:0,0:1:1", "_velmora_hidden:0:T:0:0,0,1,1::1", "_velmora_hidden:1:T:0:0,0,1,1::"})
+    for (const char* pszMark :
+         {"", "_velmora_boss_key", "_velmora_hidden:", "_velmora_hidden:1:1:1:0:X:0:0,0,1,1::1", "_velmora_hidden:1:1:1:0:T:0:0,0:1:1",
+          "_velmora_hidden:0:1:1:0:T:0:0,0,1,1::1", "_velmora_hidden:1:1:1:0:T:0:0,0,1,1::", "_velmora_hidden:1:T:0:0,0,1,1::1"})
         EXPECT_FALSE(CHiddenPlace::FromMark(pszMark, 1, place)) << pszMark;
 }
 

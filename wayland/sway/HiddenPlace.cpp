@@ -25,10 +25,10 @@ std::vector<std::string> Split(const std::string& str, char chSeparator, std::si
 
 }   // namespace
 
-CHiddenPlace CHiddenPlace::Of(const CSwayWindow& window, int nPid)
+CHiddenPlace CHiddenPlace::Of(const CSwayWindow& window, const CHiddenMark& mark)
 {
     CHiddenPlace place;
-    place.nPid = nPid;
+    place.mark = mark;
     place.bFloating = window.bFloating;
     place.bFullscreen = window.bFullscreen;
     place.rect = window.rect;
@@ -40,34 +40,41 @@ CHiddenPlace CHiddenPlace::Of(const CSwayWindow& window, int nPid)
 
 std::string CHiddenPlace::Mark() const
 {
-    std::ostringstream mark;
-    mark << kPrefix << nPid << ':' << (bFloating ? 'F' : 'T') << ':' << (bFullscreen ? 1 : 0) << ':' << rect.x << ',' << rect.y << ','
-         << rect.cx << ',' << rect.cy << ':';
+    std::ostringstream text;
+    text << kPrefix << mark.hider.nProcessId << ':' << mark.hider.nStartTime << ':' << mark.nRank << ':' << (mark.bFront ? 1 : 0) << ':'
+         << (bFloating ? 'F' : 'T') << ':' << (bFullscreen ? 1 : 0) << ':' << rect.x << ',' << rect.y << ',' << rect.cx << ',' << rect.cy
+         << ':';
     for (std::size_t i = 0; i < vecSiblings.size(); ++i)
-        mark << (i ? "," : "") << vecSiblings[i];
-    mark << ':' << strWorkspace;
-    return mark.str();
+        text << (i ? "," : "") << vecSiblings[i];
+    text << ':' << strWorkspace;
+    return text.str();
 }
 
 bool CHiddenPlace::FromMark(const std::string& strMark, SwayId nWindow, CHiddenPlace& place)
 {
     if (strMark.compare(0, sizeof(kPrefix) - 1, kPrefix) != 0)
         return false;
-    std::vector<std::string> vecParts = Split(strMark.substr(sizeof(kPrefix) - 1), ':', 6);
-    if (vecParts.size() != 6 || (vecParts[1] != "T" && vecParts[1] != "F"))
+    std::vector<std::string> vecHeader = Split(strMark.substr(sizeof(kPrefix) - 1), ':', 5);
+    if (vecHeader.size() != 5)
         return false;
     place = CHiddenPlace();
     place.nId = nWindow;
-    place.nPid = std::atoi(vecParts[0].c_str());
-    place.bFloating = vecParts[1] == "F";
-    place.bFullscreen = vecParts[2] == "1";
-    if (std::sscanf(vecParts[3].c_str(), "%d,%d,%d,%d", &place.rect.x, &place.rect.y, &place.rect.cx, &place.rect.cy) != 4)
+    place.mark.hider.nProcessId = static_cast<std::uint32_t>(std::strtoul(vecHeader[0].c_str(), nullptr, 10));
+    place.mark.hider.nStartTime = std::strtoull(vecHeader[1].c_str(), nullptr, 10);
+    place.mark.nRank = static_cast<std::uint32_t>(std::strtoul(vecHeader[2].c_str(), nullptr, 10));
+    place.mark.bFront = vecHeader[3] == "1";
+    std::vector<std::string> vecParts = Split(vecHeader[4], ':', 5);
+    if (vecParts.size() != 5 || (vecParts[0] != "T" && vecParts[0] != "F"))
         return false;
-    if (!vecParts[4].empty())
-        for (const std::string& strSibling : Split(vecParts[4], ',', std::string::npos))
+    place.bFloating = vecParts[0] == "F";
+    place.bFullscreen = vecParts[1] == "1";
+    if (std::sscanf(vecParts[2].c_str(), "%d,%d,%d,%d", &place.rect.x, &place.rect.y, &place.rect.cx, &place.rect.cy) != 4)
+        return false;
+    if (!vecParts[3].empty())
+        for (const std::string& strSibling : Split(vecParts[3], ',', std::string::npos))
             place.vecSiblings.push_back(std::atoll(strSibling.c_str()));
-    place.strWorkspace = vecParts[5];
-    return place.nPid > 0 && !place.strWorkspace.empty();
+    place.strWorkspace = vecParts[4];
+    return place.mark.hider.nProcessId > 0 && !place.strWorkspace.empty();
 }
 
 const std::string* CHiddenPlace::FindMark(const CSwayWindow& window)

@@ -1,23 +1,27 @@
 #pragma once
-// Where a window hidden in sway's scratchpad came from, kept on the window
-// itself as a mark, so that it outlives velmora: a copy started after one
-// that was killed gives the windows back from their marks. Marks that begin
-// with an underscore are not drawn in title bars.
+// The mark a press leaves on a window it hides (hiding/HiddenMark.h), and
+// where in sway the window came from, kept on the window itself as one
+// sway mark, so that it outlives velmora: a copy started after one that was
+// killed gives the windows back from their marks. Marks that begin with an
+// underscore are not drawn in title bars.
 //
-//   _velmora_hidden:PID:T|F:0|1:X,Y,W,H:SIBLING,...:WORKSPACE
+//   _velmora_hidden:PID:START:RANK:FRONT:T|F:0|1:X,Y,W,H:SIBLING,...:WORKSPACE
 //
-// PID is the copy that hid it; T tiled, F floating; then fullscreen; the
-// container's rectangle; a tiled window's parent's children in order,
-// itself among them; the workspace's name, last, since it may hold colons.
+// PID and START name the copy that hid it (START: its process's start, in
+// clock ticks after boot, as /proc has it); RANK and FRONT are the press's;
+// T tiled, F floating; then fullscreen; the container's rectangle; a tiled
+// window's parent's children in order, itself among them; the workspace's
+// name, last, since it may hold colons.
 
 #include <string>
 #include <vector>
 
 #include "SwayTree.h"
+#include "hiding/HiddenMark.h"
 
 struct CHiddenPlace
 {
-    int nPid = 0;
+    CHiddenMark mark;
     bool bFloating = false;
     bool bFullscreen = false;
     CSwayRect rect;
@@ -25,7 +29,7 @@ struct CHiddenPlace
     std::vector<SwayId> vecSiblings;
     std::string strWorkspace;
 
-    static CHiddenPlace Of(const CSwayWindow& window, int nPid);
+    static CHiddenPlace Of(const CSwayWindow& window, const CHiddenMark& mark);
     std::string Mark() const;
     // False when the mark is none of these.
     static bool FromMark(const std::string& strMark, SwayId nId, CHiddenPlace& place);

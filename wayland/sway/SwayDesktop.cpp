@@ -2,10 +2,9 @@
 
 #include <glib.h>
 #include <json-glib/json-glib.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <sstream>
 
 #include "SwayConfig.h"
 #include "hiding/BossKey.h"
@@ -39,10 +38,25 @@ std::string Criteria(SwayId nId)
     return "[con_id=" + std::to_string(nId) + "] ";
 }
 
-// Whether the process is still there (a copy of velmora that hid windows).
-bool IsRunning(int nPid)
+// When the process started, in clock ticks after boot (/proc/PID/stat's
+// 22nd field); 0 for a process that is gone.
+std::uint64_t StartTime(std::uint32_t nPid)
 {
-    return ::kill(nPid, 0) == 0 || errno == EPERM;
+    gchar* pszStat = nullptr;
+    if (!g_file_get_contents(("/proc/" + std::to_string(nPid) + "/stat").c_str(), &pszStat, nullptr, nullptr))
+        return 0;
+    std::string strStat = pszStat;
+    g_free(pszStat);
+    std::size_t nAt = strStat.rfind(')');   // the command's name may hold anything
+    if (nAt == std::string::npos)
+        return 0;
+    std::istringstream fields(strStat.substr(nAt + 2));
+    std::string strField;
+    for (int nField = 3; nField < 22 && fields >> strField; ++nField) {
+    }
+    std::uint64_t nStart = 0;
+    fields >> nStart;
+    return nStart;
 }
 
 }   // namespace
@@ -54,7 +68,10 @@ CSwayDesktop::CSwayDesktop(CSwayIpc& ipc, CWaylandSession& session, const std::s
     , m_nPid(static_cast<int>(::getpid()))
     , m_nFront(0)
     , m_bBound(false)
-{}
+{
+    m_self.nProcessId = static_cast<std::uint32_t>(m_nPid);
+    m_self.nStartTime = StartTime(m_self.nProcessId);
+}
 
 void CSwayDesktop::Refresh()
 {
@@ -153,7 +170,14 @@ void CSwayDesktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
 // Its place goes with it, as a mark, in the same command list.
 void CSwayDesktop::Hide(CSwayWindow& window)
 {
-    CHiddenPlace place = CHiddenPlace::Of(window, m_nPid);
+    CHiddenMark mark;
+    auto itMark = m_mapMarks.find(static_cast<WindowHandle>(window.nId));
+    if (itMark != m_mapMarks.end()) {
+        mark = itMark->second;
+        m_mapMarks.erase(itMark);
+    }
+    mark.hider = m_self;
+    CHiddenPlace place = CHiddenPlace::Of(window, mark);
     std::string strCommands;
     if (const std::string* pOld = CHiddenPlace::FindMark(window))
         strCommands += Criteria(window.nId) + "unmark " + Quoted(*pOld) + "; ";
@@ -307,15 +331,32 @@ void CSwayDesktop::ShowMessage(const char* pszText)
     m_session.ShowMessage(pszText);
 }
 
-void CSwayDesktop::GiveBackHidden(bool bAll)
+void CSwayDesktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
 {
-    Refresh();
-    for (CSwayWindow& window : m_tree.vecWindows) {
-        const std::string* pMark = window.IsHidden() ? CHiddenPlace::FindMark(window) : nullptr;
-        CHiddenPlace place;
-        if (!pMark || !CHiddenPlace::FromMark(*pMark, window.nId, place))
-            continue;
-        if (place.nPid == m_nPid ? bAll : !IsRunning(place.nPid))
-            Show(window, place);
-    }
+    m_mapMarks[hWnd] = mark;
+}
+
+bool CSwayDesktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)
+{
+    const CSwayWindow* pWindow = Window(hWnd);
+    const std::string* pMark = pWindow ? CHiddenPlace::FindMark(*pWindow) : nullptr;
+    CHiddenPlace place;
+    if (!pMark || !CHiddenPlace::FromMark(*pMark, pWindow->nId, place))
+        return false;
+    mark = place.mark;
+    return true;
+}
+
+void CSwayDesktop::ClearHiddenMark(WindowHandle hWnd)
+{
+    m_mapMarks.erase(hWnd);
+    CSwayWindow* pWindow = Window(hWnd);
+    const std::string* pMark = pWindow ? CHiddenPlace::FindMark(*pWindow) : nullptr;
+    if (pMark && m_ipc.Run(Criteria(pWindow->nId) + "unmark " + Quoted(*pMark)))
+        pWindow->vecMarks.clear();
+}
+
+bool CSwayDesktop::IsHiderAlive(const CHider& hider)
+{
+    return hider.nProcessId && StartTime(hider.nProcessId) == hider.nStartTime;
 }

@@ -16,7 +16,8 @@
 //     ones last; tiled windows have no stacking, floating ones are stacked
 //     by focusing them bottom first (sway raises a floating window it
 //     focuses and has no raise without it).
-// Each hidden window carries its place as a mark (HiddenPlace.h).
+// Each hidden window carries the press's mark and its place as a sway mark
+// (HiddenPlace.h).
 
 #include <string>
 #include <unordered_map>
@@ -39,9 +40,6 @@ public:
     const CSwayTree& Tree() const { return m_tree; }
     // The dialog's container, once it is mapped; 0 before.
     SwayId Dialog();
-    // Every window that a copy of velmora hid and that copy is gone (or,
-    // bAll, this copy too): shown again in its place.
-    void GiveBackHidden(bool bAll);
     bool IsBound() const { return m_bBound; }
     void Unbind();
 
@@ -62,6 +60,12 @@ public:
     void Wait(unsigned nMs) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
     void ShowMessage(const char* pszText) override;
+    // The mark goes on the window with its place, in the command that hides
+    // it (HiddenPlace.h).
+    void SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark) override;
+    bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
+    void ClearHiddenMark(WindowHandle hWnd) override;
+    bool IsHiderAlive(const CHider& hider) override;
 
     // The mark on the dialog of the copy that holds the boss key.
     static const char kKeyHolderMark[];
@@ -82,6 +86,8 @@ private:
     CWaylandSession& m_session;
     std::string m_strDialogTitle;
     int m_nPid;
+    CHider m_self;   // this process, as the marks name it
+    std::unordered_map<WindowHandle, CHiddenMark> m_mapMarks;   // given for the hides to come
     CSwayTree m_tree;
     std::vector<WindowHandle> m_vecOrder;   // top first
     std::unordered_map<WindowHandle, std::size_t> m_mapOrder;

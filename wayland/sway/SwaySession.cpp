@@ -17,8 +17,6 @@ std::unique_ptr<CSession> NewSwaySession()
     return std::unique_ptr<CSession>(new CSwaySession());
 }
 
-// The windows a copy killed left hidden come back first: this copy starts
-// from a desktop with all on screen.
 CDesktop& CSwaySession::Open(GtkWindow* pDialog, CSessionEvents& events)
 {
     SetDialog(pDialog);
@@ -27,7 +25,6 @@ CDesktop& CSwaySession::Open(GtkWindow* pDialog, CSessionEvents& events)
     const char* pszSocket = g_getenv("SWAYSOCK");
     m_commands.Connect(pszSocket ? pszSocket : "");
     m_pDesktop.reset(new CSwayDesktop(m_commands, *this, gtk_window_get_title(pDialog)));
-    m_pDesktop->GiveBackHidden(false);
     if (m_events.Connect(pszSocket ? pszSocket : ""))
         m_events.Subscribe("[\"binding\", \"window\"]",
                            [this](std::uint32_t nType, const std::string& strPayload) { OnEvent(nType, strPayload); });
@@ -93,13 +90,12 @@ void CSwaySession::OnEvent(std::uint32_t nType, const std::string& strPayload)
     m_pEventsSink->OnBossKey();
 }
 
-// What this copy hid comes back; its binding goes.
+// Its binding goes (what it hid the dialog gave back before).
 void CSwaySession::Close()
 {
     m_pEventsSink = nullptr;
     if (!m_pDesktop)
         return;
     m_pDesktop->Unbind();
-    m_pDesktop->GiveBackHidden(true);
     m_pDesktop.reset();
 }

@@ -3,9 +3,7 @@
 // over IPC at start ("bindsym Mod1+q nop velmora-toggle") and taken from
 // the binding events, unbound at the end; the dialog kept above as a sticky
 // floating window (floating windows are above the tiles; among floating
-// ones sway raises the one it focuses, and has no raise without focus). At
-// the end, and at start for a copy that ended without it, the windows
-// hidden are given back. Nothing is installed or configured by the user.
+// ones sway raises the one it focuses, and has no raise without focus). Nothing is installed or configured by the user.
 
 #include <memory>
 
