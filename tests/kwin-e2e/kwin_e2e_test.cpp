@@ -27,6 +27,7 @@ std::string g_strKeys;
 const char kDialog[] = "Velmora";
 const char kTerminal[] = "Wayland Terminal";   // weston-terminal's
 const char kGtk3[] = "Application Class";   // gtk3-demo's main window
+const char kGtk4[] = "GTK Demo";   // gtk4-demo's
 const char kXterm[] = "velmora-xterm";
 const char kXtermMinimised[] = "velmora-xterm-minimised";
 
@@ -110,6 +111,16 @@ CKept Kept(const CProbeWindow& window)
             window.cy};
 }
 
+// The captions of the windows not minimised, top first.
+std::vector<std::string> OnScreen(const std::vector<CProbeWindow>& vecWindows)
+{
+    std::vector<std::string> vecCaptions;
+    for (const CProbeWindow& window : vecWindows)
+        if (!window.bMinimized)
+            vecCaptions.push_back(window.strCaption);
+    return vecCaptions;
+}
+
 bool IsHiddenTruly(const CProbeWindow* pWindow)
 {
     return pWindow && pWindow->bMinimized && pWindow->bSkipTaskbar && pWindow->bSkipSwitcher && pWindow->bSkipPager;
@@ -172,9 +183,10 @@ protected:
 
 // The press pair over a desktop of real programs: the whitelisted window
 // untouched, the others hidden truly (minimised, out of the taskbar, the
-// switcher and the pager), then each back with its own flags, place,
-// desktop and state, in the stacking order it had, the active window active
-// again; a window the user minimised stays so throughout.
+// switcher and the pager), then each back with its own flags, place, size,
+// desktop and state (maximised, full screen), in the stacking order it had,
+// the active window active again; a window the user minimised stays so
+// throughout.
 TEST_F(KWinE2e, PressPairHidesTrulyAndGivesEveryWindowBack)
 {
     Open({"weston-terminal", "--shell=/bin/sh"}, kTerminal);
@@ -182,12 +194,22 @@ TEST_F(KWinE2e, PressPairHidesTrulyAndGivesEveryWindowBack)
     Scan(pVelmora->Pid());
     ASSERT_EQ(VelmoraTexts(pVelmora->Pid(), "Whitelist"), std::vector<std::string>{kTerminal});
 
+    Open({"gtk4-demo"}, kGtk4);
+    ASSERT_TRUE(m_probe.WithWindow(kGtk4, "w.fullScreen = true"));
+    ASSERT_TRUE(WaitFor([&] {
+        const CProbeWindow* pGtk4 = FindCaption(m_probe.Windows(), kGtk4);
+        return pGtk4 && pGtk4->bFullScreen && pGtk4->cx == 1280;
+    }));
     Open({"gtk3-demo"}, kGtk3);
     OpenXterm(kXtermMinimised);
     ASSERT_TRUE(m_probe.WithWindow(kXtermMinimised, "w.minimized = true"));
     OpenXterm(kXterm);
     // A window's own flags, which it gets back.
-    ASSERT_TRUE(m_probe.WithWindow(kXterm, "w.skipPager = true"));
+    ASSERT_TRUE(m_probe.WithWindow(kXterm, "w.skipPager = true; w.setMaximize(true, true)"));
+    ASSERT_TRUE(WaitFor([&] {
+        const CProbeWindow* pXterm = FindCaption(m_probe.Windows(), kXterm);
+        return pXterm && pXterm->cx > 1200;   // the output's width, less what xterm's cells leave
+    }));
     ASSERT_TRUE(m_probe.WithWindow(kGtk3, "workspace.activeClient = w"));
     ASSERT_TRUE(WaitFor([&] {
         const CProbeWindow* pGtk3 = FindCaption(m_probe.Windows(), kGtk3);
@@ -196,17 +218,20 @@ TEST_F(KWinE2e, PressPairHidesTrulyAndGivesEveryWindowBack)
     std::vector<CProbeWindow> vecBefore = m_probe.Windows();
 
     ASSERT_TRUE(Type("alt+q"));
-    ASSERT_TRUE(WaitUntilHidden({kGtk3, kXterm, kDialog})) << "the press hid not every window off the whitelist";
+    ASSERT_TRUE(WaitUntilHidden({kGtk3, kGtk4, kXterm, kDialog})) << "the press hid not every window off the whitelist";
     std::vector<CProbeWindow> vecHidden = m_probe.Windows();
     EXPECT_EQ(Kept(*FindCaption(vecHidden, kTerminal)), Kept(*FindCaption(vecBefore, kTerminal)));
     EXPECT_EQ(Kept(*FindCaption(vecHidden, kXtermMinimised)), Kept(*FindCaption(vecBefore, kXtermMinimised)));
 
+    // The stacking of the windows on screen: where a minimised one stands
+    // among them shows nowhere.
     ASSERT_TRUE(Type("alt+q"));
     ASSERT_TRUE(WaitFor([&] {
         std::vector<CProbeWindow> vecAfter = m_probe.Windows();
         const CProbeWindow* pGtk3 = FindCaption(vecAfter, kGtk3);
-        return Captions(vecAfter) == Captions(vecBefore) && pGtk3 && pGtk3->bActive;
-    })) << "the windows came back in another order, or the active window elsewhere";
+        return OnScreen(vecAfter) == OnScreen(vecBefore) && pGtk3 && pGtk3->bActive;
+    })) << "the windows came back in another order, or the active window elsewhere: "
+        << testing::PrintToString(OnScreen(vecBefore)) << " before, " << testing::PrintToString(OnScreen(m_probe.Windows())) << " after";
     std::vector<CProbeWindow> vecAfter = m_probe.Windows();
     for (const CProbeWindow& before : vecBefore) {
         const CProbeWindow* pAfter = FindCaption(vecAfter, before.strCaption);

@@ -37,7 +37,7 @@ JSON.stringify(velmoraTopFirst().map(function (w) {
     var g = w.frameGeometry;
     return {id: w.internalId.toString(), caption: w.caption, pid: w.pid, minimized: w.minimized,
             skipTaskbar: w.skipTaskbar, skipSwitcher: w.skipSwitcher, skipPager: w.skipPager,
-            keepAbove: w.keepAbove, xwayland: !!w.windowId, desktop: w.onAllDesktops ? -1 : w.desktop,
+            keepAbove: w.keepAbove, xwayland: !!w.windowId, fullScreen: w.fullScreen, desktop: w.onAllDesktops ? -1 : w.desktop,
             x: g.x, y: g.y, width: g.width, height: g.height, active: workspace.activeClient === w};
 }))
 )JS";
@@ -143,6 +143,7 @@ std::vector<CProbeWindow> CKWinProbe::Windows()
             window.bSkipPager = Bool(pObject, "skipPager");
             window.bKeepAbove = Bool(pObject, "keepAbove");
             window.bXwayland = Bool(pObject, "xwayland");
+            window.bFullScreen = Bool(pObject, "fullScreen");
             window.nDesktop = Int(pObject, "desktop");
             window.x = Int(pObject, "x");
             window.y = Int(pObject, "y");

@@ -18,6 +18,7 @@ struct CProbeWindow
     bool bSkipTaskbar = false, bSkipSwitcher = false, bSkipPager = false;
     bool bKeepAbove = false;
     bool bXwayland = false;
+    bool bFullScreen = false;
     int nDesktop = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
     bool bActive = false;
