@@ -56,6 +56,15 @@ become_user() {
         # could not make it with root's owner and the sticky bit.
         mkdir -p -m 1777 /tmp/.X11-unix
     ) 9>/tmp/velmora-wayland-run-user.lock || exit 1
+    # A tree under a folder closed to others (a clone in root's home, in
+    # mktemp -d's folder) is out of the user's reach: said so, rather than
+    # a program that does not start.
+    local program=$4   # --mode NAME -- PROGRAM ...
+    [ "${program#/}" = "$program" ] && program=$(type -P "$program" || echo "$PWD/$program")
+    if ! setpriv --reuid="$kUser" --regid="$kUser" --init-groups -- test -x "$program"; then
+        echo "wayland-run: $kUser cannot run $program: every folder above it must be open to others (chmod o+x)" >&2
+        exit 1
+    fi
     # Its output goes to the caller's: the files are opened by the caller.
     # Its login shell is nologin: terminals (foot, xterm) run $SHELL.
     exec setpriv --reuid="$kUser" --regid="$kUser" --init-groups --reset-env -- \

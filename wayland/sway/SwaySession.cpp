@@ -2,6 +2,8 @@
 
 #include <json-glib/json-glib.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 CSwaySession::CSwaySession() : m_pDialog(nullptr), m_pEventsSink(nullptr), m_bKeepAbove(false), m_bDialogTakenOn(false)
@@ -25,6 +27,11 @@ CDesktop& CSwaySession::Open(GtkWindow* pDialog, CSessionEvents& events)
     const char* pszSocket = g_getenv("SWAYSOCK");
     m_commands.Connect(pszSocket ? pszSocket : "");
     m_pDesktop.reset(new CSwayDesktop(m_commands, *this, gtk_window_get_title(pDialog)));
+    // Floating from its first frame, in the size it asks for (one floated
+    // once mapped keeps the size of the tile it was given). The rule names
+    // this process alone and stays with sway's configuration until it ends.
+    m_commands.Run("for_window [pid=" + std::to_string(::getpid()) + " title=\"^" + gtk_window_get_title(pDialog) +
+                   "$\"] floating enable, sticky enable");
     if (m_events.Connect(pszSocket ? pszSocket : ""))
         m_events.Subscribe("[\"binding\", \"window\"]",
                            [this](std::uint32_t nType, const std::string& strPayload) { OnEvent(nType, strPayload); });
@@ -52,11 +59,7 @@ void CSwaySession::TakeDialogOn()
     SwayId nDialog = m_pDesktop->Dialog();
     if (!nDialog)
         return;
-    // Floated once mapped, it would keep the size of the tile it was given.
-    int cx = 0, cy = 0;
-    gtk_window_get_size(m_pDialog, &cx, &cy);
-    std::string strCommands = "[con_id=" + std::to_string(nDialog) + "] floating enable, sticky enable, resize set width " +
-        std::to_string(cx) + " px height " + std::to_string(cy) + " px, move position center";
+    std::string strCommands = "[con_id=" + std::to_string(nDialog) + "] floating enable, sticky enable";
     if (m_pDesktop->IsBound())
         strCommands += std::string(", mark --add ") + CSwayDesktop::kKeyHolderMark;
     m_commands.Run(strCommands);
