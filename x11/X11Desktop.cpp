@@ -16,6 +16,13 @@
 
 namespace {
 
+// After a show's activation: how long the window manager is given to make
+// the front window active and to settle, and for how long the stacking and
+// the front must hold before the show is done.
+const int kSettleWaitMs = 1000;
+const int kSettledMs = 100;
+const int kMaxSettleRepairs = 3;
+
 // How long a show waits at most for the window manager to be done with the
 // window's withdrawal; one that takes longer (busy, or stopped) is mapped
 // all the same.
@@ -54,6 +61,8 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
     , m_nUserTime(XCB_CURRENT_TIME)
     , m_bFocusChainRead(false)
     , m_wndFront(XCB_WINDOW_NONE)
+    , m_frontStep(kFrontToActivate)
+    , m_nSettleRepairs(0)
 {
     m_bManaged = HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
     m_bClients = m_bManaged;
@@ -207,8 +216,12 @@ bool CX11Desktop::RegisterHotKey(WindowHandle, int nId, unsigned fsModifiers, un
 
 // The rest of the show: once the window manager has taken on every window
 // the show mapped (or its time is up), what the show wrote on them is given
-// back, the front window activated and the windows restacked, as the press
-// asked.
+// back; then the front window is activated, and once the window manager has
+// made it active (which raises it under most managers, whatever focus model
+// they have) the windows are restacked, so that the front comes back where
+// it stood, not on top. A manager settling its windows may raise or focus
+// one of them once more: the looks after it go on until the stacking and the
+// front have held for kSettledMs, putting them back a few times at most.
 bool CX11Desktop::ContinueShowing()
 {
     LookAtQueuedEvents();
@@ -221,31 +234,135 @@ bool CX11Desktop::ContinueShowing()
     m_layout.GiveBack();
     if (m_mapShown.empty())
         m_mapMapSequence.clear();
-    if (m_wndFront != XCB_WINDOW_NONE)
-        Activate(m_wndFront);
-    m_wndFront = XCB_WINDOW_NONE;
-    std::vector<xcb_window_t> vecRestack;
-    vecRestack.swap(m_vecRestack);
-    if (!vecRestack.empty())
-        Restack(vecRestack);
+    if (m_wndFront == XCB_WINDOW_NONE && m_vecRestack.empty())
+        return false;
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (m_frontStep == kFrontToActivate) {
+        if (m_wndFront != XCB_WINDOW_NONE)
+            Activate(m_wndFront, m_vecRestack.empty() || m_vecRestack.front() == m_wndFront);
+        m_frontStep = kFrontActivating;
+        m_settleDeadline = now + std::chrono::milliseconds(kSettleWaitMs);
+        m_nSettleRepairs = 0;
+        return true;
+    }
+    xcb_window_t wndActive = m_wndFront == XCB_WINDOW_NONE ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : ToXWindow(GetForegroundWindow());
+    if (m_frontStep == kFrontActivating) {
+        if (wndActive != m_wndFront && now < m_settleDeadline)
+            return true;   // the window manager has yet to make it active
+        if (!m_vecRestack.empty())
+            Restack(m_vecRestack);
+        m_frontStep = m_wndFront == XCB_WINDOW_NONE ? kFrontToActivate : kFrontSettling;
+        m_settledSince = now;
+        if (m_wndFront == XCB_WINDOW_NONE) {
+            ForgetFront();
+            return false;
+        }
+        return true;
+    }
+    // A focus the window manager gave away as it settled, to the dialog, to
+    // none or to another window of the show (twm, evilwm and i3 were seen to
+    // leave it on the dialog, xfwm4 and twm on a window it had just mapped),
+    // is taken back; one the user gave a window of no part in the show ends
+    // the looks.
+    bool bFocusLost = wndActive != m_wndFront && IsOfTheShow(wndActive);
+    if (wndActive != m_wndFront && !bFocusLost) {
+        ForgetFront();
+        return false;
+    }
+    bool bStacked = m_vecRestack.empty() || IsStackedAsAsked(m_vecRestack, true);
+    if ((bFocusLost || !bStacked) && now < m_settleDeadline && m_nSettleRepairs < kMaxSettleRepairs) {
+        ++m_nSettleRepairs;
+        // Activated again, the window is restacked once it is active again.
+        if (bFocusLost) {
+            Activate(m_wndFront, false);
+            m_frontStep = kFrontActivating;
+        } else {
+            Restack(m_vecRestack);
+        }
+        m_settledSince = now;
+        return true;
+    }
+    if (now - m_settledSince < std::chrono::milliseconds(kSettledMs) && now < m_settleDeadline && m_nSettleRepairs < kMaxSettleRepairs)
+        return true;
+    // A manager that gives the focus to the window on top whenever the active
+    // one is restacked below (xfwm4) keeps the front raised: the focus goes
+    // before the place.
+    if (bFocusLost)
+        Activate(m_wndFront, false);
+    ForgetFront();
     return false;
 }
 
-// Both wait for the window manager to take on what the press showed, not
-// in the press: requests on a window it has not taken on yet are lost, and
-// fluxbox gives the focus to each window it takes on, whatever its
-// _NET_WM_USER_TIME. They are carried out by ContinueShowing, at once when
-// the window manager is through already.
+void CX11Desktop::ForgetFront()
+{
+    m_wndFront = XCB_WINDOW_NONE;
+    m_vecRestack.clear();
+    m_frontStep = kFrontToActivate;
+}
+
+// The front and the order are carried out by ContinueShowing once the
+// window manager has taken on what the press showed, not in the press:
+// requests on a window it has not taken on yet are lost, and fluxbox gives
+// the focus to each window it takes on, whatever its _NET_WM_USER_TIME. At
+// once when it is through already. The core brings the front first, then
+// asks the order.
 void CX11Desktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
     m_vecRestack = ToXWindows(vecTopFirst);
+    m_frontStep = kFrontToActivate;
     ContinueShowing();
 }
 
 void CX11Desktop::BringToFront(WindowHandle hWnd)
 {
     m_wndFront = ToXWindow(hWnd);
-    ContinueShowing();
+    m_frontStep = kFrontToActivate;
+}
+
+bool CX11Desktop::IsOfTheShow(xcb_window_t wnd) const
+{
+    return wnd == XCB_WINDOW_NONE || wnd == m_wndRoot || (wnd & ~m_nClientMask) == m_nOwnBase ||
+        std::find(m_vecRestack.begin(), m_vecRestack.end(), wnd) != m_vecRestack.end();
+}
+
+// Whether the windows' frames stand in this order among the root's
+// children, top first; bViewableOnly: of the frames on screen only (jwm
+// restacks no frame it has unmapped).
+bool CX11Desktop::IsStackedAsAsked(const std::vector<xcb_window_t>& vecTopFirst, bool bViewableOnly)
+{
+    std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, vecTopFirst);
+    // The frames say how the windows stand, not _NET_CLIENT_LIST_STACKING,
+    // which jwm lists top first (EWMH: bottom first). XQueryTree gives the
+    // root's children bottom first: each frame is to come after the one
+    // below it.
+    CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, m_wndRoot), nullptr));
+    std::vector<xcb_window_t> vecChildren;
+    if (pTree) {
+        const xcb_window_t* pChildren = xcb_query_tree_children(pTree.get());
+        vecChildren.assign(pChildren, pChildren + xcb_query_tree_children_length(pTree.get()));
+    }
+    std::vector<xcb_window_t> vecFrames = FramesOf(m_pConnection, m_wndRoot, vecLive);
+    std::vector<xcb_get_window_attributes_cookie_t> vecAttributes;
+    if (bViewableOnly) {
+        for (xcb_window_t wndFrame : vecFrames)
+            vecAttributes.push_back(xcb_get_window_attributes(m_pConnection, wndFrame));
+    }
+    bool bHolds = true;
+    std::size_t nAbove = vecChildren.size() + 1;
+    for (std::size_t i = 0; i < vecFrames.size(); ++i) {
+        if (bViewableOnly) {
+            xcb_generic_error_t* pError = nullptr;
+            CReply<xcb_get_window_attributes_reply_t> pAttributes(
+                xcb_get_window_attributes_reply(m_pConnection, vecAttributes[i], &pError));
+            std::free(pError);
+            if (!pAttributes || pAttributes->map_state != XCB_MAP_STATE_VIEWABLE)
+                continue;
+        }
+        std::size_t nAt = std::find(vecChildren.begin(), vecChildren.end(), vecFrames[i]) - vecChildren.begin();
+        bHolds = bHolds && nAt < vecChildren.size() && nAt < nAbove;
+        nAbove = nAt;
+    }
+    return bHolds;
 }
 
 // The windows a press showed are restacked only where they are not stacked
@@ -260,30 +377,9 @@ void CX11Desktop::BringToFront(WindowHandle hWnd)
 // restacked directly.
 void CX11Desktop::Restack(const std::vector<xcb_window_t>& vecTopFirst)
 {
-    std::vector<std::uint32_t> vecStacking;
     std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, vecTopFirst);
-    if (m_bManaged) {
-        // The frames say how the windows stand, not _NET_CLIENT_LIST_STACKING,
-        // which jwm lists top first (EWMH: bottom first). XQueryTree gives the
-        // root's children bottom first: each frame is to come after the one
-        // below it.
-        CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, m_wndRoot), nullptr));
-        std::vector<xcb_window_t> vecChildren;
-        if (pTree) {
-            const xcb_window_t* pChildren = xcb_query_tree_children(pTree.get());
-            vecChildren.assign(pChildren, pChildren + xcb_query_tree_children_length(pTree.get()));
-        }
-        std::vector<xcb_window_t> vecFrames = FramesOf(m_pConnection, m_wndRoot, vecLive);
-        bool bHolds = true;
-        std::size_t nAbove = vecChildren.size() + 1;
-        for (xcb_window_t wndFrame : vecFrames) {
-            std::size_t nAt = std::find(vecChildren.begin(), vecChildren.end(), wndFrame) - vecChildren.begin();
-            bHolds = bHolds && nAt < vecChildren.size() && nAt < nAbove;
-            nAbove = nAt;
-        }
-        if (bHolds)
-            return;
-    }
+    if (m_bManaged && IsStackedAsAsked(vecLive, false))
+        return;
     std::vector<xcb_get_property_cookie_t> vecTransientFor;
     for (xcb_window_t wnd : vecLive)
         vecTransientFor.push_back(AskProperty(m_pConnection, wnd, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1));
@@ -316,19 +412,18 @@ void CX11Desktop::Restack(const std::vector<xcb_window_t>& vecTopFirst)
 // server's SetInputFocus take a later time over an earlier one. The server
 // gives the focus only to a viewable window (twm maps it when it takes it
 // on). evilwm focuses the window it is asked to activate without raising it:
-// the window asks to be raised too (ICCCM 4.1.5), which the others do with
-// the activation anyway.
-void CX11Desktop::Activate(xcb_window_t wnd)
+// a front that stood on top of the show asks to be raised too (ICCCM
+// 4.1.5); one that stood lower is left where it is.
+void CX11Desktop::Activate(xcb_window_t wnd, bool bRaise)
 {
     CRequestBatch batch(m_pConnection);
+    const std::uint32_t values[1] = {XCB_STACK_MODE_ABOVE};
+    if (bRaise)
+        batch.Add(xcb_configure_window_checked(m_pConnection, wnd, XCB_CONFIG_WINDOW_STACK_MODE, values));
     if (m_bManaged) {
         const std::uint32_t data[5] = {kSourcePager, m_nUserTime, 0, 0, 0};
         batch.SendToRoot(m_wndRoot, wnd, m_atoms[kNetActiveWindow], data);
-        const std::uint32_t values[1] = {XCB_STACK_MODE_ABOVE};
-        batch.Add(xcb_configure_window_checked(m_pConnection, wnd, XCB_CONFIG_WINDOW_STACK_MODE, values));
     } else {
-        const std::uint32_t values[1] = {XCB_STACK_MODE_ABOVE};
-        batch.Add(xcb_configure_window_checked(m_pConnection, wnd, XCB_CONFIG_WINDOW_STACK_MODE, values));
         batch.Add(xcb_set_input_focus_checked(m_pConnection, XCB_INPUT_FOCUS_PARENT, wnd, m_nUserTime));
     }
     batch.Finish(true);
@@ -340,13 +435,18 @@ WindowHandle CX11Desktop::GetForegroundWindow()
 {
     if (m_bManaged)
         return FromXWindow(ReadWindowProperty(m_pConnection, m_wndRoot, m_atoms[kNetActiveWindow]));
+    // Up from the focus: the client (in WM_STATE) under a manager that is
+    // not EWMH (twm frames it), else the root's child.
     CReply<xcb_get_input_focus_reply_t> pFocus(xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
     xcb_window_t wnd = pFocus ? pFocus->focus : static_cast<xcb_window_t>(XCB_NONE);
     while (wnd != XCB_NONE && wnd != XCB_INPUT_FOCUS_POINTER_ROOT && wnd != m_wndRoot) {
+        xcb_get_property_cookie_t state = AskProperty(m_pConnection, wnd, m_atoms[kWmState], XCB_ATOM_ANY, 1);
         CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, wnd), nullptr));
+        std::vector<std::uint32_t> vecState;
+        ReadValues(m_pConnection, state, vecState);
         if (!pTree)
             return 0;
-        if (pTree->parent == m_wndRoot)
+        if (IsManagedWmState(vecState) || pTree->parent == m_wndRoot)
             return FromXWindow(wnd);
         wnd = pTree->parent;
     }
@@ -659,8 +759,7 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         // before any of it is hidden again and read as the program's own;
         // its front and order are a hide's no more.
         FinishTakingOn(context, m_pConnection, m_vecSupported, m_vecTakingOn, m_takeOnDeadline, [this] { LookAtQueuedEvents(); });
-        m_wndFront = XCB_WINDOW_NONE;
-        m_vecRestack.clear();
+        ForgetFront();
         // A tiling manager's layout, before the first hide.
         m_layout.Keep(m_pConnection, m_wndRoot, m_atoms);
         // A window that its program mapped again since is recorded afresh.

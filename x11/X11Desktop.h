@@ -90,7 +90,13 @@ private:
     std::chrono::steady_clock::time_point WaitDeadline();
     bool HoldsFocus(xcb_window_t wnd);
     void Restack(const std::vector<xcb_window_t>& vecTopFirst);
-    void Activate(xcb_window_t wnd);
+    // bRaise: asked to be raised too (ICCCM 4.1.5): evilwm focuses the
+    // window it is asked to activate without raising it.
+    void Activate(xcb_window_t wnd, bool bRaise);
+    // The dialog, a window the last show restacks, or none.
+    bool IsOfTheShow(xcb_window_t wnd) const;
+    bool IsStackedAsAsked(const std::vector<xcb_window_t>& vecTopFirst, bool bViewableOnly);
+    void ForgetFront();
     void LookAtQueuedEvents();
 
     Display* m_pDisplay;
@@ -131,4 +137,12 @@ private:
     // What the last show press asked once its windows are taken on.
     xcb_window_t m_wndFront;
     std::vector<xcb_window_t> m_vecRestack;   // top first
+    enum EFrontStep
+    {
+        kFrontToActivate,
+        kFrontActivating,   // asked, for the window manager to make it active
+        kFrontSettling   // restacked, looked at until it holds
+    } m_frontStep;
+    std::chrono::steady_clock::time_point m_settleDeadline, m_settledSince;
+    int m_nSettleRepairs;
 };

@@ -505,4 +505,57 @@ TEST_F(X11PressTest, HideOfWindowTakenOnButNotYetMappedHoldsOnceMapped)
     EXPECT_FALSE(m_desktop.IsWindowVisible(wnd));
 }
 
+// The user works in a window that stands below another: focused without
+// a raise (by a click where the manager does not raise, by the pointer where
+// the focus follows it, or put under the other by a pager). A press pair
+// gives it the focus back where it stands, the other still over it, where
+// the manager keeps an active window below another at all: awesome refuses
+// the pager's request, xfwm4 moves the focus to the window on top (measured
+// here without velmora); there the focus alone comes back.
+TEST_F(X11PressTest, FocusOfAWindowBelowAnotherComesBackWithoutRaisingIt)
+{
+    if (!CurrentWm().bStacks)
+        GTEST_SKIP() << CurrentWm().pszName << ": " << CurrentWm().pszWhy;
+    ScanWithKeptWindow();
+    Window wndBelow = m_program.Create("Focused below");
+    Window wndOver = m_program.Create("Over the focused one");
+    const std::vector<Window> vecOrder = {wndOver, wndBelow};
+    ASSERT_TRUE(m_session.Activate(wndBelow));
+    XWindowChanges changes = {};
+    changes.sibling = wndOver;
+    changes.stack_mode = Below;
+    ::XReconfigureWMWindow(m_session.GetDisplay(), wndBelow, DefaultScreen(m_session.GetDisplay()), CWSibling | CWStackMode, &changes);
+    ::XSync(m_session.GetDisplay(), False);
+    bool bKeepsActiveBelow = WaitFor([&] { return m_session.StackedTopFirst(vecOrder) == vecOrder; }, std::chrono::seconds(2));
+    // The manager is through with the request once it has carried out one
+    // asked after it (where it knows the state; else a while).
+    if (m_bManaged) {
+        const long kAdd = 1;
+        m_session.SendToRoot(wndOver, "_NET_WM_STATE", kAdd, static_cast<long>(m_session.GetAtom("_NET_WM_STATE_SKIP_PAGER")), 0, 2);
+        WaitFor([&] { return m_session.NetWmState(wndOver).count("_NET_WM_STATE_SKIP_PAGER") > 0; }, std::chrono::seconds(2));
+    }
+    bKeepsActiveBelow = bKeepsActiveBelow && m_session.ActiveWindow() == wndBelow && m_session.StackedTopFirst(vecOrder) == vecOrder;
+    if (!bKeepsActiveBelow) {
+        m_session.Raise(wndOver);
+        ASSERT_TRUE(m_session.Activate(wndOver));
+        ASSERT_TRUE(WaitFor([&] { return m_session.StackedTopFirst(vecOrder) == vecOrder; }));
+        ::XSetInputFocus(m_program.GetDisplay(), wndBelow, RevertToParent, CurrentTime);
+        ::XSync(m_program.GetDisplay(), False);
+        if (!WaitFor([&] { return m_session.ActiveWindow() == wndBelow && m_session.StackedTopFirst(vecOrder) == vecOrder; }))
+            GTEST_SKIP() << CurrentWm().pszName << " raises the window below or names another active: " << m_session.ActiveWindow();
+    }
+
+    Press();
+    EXPECT_TRUE(WaitFor([&] { return IsHidden(wndBelow) && IsHidden(wndOver); }));
+    Press();
+    EXPECT_TRUE(WaitFor([&] {
+        return !m_desktop.IsShowing() && m_session.ActiveWindow() == wndBelow &&
+            (!bKeepsActiveBelow || m_session.StackedTopFirst(vecOrder) == vecOrder);
+    }));
+    EXPECT_EQ(m_session.ActiveWindow(), wndBelow);
+    if (bKeepsActiveBelow) {
+        EXPECT_EQ(m_session.StackedTopFirst(vecOrder), vecOrder);
+    }
+}
+
 }   // namespace
