@@ -15,7 +15,8 @@ const char kIntrospection[] = "<node><interface name='io.github.velmora.TestProb
 const int kCallTimeoutMs = 5000;
 const std::chrono::milliseconds kAnswerDeadline(10000);
 
-// KWin 5.27's names; the windows top first.
+// KWin 5.27's names; the windows top first; a caption without the suffix
+// KWin adds to tell windows of one caption apart (" <2>").
 const char kPrelude[] = R"JS(
 function velmoraListed(w) {
     return w && !w.deleted && (w.normalWindow || w.dialog || w.utility) && !w.specialWindow && !w.popupWindow;
@@ -23,10 +24,17 @@ function velmoraListed(w) {
 function velmoraTopFirst() {
     return workspace.clientList().filter(velmoraListed).sort(function (a, b) { return b.stackingOrder - a.stackingOrder; });
 }
+function velmoraById(id) {
+    var list = velmoraTopFirst();
+    for (var i = 0; i < list.length; i++)
+        if (list[i].internalId.toString() === id)
+            return list[i];
+    return null;
+}
 function velmoraByCaption(caption) {
     var list = velmoraTopFirst();
     for (var i = 0; i < list.length; i++)
-        if (list[i].caption === caption)
+        if (list[i].caption.replace(/ <[0-9]+>\u200e?$/, "") === caption)
             return list[i];
     return null;
 }
@@ -35,7 +43,7 @@ function velmoraByCaption(caption) {
 const char kWindowsScript[] = R"JS(
 JSON.stringify(velmoraTopFirst().map(function (w) {
     var g = w.frameGeometry;
-    return {id: w.internalId.toString(), caption: w.caption, pid: w.pid, minimized: w.minimized,
+    return {id: w.internalId.toString(), caption: w.caption.replace(/ <[0-9]+>\u200e?$/, ""), pid: w.pid, minimized: w.minimized,
             skipTaskbar: w.skipTaskbar, skipSwitcher: w.skipSwitcher, skipPager: w.skipPager,
             keepAbove: w.keepAbove, xwayland: !!w.windowId, fullScreen: w.fullScreen, desktop: w.onAllDesktops ? -1 : w.desktop,
             x: g.x, y: g.y, width: g.width, height: g.height, active: workspace.activeClient === w};
@@ -159,8 +167,18 @@ std::vector<CProbeWindow> CKWinProbe::Windows()
 
 bool CKWinProbe::WithWindow(const std::string& strCaption, const std::string& strJavaScript)
 {
-    gchar* pszQuoted = g_strescape(strCaption.c_str(), nullptr);
-    std::string strScript = std::string("(function () { var w = velmoraByCaption(\"") + pszQuoted + "\"); if (!w) return 'none'; " +
+    return With("velmoraByCaption", strCaption, strJavaScript);
+}
+
+bool CKWinProbe::WithWindowId(const std::string& strId, const std::string& strJavaScript)
+{
+    return With("velmoraById", strId, strJavaScript);
+}
+
+bool CKWinProbe::With(const char* pszFind, const std::string& strKey, const std::string& strJavaScript)
+{
+    gchar* pszQuoted = g_strescape(strKey.c_str(), nullptr);
+    std::string strScript = std::string("(function () { var w = ") + pszFind + "(\"" + pszQuoted + "\"); if (!w) return 'none'; " +
         strJavaScript + "; return 'done'; })()";
     g_free(pszQuoted);
     std::string strAnswer;

@@ -38,12 +38,16 @@ public:
     // Runs JavaScript in KWin with w bound to the window with that caption
     // (the first, top down); false when there is none or KWin did not run it.
     bool WithWindow(const std::string& strCaption, const std::string& strJavaScript);
+    // The same, w the window of that internalId.
+    bool WithWindowId(const std::string& strId, const std::string& strJavaScript);
     // Runs JavaScript in KWin; its value, as text, for the test.
     bool Run(const std::string& strJavaScript, std::string& strAnswer);
     // Whether KWin has velmora's script loaded.
     bool IsVelmoraScriptLoaded();
 
 private:
+    bool With(const char* pszFind, const std::string& strKey, const std::string& strJavaScript);
+
     static void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* pParameters,
                              GDBusMethodInvocation* pInvocation, gpointer pData);
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -22,7 +23,13 @@
 namespace {
 
 std::string g_strVelmora;
-std::string g_strKeyboard;
+std::string g_strKeyboard;   // the mode's: KWin offers no virtual keyboard, but its own fake input
+
+bool IsMode(const char* pszMode)
+{
+    const char* pszNow = g_getenv("VELMORA_WAYLAND_MODE");
+    return pszNow && std::strcmp(pszNow, pszMode) == 0;
+}
 
 std::string Describe(const CViewWindow& w)
 {
@@ -207,8 +214,12 @@ protected:
     std::vector<CViewWindow> m_vecLast;
 };
 
+// A Wayland window of the title given: foot's, or under KWin, where foot
+// dies on the virtual output (it has no physical size), zenity's.
 std::vector<std::string> Foot(const std::string& strTitle)
 {
+    if (IsMode("kwin"))
+        return {"zenity", "--info", "--title", strTitle, "--text", strTitle};
     return {"foot", "--title", strTitle, "--override", "locked-title=yes"};
 }
 
@@ -382,7 +393,11 @@ TEST_P(WaylandEndTest, VelmoraEndedWhileWindowsAreHiddenGivesThemBack)
     } else {
         ::kill(velmora.pProgram->Pid(), SIGKILL);
         ASSERT_TRUE(WaitFor([&] { return velmora.pProgram->HasExited(); }));
-        EXPECT_TRUE(IsHidden(strTile)) << "nothing gave them back yet";
+        // KWin's side gives them back itself once velmora's connection is
+        // gone; elsewhere the next velmora does.
+        if (!IsMode("kwin")) {
+            EXPECT_TRUE(IsHidden(strTile)) << "nothing gave them back yet";
+        }
         StartVelmora();
     }
     m_vecVelmoras.erase(m_vecVelmoras.begin());
@@ -401,11 +416,11 @@ INSTANTIATE_TEST_SUITE_P(Ends, WaylandEndTest, testing::Values(End::Closed, End:
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PATH-TO-VELMORA PATH-TO-VIRTUAL-KEYBOARD\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s PATH-TO-VELMORA PATH-TO-VIRTUAL-KEYBOARD PATH-TO-velmora_kwin_keys\n", argv[0]);
         return 2;
     }
     g_strVelmora = argv[1];
-    g_strKeyboard = argv[2];
+    g_strKeyboard = IsMode("kwin") ? argv[3] : argv[2];
     return RUN_ALL_TESTS();
 }

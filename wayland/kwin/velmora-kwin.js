@@ -81,6 +81,15 @@ var velmoraPid = 0;
 var velmoraConnection = "";   // velmora's unique bus name: never reused
 var byId = {};
 
+// KWin tells windows of one caption apart by a suffix of its own (" <2>"):
+// the program's title is what the whitelist knows. (A title that ends so
+// itself loses it too.)
+function captionOf(w)
+{
+    var match = /^(.*) <[0-9]+>\u200e?$/.exec(w.caption);
+    return match ? match[1] : w.caption;
+}
+
 function idOf(w)
 {
     return w.internalId.toString();
@@ -111,7 +120,7 @@ function state()
         byId[id] = w;
         windows.push({
             id : id,
-            caption : w.caption,
+            caption : captionOf(w),
             resourceClass : w.resourceClass.toString(),
             pid : w.pid,
             minimized : w.minimized,
