@@ -282,10 +282,12 @@ int CBossKey::OnCreate(CDesktop& desktop, WindowHandle hDialog, int nDefault)
     return 0;
 }
 
-void CBossKey::RestoreLeftHidden(CDesktop& desktop, WindowHandle hDialog)
+std::size_t CBossKey::RestoreLeftHidden(CDesktop& desktop, WindowHandle hDialog)
 {
-    if (!TakeLeftHidden(desktop, m_memory).empty())
+    std::size_t nTaken = TakeLeftHidden(desktop, m_memory).size();
+    if (nTaken)
         ShowHidden(desktop, hDialog);
+    return nTaken;
 }
 
 void CBossKey::OnEnd(CDesktop& desktop, WindowHandle hDialog)

@@ -39,7 +39,8 @@ public:
     // longer running, as the press that hid it would have: its state, its
     // place in the Z-order, the one then in front in front again. Windows
     // of a copy still running are left to it. hDialog may be 0 (no dialog).
-    void RestoreLeftHidden(CDesktop& desktop, WindowHandle hDialog);
+    // Returns how many it shows.
+    std::size_t RestoreLeftHidden(CDesktop& desktop, WindowHandle hDialog);
     // At every orderly end, before the program goes: shows every window the
     // presses hid, bounded as a press is (a program that does not answer is
     // left its show and not waited on).

@@ -9,19 +9,21 @@
 
 namespace {
 
-const char kSummary[] =
-    "Alt+Q hides every titled top-level window whose title is not on the\n"
-    "whitelist, and the next Alt+Q shows them again. \"扫描白名单\" takes the\n"
-    "titles of the windows open at that moment into the whitelist.\n"
-    "It keeps no settings: no option changes what it does.";
+const char kSummary[] = "Alt+Q hides every titled top-level window whose title is not on the\n"
+                        "whitelist, and the next Alt+Q shows them again. \"扫描白名单\" takes the\n"
+                        "titles of the windows open at that moment into the whitelist.\n"
+                        "It keeps no settings. Windows that a Velmora killed or crashed left hidden\n"
+                        "come back when it starts again, or with --restore.";
 
 } // namespace
 
 bool CCommandLine::Parse(int& argc, char**& argv)
 {
-    gboolean bVersion = FALSE;
+    gboolean bVersion = FALSE, bRestore = FALSE;
     const GOptionEntry entries[] = {
         {"version", 0, 0, G_OPTION_ARG_NONE, &bVersion, "Print the version and exit", nullptr},
+        {"restore", 0, 0, G_OPTION_ARG_NONE, &bRestore,
+         "Show every window that a Velmora no longer running left hidden, and exit, without the dialog (X11)", nullptr},
         {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
     };
     // GTK's group opens no display while the options are read: --version
@@ -56,6 +58,7 @@ bool CCommandLine::Parse(int& argc, char**& argv)
         m_nExitCode = 0;
         return false;
     }
+    m_bRestore = bRestore != FALSE;
 
     // GTK opens the display of the session's own kind: the X11 session's
     // hiding logic speaks Xlib on GDK's connection, a Wayland one talks to its

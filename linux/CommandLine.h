@@ -1,7 +1,7 @@
 #pragma once
 // The Linux program's command line, read by GLib's option parser: GTK's own
-// options (--display, --class, ...), --version and --help. No option changes
-// what the program does: it keeps no settings.
+// options (--display, --class, ...), --version, --help and --restore. No
+// option changes what the dialog does: it keeps no settings.
 
 #include "SessionChoice.h"
 
@@ -20,4 +20,5 @@ public:
 
     int m_nExitCode = 0;
     const CSessionKind* m_pSession = nullptr;   // once parsed
+    bool m_bRestore = false;   // --restore: no dialog (linux/RestoreCommand.h)
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "CommandLine.h"
+#include "RestoreCommand.h"
 #include "VelmoraDlg.h"
 
 CVelmoraApp theApp;
@@ -15,6 +16,11 @@ bool CVelmoraApp::InitInstance(int& argc, char**& argv)
     if (!cmdLine.Parse(argc, argv))
     {
         m_nExitCode = cmdLine.m_nExitCode;
+        return false;
+    }
+
+    if (cmdLine.m_bRestore) {
+        m_nExitCode = RunRestore(*cmdLine.m_pSession);
         return false;
     }
 

@@ -1,5 +1,8 @@
 #include "VelmoraDlg.h"
 
+#include <glib-unix.h>
+#include <signal.h>
+
 #include <string>
 
 #include "GtkWhitelist.h"
@@ -25,16 +28,27 @@ CVelmoraDlg::~CVelmoraDlg()
         g_object_unref(m_hIcon);
 }
 
-// Every window the presses hid comes back before the program goes; then no
-// event reaches the dialog's handlers.
+// Every orderly end comes here, the dialog still on screen or hidden: the
+// close button, Esc, and SIGTERM, SIGINT or SIGHUP (kill, Ctrl+C in a
+// terminal, the terminal or the session going). The windows the presses hid
+// are given back first; no event reaches the dialog's handlers after.
 void CVelmoraDlg::OnDestroy()
 {
+    for (guint nSource : m_vecEndSignals)
+        g_source_remove(nSource);
+    m_vecEndSignals.clear();
     if (m_pDesktop) {
         m_bossKey.OnEnd(*m_pDesktop, m_session.DialogHandle());
         m_session.Close();
+        m_pDesktop = nullptr;
     }
-    m_pDesktop = nullptr;
     m_listWhitelist = nullptr;
+}
+
+gboolean CVelmoraDlg::OnEndSignal(gpointer pData)
+{
+    static_cast<CVelmoraDlg*>(pData)->EndDialog();
+    return G_SOURCE_CONTINUE;
 }
 
 // The window exists, realised: the boss key is registered for it before any
@@ -43,6 +57,10 @@ void CVelmoraDlg::OnDestroy()
 int CVelmoraDlg::OnCreate()
 {
     m_pDesktop = &m_session.Open(GetWindow(), *this);
+    // Taken in the main loop, as the dialog's close is: a press under way
+    // finishes first.
+    for (int nSignal : {SIGTERM, SIGINT, SIGHUP})
+        m_vecEndSignals.push_back(g_unix_signal_add(nSignal, OnEndSignal, this));
     return m_bossKey.OnCreate(*m_pDesktop, m_session.DialogHandle(), CDialog::OnCreate());
 }
 

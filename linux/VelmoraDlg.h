@@ -4,6 +4,8 @@
 // the key comes from, how the dialog stays above and where its texts are put
 // is the session's (linux/Session.h): X11, or a Wayland compositor's.
 
+#include <vector>
+
 #include "Dialog.h"
 #include "Session.h"
 #include "hiding/BossKey.h"
@@ -26,6 +28,7 @@ protected:
 private:
     void OnBossKey() override;
     static void OnScanClicked(GtkButton* pButton, gpointer pData);
+    static gboolean OnEndSignal(gpointer pData);
 
     void PublishWhitelist();
 
@@ -33,5 +36,6 @@ private:
     GtkTreeView* m_listWhitelist;
     CSession& m_session;
     CDesktop* m_pDesktop;   // the session's, from the window's creation to its end
+    std::vector<guint> m_vecEndSignals;   // SIGTERM, SIGINT and SIGHUP end the dialog
     CBossKey m_bossKey;   // which windows the presses hid, and what they left with programs not answering
 };

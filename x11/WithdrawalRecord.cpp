@@ -1,9 +1,11 @@
 #include "WithdrawalRecord.h"
 
+#include <algorithm>
+
 namespace {
 
 // "VM" and the record's version.
-const std::uint32_t kRecordVersion2 = 0x564D0002;
+const std::uint32_t kRecordVersion2 = 0x564D0002, kRecordVersion3 = 0x564D0003;
 
 enum
 {
@@ -19,15 +21,24 @@ enum
     kClientY,
     kWidth,
     kHeight,
-    kStateStart
+    kStateStart,   // of version 2; version 3 has the hider here, then the state
+    kHiderProcess = kStateStart,
+    kHiderStartLow,
+    kHiderStartHigh,
+    kHiderHostLength,   // in bytes; the host's words follow, four bytes each, the first byte lowest
+    kHiderHost
 };
 enum
 {
     kFlagIconic = 1,
     kFlagHasDesktop = 2,
     kFlagKeptState = 4,
-    kFlagHasPlace = 8
+    kFlagHasPlace = 8,
+    kFlagFront = 16
 };
+
+// The longest host name kept: HOST_NAME_MAX on Linux is 64.
+const std::uint32_t kMaxHostLength = 255;
 
 // ICCCM WM_NORMAL_HINTS: the fields, the flags, the gravities.
 enum
@@ -64,16 +75,16 @@ bool CWithdrawalRecord::operator==(const CWithdrawalRecord& other) const
     return nRank == other.nRank && bKeptState == other.bKeptState && bIconic == other.bIconic && bHasDesktop == other.bHasDesktop &&
         nDesktop == other.nDesktop && vecState == other.vecState && bHasPlace == other.bHasPlace && nFrameX == other.nFrameX &&
         nFrameY == other.nFrameY && nFrameWidth == other.nFrameWidth && nFrameHeight == other.nFrameHeight && nClientX == other.nClientX &&
-        nClientY == other.nClientY && nWidth == other.nWidth && nHeight == other.nHeight;
+        nClientY == other.nClientY && nWidth == other.nWidth && nHeight == other.nHeight && hider == other.hider && bFront == other.bFront;
 }
 
 std::vector<std::uint32_t> EncodeWithdrawal(const CWithdrawalRecord& record)
 {
     std::vector<std::uint32_t> vecValues(kStateStart);
-    vecValues[kVersion] = kRecordVersion2;
+    vecValues[kVersion] = kRecordVersion3;
     vecValues[kRank] = record.nRank;
     vecValues[kFlags] = (record.bIconic ? kFlagIconic : 0) | (record.bHasDesktop ? kFlagHasDesktop : 0) |
-        (record.bKeptState ? kFlagKeptState : 0) | (record.bHasPlace ? kFlagHasPlace : 0);
+        (record.bKeptState ? kFlagKeptState : 0) | (record.bHasPlace ? kFlagHasPlace : 0) | (record.bFront ? kFlagFront : 0);
     vecValues[kDesktop] = record.nDesktop;
     vecValues[kFrameX] = static_cast<std::uint32_t>(record.nFrameX);
     vecValues[kFrameY] = static_cast<std::uint32_t>(record.nFrameY);
@@ -83,6 +94,15 @@ std::vector<std::uint32_t> EncodeWithdrawal(const CWithdrawalRecord& record)
     vecValues[kClientY] = static_cast<std::uint32_t>(record.nClientY);
     vecValues[kWidth] = record.nWidth;
     vecValues[kHeight] = record.nHeight;
+    const std::string& strHost = record.hider.strHost;
+    std::uint32_t nHostLength = static_cast<std::uint32_t>(std::min<std::size_t>(strHost.size(), kMaxHostLength));
+    vecValues.push_back(record.hider.nProcessId);
+    vecValues.push_back(static_cast<std::uint32_t>(record.hider.nStartTime));
+    vecValues.push_back(static_cast<std::uint32_t>(record.hider.nStartTime >> 32));
+    vecValues.push_back(nHostLength);
+    vecValues.resize(kHiderHost + (nHostLength + 3) / 4, 0);
+    for (std::uint32_t i = 0; i < nHostLength; ++i)
+        vecValues[kHiderHost + i / 4] |= static_cast<std::uint32_t>(static_cast<unsigned char>(strHost[i])) << (8 * (i % 4));
     vecValues.insert(vecValues.end(), record.vecState.begin(), record.vecState.end());
     return vecValues;
 }
@@ -92,8 +112,16 @@ bool DecodeWithdrawal(const std::vector<std::uint32_t>& vecValues, CWithdrawalRe
     record = CWithdrawalRecord();
     if (vecValues.empty())
         return false;
-    if (vecValues[kVersion] != kRecordVersion2 || vecValues.size() < kStateStart)
+    bool bVersion3 = vecValues[kVersion] == kRecordVersion3;
+    if ((!bVersion3 && vecValues[kVersion] != kRecordVersion2) || vecValues.size() < (bVersion3 ? kHiderHost : kStateStart))
         return true;
+    std::size_t nStateStart = kStateStart;
+    if (bVersion3) {
+        std::uint32_t nHostLength = vecValues[kHiderHostLength];
+        nStateStart = kHiderHost + (nHostLength + 3) / 4;
+        if (nHostLength > kMaxHostLength || vecValues.size() < nStateStart)
+            return true;
+    }
     record.nRank = vecValues[kRank];
     record.bIconic = (vecValues[kFlags] & kFlagIconic) != 0;
     record.bHasDesktop = (vecValues[kFlags] & kFlagHasDesktop) != 0;
@@ -108,7 +136,14 @@ bool DecodeWithdrawal(const std::vector<std::uint32_t>& vecValues, CWithdrawalRe
     record.nClientY = static_cast<std::int32_t>(vecValues[kClientY]);
     record.nWidth = vecValues[kWidth];
     record.nHeight = vecValues[kHeight];
-    record.vecState.assign(vecValues.begin() + kStateStart, vecValues.end());
+    record.bFront = (vecValues[kFlags] & kFlagFront) != 0;
+    if (bVersion3) {
+        record.hider.nProcessId = vecValues[kHiderProcess];
+        record.hider.nStartTime = (static_cast<std::uint64_t>(vecValues[kHiderStartHigh]) << 32) | vecValues[kHiderStartLow];
+        for (std::uint32_t i = 0; i < vecValues[kHiderHostLength]; ++i)
+            record.hider.strHost += static_cast<char>((vecValues[kHiderHost + i / 4] >> (8 * (i % 4))) & 0xFF);
+    }
+    record.vecState.assign(vecValues.begin() + static_cast<std::ptrdiff_t>(nStateStart), vecValues.end());
     return true;
 }
 

@@ -7,10 +7,15 @@
 //
 // The record starts with a version word: a later Velmora that keeps more
 // gives it a new version, and a record of a version this one cannot read
-// still says "withdrawn by Velmora", with nothing kept.
+// still says "withdrawn by Velmora", with nothing kept. Version 3 adds the
+// Velmora that withdrew the window (hiding/HiddenMark.h) and whether it was
+// in front; a record of version 2 is read with no hider, as one left by a
+// Velmora that is gone.
 
 #include <cstdint>
 #include <vector>
+
+#include "hiding/HiddenMark.h"
 
 // ICCCM's states of a window: WM_HINTS' initial state, WM_STATE.
 const std::uint32_t kNormalState = 1, kIconicState = 3;
@@ -35,6 +40,9 @@ struct CWithdrawalRecord
     std::uint32_t nFrameWidth = 0, nFrameHeight = 0;
     std::int32_t nClientX = 0, nClientY = 0;
     std::uint32_t nWidth = 0, nHeight = 0;
+    // Who withdrew it; a process id of 0 for a record of version 2.
+    CHider hider;
+    bool bFront = false;   // it had the focus
 
     bool operator==(const CWithdrawalRecord& other) const;
 };

@@ -7,6 +7,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "x11/Hider.h"
 #include "x11/RestackRequests.h"
 #include "x11/StackingOrder.h"
 #include "x11/WindowHandles.h"
@@ -778,7 +779,16 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
             m_vecFocusChain.clear();
         }
         bool bAwaitingMap = m_bClients && IsAwaitingMap(context, m_pConnection, info);
+        bool bNewRecord = !info.bHiddenByUs;
         WithdrawWindow(context, ToXWindow(hWnd), info, it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second), batch);
+        if (bNewRecord && info.bHiddenByUs) {
+            // Who withdrew it, in the same batch: with the record or not at all.
+            std::unordered_map<WindowHandle, bool>::iterator itFront = m_mapHiddenFront.find(hWnd);
+            info.withdrawal.hider = ThisProcessHider();
+            info.withdrawal.bFront = itFront != m_mapHiddenFront.end() && itFront->second;
+            batch.ChangeProperty(ToXWindow(hWnd), m_atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, EncodeWithdrawal(info.withdrawal));
+        }
+        m_mapHiddenFront.erase(hWnd);
         if (m_mapShown.erase(hWnd))
             m_setHiddenEarly.insert(hWnd);
         m_mapMapSequence.erase(hWnd);
@@ -805,4 +815,50 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         }
     }
     batch.Finish(bWait);
+}
+
+// The mark is the withdrawal record (x11/WithdrawalRecord.h), written as
+// the window is withdrawn: here only whether it had the focus is kept for
+// it. A window withdrawn already gets the hider and front now.
+void CX11Desktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
+{
+    m_mapHiddenFront[hWnd] = mark.bFront;
+    CWindowInfo& info = Info(hWnd, kAskHidden | kAskAttributes);
+    if (!info.bHiddenByUs || info.bMapped || (info.withdrawal.hider == ThisProcessHider() && info.withdrawal.bFront == mark.bFront))
+        return;
+    info.withdrawal.hider = ThisProcessHider();
+    info.withdrawal.bFront = mark.bFront;
+    CRequestBatch batch(m_pConnection);
+    batch.ChangeProperty(ToXWindow(hWnd), m_atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, EncodeWithdrawal(info.withdrawal));
+    batch.Finish(false);
+}
+
+bool CX11Desktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)
+{
+    const CWindowInfo& info = Info(hWnd, kAskHidden);
+    if (!info.bHiddenByUs)
+        return false;
+    mark.hider = info.withdrawal.hider;
+    mark.nRank = info.withdrawal.nRank + 1;
+    mark.bFront = info.withdrawal.bFront;
+    return true;
+}
+
+// Called for a window shown again (its show took the record away already)
+// or mapped by its own program since.
+void CX11Desktop::ClearHiddenMark(WindowHandle hWnd)
+{
+    CWindowInfo& info = Info(hWnd, kAskHidden);
+    if (!info.bHiddenByUs)
+        return;
+    CRequestBatch batch(m_pConnection);
+    batch.DeleteProperty(ToXWindow(hWnd), m_atoms[kVelmoraHidden]);
+    batch.Finish(false);
+    info.bHiddenByUs = false;
+    info.withdrawal = CWithdrawalRecord();
+}
+
+bool CX11Desktop::IsHiderAlive(const CHider& hider)
+{
+    return IsHiderRunning(hider);
 }

@@ -80,6 +80,10 @@ public:
     WindowHandle GetForegroundWindow() override;
     unsigned Now() override;
     void Wait(unsigned nMs) override;
+    void SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark) override;
+    bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
+    void ClearHiddenMark(WindowHandle hWnd) override;
+    bool IsHiderAlive(const CHider& hider) override;
 
 private:
     // bContinued: a later pass of the same list, which reads the order again
@@ -135,6 +139,9 @@ private:
     // again; unset until the first.
     std::chrono::steady_clock::time_point m_waitDeadline;
     // What the last show press asked once its windows are taken on.
+    // Of the windows the core marked and has yet to hide: whether each had
+    // the focus, for its record.
+    std::unordered_map<WindowHandle, bool> m_mapHiddenFront;
     xcb_window_t m_wndFront;
     std::vector<xcb_window_t> m_vecRestack;   // top first
     enum EFrontStep

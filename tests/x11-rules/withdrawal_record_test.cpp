@@ -38,6 +38,16 @@ CWithdrawalRecord Placed()
     return record;
 }
 
+CWithdrawalRecord Hidden(CWithdrawalRecord record, std::uint32_t nProcessId, std::uint64_t nStartTime, const std::string& strHost,
+                         bool bFront)
+{
+    record.hider.nProcessId = nProcessId;
+    record.hider.nStartTime = nStartTime;
+    record.hider.strHost = strHost;
+    record.bFront = bFront;
+    return record;
+}
+
 // WM_NORMAL_HINTS with only a win_gravity.
 std::vector<std::uint32_t> WithGravity(std::uint32_t nGravity)
 {
@@ -55,6 +65,9 @@ TEST(WithdrawalRecord, ReadsBackWhatWasWritten)
         Record(3, true, true, false, 0, {305}),   // minimised, no desktop
         Record(65535, true, false, true, 0xFFFFFFFF, {310, 311}),   // sticky
         Placed(),
+        Hidden(Record(2, true, false, true, 1, {301}), 4321, 0x1234567890ull, "workstation.example", true),
+        Hidden(Record(1, false, true, false, 0, {}), 77, 5, "abc", false),   // a host that fills no whole word
+        Hidden(Placed(), 99, 1, "", false),
     };
     for (const CWithdrawalRecord& record : kRecords) {
         SCOPED_TRACE(record.nRank);
@@ -73,7 +86,8 @@ TEST(WithdrawalRecord, NoValuesAreNoRecordAndOtherVersionsKeepNothing)
     const std::vector<std::uint32_t> kUnreadable[] = {
         {0, 0, 0},   // the unversioned record of an older Velmora
         {0x564D0001, 4, 7, 1, 301},   // the first version, which kept no place
-        {0x564D0003, 4, 7, 1, 301},   // a later version
+        {0x564D0004, 4, 7, 1, 301},   // a later version
+        {0x564D0003, 4, 7, 1, 301},   // cut short before the hider
         std::vector<std::uint32_t>{EncodeWithdrawal(Record(4, true, true, true, 1, {})).front()},   // cut short
     };
     for (const std::vector<std::uint32_t>& vecValues : kUnreadable) {
@@ -81,6 +95,27 @@ TEST(WithdrawalRecord, NoValuesAreNoRecordAndOtherVersionsKeepNothing)
         EXPECT_TRUE(DecodeWithdrawal(vecValues, read)) << vecValues.size();
         EXPECT_TRUE(read == CWithdrawalRecord()) << vecValues.size();
     }
+}
+
+// A record an earlier Velmora wrote keeps what it kept, and names no hider:
+// the window is given back as one whose hider is gone.
+TEST(WithdrawalRecord, TheSecondVersionIsReadWithNoHider)
+{
+    const std::vector<std::uint32_t> kVersion2 = {0x564D0002, 7, 1 | 2 | 4 | 8, 3, 10, 20, 300, 200, 12, 40, 296, 178, 301, 305};
+    CWithdrawalRecord expected = Record(7, true, true, true, 3, {301, 305});
+    expected.bHasPlace = true;
+    expected.nFrameX = 10;
+    expected.nFrameY = 20;
+    expected.nFrameWidth = 300;
+    expected.nFrameHeight = 200;
+    expected.nClientX = 12;
+    expected.nClientY = 40;
+    expected.nWidth = 296;
+    expected.nHeight = 178;
+    CWithdrawalRecord read;
+    ASSERT_TRUE(DecodeWithdrawal(kVersion2, read));
+    EXPECT_TRUE(read == expected);
+    EXPECT_EQ(read.hider.nProcessId, 0u);
 }
 
 TEST(WithdrawalRecord, HintsGiveTheInitialStateAndKeepTheRest)

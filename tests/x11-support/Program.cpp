@@ -109,6 +109,22 @@ bool CProgram::HasExited()
     return m_bReaped;
 }
 
+void CProgram::Signal(int nSignal)
+{
+    ::kill(m_pid, nSignal);
+}
+
+bool CProgram::WaitForExit(std::chrono::milliseconds deadline)
+{
+    std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + deadline;
+    while (!HasExited()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 std::string CProgram::ErrorOutput() const
 {
     std::ifstream file(m_strErrorFile);

@@ -27,6 +27,8 @@ public:
     void Continue();
     bool IsStopped();   // stopped now, as the kernel says
     bool HasExited();
+    void Signal(int nSignal);
+    bool WaitForExit(std::chrono::milliseconds deadline = kDeadline);
     std::string ErrorOutput() const;
 
 private:
