@@ -101,17 +101,14 @@ TEST(WithdrawalRecord, NoValuesAreNoRecordAndOtherVersionsKeepNothing)
 // the window is given back as one whose hider is gone.
 TEST(WithdrawalRecord, TheSecondVersionIsReadWithNoHider)
 {
-    const std::vector<std::uint32_t> kVersion2 = {0x564D0002, 7, 1 | 2 | 4 | 8, 3, 10, 20, 300, 200, 12, 40, 296, 178, 301, 305};
-    CWithdrawalRecord expected = Record(7, true, true, true, 3, {301, 305});
-    expected.bHasPlace = true;
-    expected.nFrameX = 10;
-    expected.nFrameY = 20;
-    expected.nFrameWidth = 300;
-    expected.nFrameHeight = 200;
-    expected.nClientX = 12;
-    expected.nClientY = 40;
-    expected.nWidth = 296;
-    expected.nHeight = 178;
+    // Placed()'s record, minimised, on desktop 3, in version 2's layout.
+    const std::vector<std::uint32_t> kVersion2 = {0x564D0002, 7, 1 | 2 | 4 | 8, 3, 100, 50, 220, 140, 110, 80, 200, 100, 301, 305};
+    CWithdrawalRecord expected = Placed();
+    expected.nRank = 7;
+    expected.bIconic = true;
+    expected.bHasDesktop = true;
+    expected.nDesktop = 3;
+    expected.vecState = {301, 305};
     CWithdrawalRecord read;
     ASSERT_TRUE(DecodeWithdrawal(kVersion2, read));
     EXPECT_TRUE(read == expected);
