@@ -23,8 +23,7 @@ public:
 int RunRestore(const CSessionKind& session)
 {
     if (std::strcmp(session.pszGdkBackend, "x11") != 0) {
-        std::fprintf(stderr, "%s --restore: under %s Velmora marks no window it hides; it works in X11 sessions.\n", g_get_prgname(),
-                     session.pszName);
+        std::fprintf(stderr, "%s --restore works in X11 sessions only, not under %s.\n", g_get_prgname(), session.pszName);
         return 1;
     }
     CRestoreDesktop desktop(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));

@@ -2,8 +2,7 @@
 // velmora --restore: shows every window that a Velmora no longer running
 // (killed, crashed) left hidden, as its start would, and ends, without a
 // dialog: for a terminal or a desktop shortcut. Windows that a running copy
-// hid are left to it. X11 only: there the record on each withdrawn window
-// names its hider.
+// hid are left to it. X11 sessions only.
 
 #include "SessionChoice.h"
 
