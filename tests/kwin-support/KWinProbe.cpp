@@ -100,15 +100,20 @@ void CKWinProbe::OnMethodCall(GDBusConnection*, const gchar*, const gchar*, cons
 
 bool CKWinProbe::Run(const std::string& strJavaScript, std::string& strAnswer)
 {
+    return RunScript("velmoraAnswer((function () { return String(" + strJavaScript + "); })());\n", strAnswer);
+}
+
+bool CKWinProbe::RunScript(const std::string& strScript, std::string& strAnswer)
+{
     if (!m_pBus)
         return false;
     std::string strPlugin = "velmora-test-probe-" + std::to_string(getpid()) + "-" + std::to_string(++m_nRuns);
     std::string strFile = std::string(g_get_tmp_dir()) + "/" + strPlugin + ".js";
     {
         std::ofstream file(strFile);
-        file << kPrelude << "var velmoraAnswer = (function () { return String(" << strJavaScript << "); })();\n"
-             << "callDBus('" << g_dbus_connection_get_unique_name(m_pBus) << "', '" << kPath
-             << "', 'io.github.velmora.TestProbe', 'Answer', velmoraAnswer);\n";
+        file << kPrelude << "function velmoraAnswer(text) {\n    callDBus('" << g_dbus_connection_get_unique_name(m_pBus) << "', '" << kPath
+             << "', 'io.github.velmora.TestProbe', 'Answer', text);\n}\n"
+             << strScript;
     }
     m_bAnswered = false;
     bool bRan = false;

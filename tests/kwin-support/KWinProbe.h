@@ -42,6 +42,10 @@ public:
     bool WithWindowId(const std::string& strId, const std::string& strJavaScript);
     // Runs JavaScript in KWin; its value, as text, for the test.
     bool Run(const std::string& strJavaScript, std::string& strAnswer);
+    // Runs a script in KWin that answers once, whenever it likes, by
+    // calling velmoraAnswer(text); false when it has not within the
+    // deadline (10 s).
+    bool RunScript(const std::string& strScript, std::string& strAnswer);
     // Whether KWin has velmora's script loaded.
     bool IsVelmoraScriptLoaded();
 
