@@ -4,6 +4,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 // Velmora's property on each window it withdrew (x11/WithdrawalRecord.h).
 extern const char kHiddenPropertyName[];
 
@@ -53,3 +57,9 @@ public:
 private:
     xcb_atom_t m_atoms[kAtomCount];
 };
+
+// Whether a list of atoms (_NET_WM_STATE, _NET_SUPPORTED) holds the atom.
+inline bool HasAtom(const std::vector<std::uint32_t>& vecAtoms, xcb_atom_t atom)
+{
+    return std::find(vecAtoms.begin(), vecAtoms.end(), atom) != vecAtoms.end();
+}

@@ -45,7 +45,7 @@ struct CWindowInfo
     std::vector<std::uint32_t> vecState;   // _NET_WM_STATE
     std::vector<std::uint32_t> vecDesktop;   // _NET_WM_DESKTOP, empty when unset
     std::vector<std::uint32_t> vecHints;   // WM_HINTS, empty when unset
-    CWithdrawalRecord framedPlace;   // its place in its frame as the pass found it: bHasPlace where it was in one
+    CWindowPlace framedPlace;   // its place in its frame as the pass found it: bHasPlace where it was in one
 };
 
 class CWindowReader

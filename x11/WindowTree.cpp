@@ -13,14 +13,6 @@ const int kMaxFrameDepth = 8;
 // their children, fluxbox's their grandchildren.
 const int kMaxClientDepth = 3;
 
-CReply<xcb_query_tree_reply_t> ReadTree(xcb_connection_t* pConnection, xcb_query_tree_cookie_t cookie)
-{
-    xcb_generic_error_t* pError = nullptr;
-    CReply<xcb_query_tree_reply_t> pTree(xcb_query_tree_reply(pConnection, cookie, &pError));
-    std::free(pError);
-    return pTree;
-}
-
 std::vector<std::uint32_t> ReadWmState(xcb_connection_t* pConnection, xcb_get_property_cookie_t cookie)
 {
     std::vector<std::uint32_t> vecState;
@@ -93,10 +85,7 @@ std::vector<CFramedClient> ClientsInFrames(xcb_connection_t* pConnection, const 
             // manager let go of: fluxbox leaves the state on a window whose
             // program withdrew it as fluxbox took it on.
             if (nDepth == 0) {
-                xcb_generic_error_t* pError = nullptr;
-                CReply<xcb_get_window_attributes_reply_t> pAttributes(
-                    xcb_get_window_attributes_reply(pConnection, vecAttributes[n], &pError));
-                std::free(pError);
+                CReply<xcb_get_window_attributes_reply_t> pAttributes = ReadAttributes(pConnection, vecAttributes[n]);
                 if (vecRecord.empty() && !vecWmState.empty() && vecWmState[0] == kNormalState && pAttributes &&
                     pAttributes->map_state == XCB_MAP_STATE_UNMAPPED)
                     bClient = false;

@@ -70,12 +70,17 @@ const std::uint32_t kStateHint = 1 << 1, kUrgencyHint = 1 << 8;
 
 }   // namespace
 
+bool CWindowPlace::operator==(const CWindowPlace& other) const
+{
+    return bHasPlace == other.bHasPlace && nFrameX == other.nFrameX && nFrameY == other.nFrameY && nFrameWidth == other.nFrameWidth &&
+        nFrameHeight == other.nFrameHeight && nClientX == other.nClientX && nClientY == other.nClientY && nWidth == other.nWidth &&
+        nHeight == other.nHeight;
+}
+
 bool CWithdrawalRecord::operator==(const CWithdrawalRecord& other) const
 {
     return nRank == other.nRank && bKeptState == other.bKeptState && bIconic == other.bIconic && bHasDesktop == other.bHasDesktop &&
-        nDesktop == other.nDesktop && vecState == other.vecState && bHasPlace == other.bHasPlace && nFrameX == other.nFrameX &&
-        nFrameY == other.nFrameY && nFrameWidth == other.nFrameWidth && nFrameHeight == other.nFrameHeight && nClientX == other.nClientX &&
-        nClientY == other.nClientY && nWidth == other.nWidth && nHeight == other.nHeight && hider == other.hider && bFront == other.bFront;
+        nDesktop == other.nDesktop && vecState == other.vecState && place == other.place && hider == other.hider && bFront == other.bFront;
 }
 
 std::vector<std::uint32_t> EncodeWithdrawal(const CWithdrawalRecord& record)
@@ -84,16 +89,16 @@ std::vector<std::uint32_t> EncodeWithdrawal(const CWithdrawalRecord& record)
     vecValues[kVersion] = kRecordVersion3;
     vecValues[kRank] = record.nRank;
     vecValues[kFlags] = (record.bIconic ? kFlagIconic : 0) | (record.bHasDesktop ? kFlagHasDesktop : 0) |
-        (record.bKeptState ? kFlagKeptState : 0) | (record.bHasPlace ? kFlagHasPlace : 0) | (record.bFront ? kFlagFront : 0);
+        (record.bKeptState ? kFlagKeptState : 0) | (record.place.bHasPlace ? kFlagHasPlace : 0) | (record.bFront ? kFlagFront : 0);
     vecValues[kDesktop] = record.nDesktop;
-    vecValues[kFrameX] = static_cast<std::uint32_t>(record.nFrameX);
-    vecValues[kFrameY] = static_cast<std::uint32_t>(record.nFrameY);
-    vecValues[kFrameWidth] = record.nFrameWidth;
-    vecValues[kFrameHeight] = record.nFrameHeight;
-    vecValues[kClientX] = static_cast<std::uint32_t>(record.nClientX);
-    vecValues[kClientY] = static_cast<std::uint32_t>(record.nClientY);
-    vecValues[kWidth] = record.nWidth;
-    vecValues[kHeight] = record.nHeight;
+    vecValues[kFrameX] = static_cast<std::uint32_t>(record.place.nFrameX);
+    vecValues[kFrameY] = static_cast<std::uint32_t>(record.place.nFrameY);
+    vecValues[kFrameWidth] = record.place.nFrameWidth;
+    vecValues[kFrameHeight] = record.place.nFrameHeight;
+    vecValues[kClientX] = static_cast<std::uint32_t>(record.place.nClientX);
+    vecValues[kClientY] = static_cast<std::uint32_t>(record.place.nClientY);
+    vecValues[kWidth] = record.place.nWidth;
+    vecValues[kHeight] = record.place.nHeight;
     const std::string& strHost = record.hider.strHost;
     std::uint32_t nHostLength = static_cast<std::uint32_t>(std::min<std::size_t>(strHost.size(), kMaxHostLength));
     vecValues.push_back(record.hider.nProcessId);
@@ -126,16 +131,16 @@ bool DecodeWithdrawal(const std::vector<std::uint32_t>& vecValues, CWithdrawalRe
     record.bIconic = (vecValues[kFlags] & kFlagIconic) != 0;
     record.bHasDesktop = (vecValues[kFlags] & kFlagHasDesktop) != 0;
     record.bKeptState = (vecValues[kFlags] & kFlagKeptState) != 0;
-    record.bHasPlace = (vecValues[kFlags] & kFlagHasPlace) != 0;
+    record.place.bHasPlace = (vecValues[kFlags] & kFlagHasPlace) != 0;
     record.nDesktop = vecValues[kDesktop];
-    record.nFrameX = static_cast<std::int32_t>(vecValues[kFrameX]);
-    record.nFrameY = static_cast<std::int32_t>(vecValues[kFrameY]);
-    record.nFrameWidth = vecValues[kFrameWidth];
-    record.nFrameHeight = vecValues[kFrameHeight];
-    record.nClientX = static_cast<std::int32_t>(vecValues[kClientX]);
-    record.nClientY = static_cast<std::int32_t>(vecValues[kClientY]);
-    record.nWidth = vecValues[kWidth];
-    record.nHeight = vecValues[kHeight];
+    record.place.nFrameX = static_cast<std::int32_t>(vecValues[kFrameX]);
+    record.place.nFrameY = static_cast<std::int32_t>(vecValues[kFrameY]);
+    record.place.nFrameWidth = vecValues[kFrameWidth];
+    record.place.nFrameHeight = vecValues[kFrameHeight];
+    record.place.nClientX = static_cast<std::int32_t>(vecValues[kClientX]);
+    record.place.nClientY = static_cast<std::int32_t>(vecValues[kClientY]);
+    record.place.nWidth = vecValues[kWidth];
+    record.place.nHeight = vecValues[kHeight];
     record.bFront = (vecValues[kFlags] & kFlagFront) != 0;
     if (bVersion3) {
         record.hider.nProcessId = vecValues[kHiderProcess];
@@ -168,7 +173,7 @@ std::int32_t ClientEdge(std::int32_t nFrame, std::uint32_t nFrameSize, std::uint
 
 }   // namespace
 
-CClientPlace ClientPlaceForFrame(const CWithdrawalRecord& record, const std::vector<std::uint32_t>& vecNormalHints)
+CClientPlace ClientPlaceForFrame(const CWindowPlace& place, const std::vector<std::uint32_t>& vecNormalHints)
 {
     std::uint32_t nGravity = kGravityNorthWest;
     if (vecNormalHints.size() >= kSizeFields && (vecNormalHints[kSizeFlags] & kPWinGravity) && vecNormalHints[kSizeGravity] != 0 &&
@@ -176,23 +181,23 @@ CClientPlace ClientPlaceForFrame(const CWithdrawalRecord& record, const std::vec
         nGravity = vecNormalHints[kSizeGravity];
     // StaticGravity keeps the client where it was, its frame around it.
     if (nGravity == kGravityStatic)
-        return CClientPlace{record.nClientX, record.nClientY};
+        return CClientPlace{place.nClientX, place.nClientY};
     int nColumn = static_cast<int>((nGravity - 1) % 3), nRow = static_cast<int>((nGravity - 1) / 3);
-    return CClientPlace{ClientEdge(record.nFrameX, record.nFrameWidth, record.nWidth, nColumn),
-                        ClientEdge(record.nFrameY, record.nFrameHeight, record.nHeight, nRow)};
+    return CClientPlace{ClientEdge(place.nFrameX, place.nFrameWidth, place.nWidth, nColumn),
+                        ClientEdge(place.nFrameY, place.nFrameHeight, place.nHeight, nRow)};
 }
 
-std::vector<std::uint32_t> NormalHintsWithUserPlace(const std::vector<std::uint32_t>& vecNormalHints, const CWithdrawalRecord& record,
-                                                    const CClientPlace& place)
+std::vector<std::uint32_t> NormalHintsWithUserPlace(const std::vector<std::uint32_t>& vecNormalHints, const CWindowPlace& place,
+                                                    const CClientPlace& clientPlace)
 {
     std::vector<std::uint32_t> vecWith = vecNormalHints;
     vecWith.resize(kSizeFields, 0);
     vecWith[kSizeFlags] |= kUSPosition | kUSSize;
     // Obsolete fields, but some window managers still read them.
-    vecWith[kSizeX] = static_cast<std::uint32_t>(place.nX);
-    vecWith[kSizeY] = static_cast<std::uint32_t>(place.nY);
-    vecWith[kSizeWidth] = record.nWidth;
-    vecWith[kSizeHeight] = record.nHeight;
+    vecWith[kSizeX] = static_cast<std::uint32_t>(clientPlace.nX);
+    vecWith[kSizeY] = static_cast<std::uint32_t>(clientPlace.nY);
+    vecWith[kSizeWidth] = place.nWidth;
+    vecWith[kSizeHeight] = place.nHeight;
     return vecWith;
 }
 

@@ -25,6 +25,19 @@ inline bool IsManagedWmState(const std::vector<std::uint32_t>& vecWmState)
     return !vecWmState.empty() && (vecWmState[0] == kNormalState || vecWmState[0] == kIconicState);
 }
 
+// Where the window manager had put a window: its frame's outer edges on the
+// root, and the client's own place and size inside.
+struct CWindowPlace
+{
+    bool bHasPlace = false;
+    std::int32_t nFrameX = 0, nFrameY = 0;
+    std::uint32_t nFrameWidth = 0, nFrameHeight = 0;
+    std::int32_t nClientX = 0, nClientY = 0;
+    std::uint32_t nWidth = 0, nHeight = 0;
+
+    bool operator==(const CWindowPlace& other) const;
+};
+
 struct CWithdrawalRecord
 {
     std::uint32_t nRank = 0;   // its place among the windows of the pass that hid it, 0 at the top
@@ -33,13 +46,7 @@ struct CWithdrawalRecord
     bool bHasDesktop = false;
     std::uint32_t nDesktop = 0;
     std::vector<std::uint32_t> vecState;   // the atoms of its _NET_WM_STATE
-    // Where the window manager had put it: its frame's outer edges on the
-    // root, and the client's own place and size inside.
-    bool bHasPlace = false;
-    std::int32_t nFrameX = 0, nFrameY = 0;
-    std::uint32_t nFrameWidth = 0, nFrameHeight = 0;
-    std::int32_t nClientX = 0, nClientY = 0;
-    std::uint32_t nWidth = 0, nHeight = 0;
+    CWindowPlace place;   // where the window manager had put it
     // Who withdrew it; a process id of 0 for a record of version 2.
     CHider hider;
     bool bFront = false;   // it had the focus
@@ -59,17 +66,17 @@ std::vector<std::uint32_t> HintsWithInitialState(const std::vector<std::uint32_t
 
 // Where the client goes before it is mapped, so that a window manager that
 // places it by WM_NORMAL_HINTS' win_gravity (ICCCM 4.1.2.3) puts its frame
-// where the record has it; the record must have a place.
+// where the place has it; the place must be known.
 struct CClientPlace
 {
     std::int32_t nX, nY;
 };
-CClientPlace ClientPlaceForFrame(const CWithdrawalRecord& record, const std::vector<std::uint32_t>& vecNormalHints);
+CClientPlace ClientPlaceForFrame(const CWindowPlace& place, const std::vector<std::uint32_t>& vecNormalHints);
 // WM_NORMAL_HINTS as the program had them, saying the position and size
 // were the user's (USPosition, USSize): a window manager places such a
 // window where it is rather than by its own policy.
-std::vector<std::uint32_t> NormalHintsWithUserPlace(const std::vector<std::uint32_t>& vecNormalHints, const CWithdrawalRecord& record,
-                                                    const CClientPlace& place);
+std::vector<std::uint32_t> NormalHintsWithUserPlace(const std::vector<std::uint32_t>& vecNormalHints, const CWindowPlace& place,
+                                                    const CClientPlace& clientPlace);
 
 // A property's value, or none (bSet false).
 struct CPropertyValue

@@ -8,8 +8,10 @@
 #include <unordered_set>
 
 #include "x11/Hider.h"
+#include "x11/MapBack.h"
 #include "x11/RestackRequests.h"
 #include "x11/StackingOrder.h"
+#include "x11/TakeOn.h"
 #include "x11/WindowHandles.h"
 #include "x11/WindowTree.h"
 #include "x11/Withdrawal.h"
@@ -31,9 +33,9 @@ const std::chrono::milliseconds kWithdrawalWait(1000);
 
 EBand BandOf(const std::vector<std::uint32_t>& vecState, const CAtoms& atoms)
 {
-    if (std::find(vecState.begin(), vecState.end(), atoms[kNetWmStateAbove]) != vecState.end())
+    if (HasAtom(vecState, atoms[kNetWmStateAbove]))
         return kBandAbove;
-    if (std::find(vecState.begin(), vecState.end(), atoms[kNetWmStateBelow]) != vecState.end())
+    if (HasAtom(vecState, atoms[kNetWmStateBelow]))
         return kBandBelow;
     return kBandNormal;
 }
@@ -352,10 +354,7 @@ bool CX11Desktop::IsStackedAsAsked(const std::vector<xcb_window_t>& vecTopFirst,
     std::size_t nAbove = vecChildren.size() + 1;
     for (std::size_t i = 0; i < vecFrames.size(); ++i) {
         if (bViewableOnly) {
-            xcb_generic_error_t* pError = nullptr;
-            CReply<xcb_get_window_attributes_reply_t> pAttributes(
-                xcb_get_window_attributes_reply(m_pConnection, vecAttributes[i], &pError));
-            std::free(pError);
+            CReply<xcb_get_window_attributes_reply_t> pAttributes = ReadAttributes(m_pConnection, vecAttributes[i]);
             if (!pAttributes || pAttributes->map_state != XCB_MAP_STATE_VIEWABLE)
                 continue;
         }
@@ -390,8 +389,7 @@ void CX11Desktop::Restack(const std::vector<xcb_window_t>& vecTopFirst)
         if (ReadValues(m_pConnection, vecTransientFor[i], vecParent) && !vecParent.empty())
             mapTransientFor[vecLive[i]] = vecParent.front();
     }
-    bool bRestack = std::find(m_vecSupported.begin(), m_vecSupported.end(), m_atoms[kNetRestackWindow]) != m_vecSupported.end() &&
-        WindowManagerName(m_pConnection, m_wndRoot, m_atoms) != "evilwm";
+    bool bRestack = HasAtom(m_vecSupported, m_atoms[kNetRestackWindow]) && WindowManagerName(m_pConnection, m_wndRoot, m_atoms) != "evilwm";
     CRequestBatch batch(m_pConnection);
     for (const CRestackRequest& request : RestackRequests(vecLive, mapTransientFor)) {
         if (bRestack) {
@@ -637,7 +635,7 @@ void CX11Desktop::ReadWindows(bool bContinued)
             break;
         vecClientsInFrames.push_back(std::make_pair(ToXWindow(asked.hWnd), mapFrameOf[ToXWindow(asked.hWnd)]));
     }
-    std::vector<CWithdrawalRecord> vecPlaces = ReadPlacesInFrames(m_pConnection, m_wndRoot, vecClientsInFrames);
+    std::vector<CWindowPlace> vecPlaces = ReadPlacesInFrames(m_pConnection, m_wndRoot, vecClientsInFrames);
     for (std::size_t i = 0; i < vecPlaces.size(); ++i)
         mapRead[FromXWindow(vecClientsInFrames[i].first)].framedPlace = vecPlaces[i];
 

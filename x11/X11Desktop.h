@@ -26,6 +26,7 @@
 #include "x11/Atoms.h"
 #include "x11/HerbstluftwmLayout.h"
 #include "x11/HotKeys.h"
+#include "x11/TakeOn.h"
 #include "x11/WindowReader.h"
 #include "x11/Withdrawal.h"
 
@@ -55,7 +56,7 @@ public:
     // IsShowing, on the root's events (a window manager reparents each
     // window it takes on, maps its frame, lists it) and every little while
     // besides; it says whether some is left, and leaves none once
-    // kTakeOnWaitMs (x11/Withdrawal.h) have passed since the last show.
+    // kTakeOnWaitMs (x11/TakeOn.h) have passed since the last show.
     bool IsShowing() const { return !m_vecTakingOn.empty() || m_wndFront != XCB_WINDOW_NONE || !m_vecRestack.empty(); }
     bool ContinueShowing();
     // The rest of the show at once, waiting for the window manager no longer

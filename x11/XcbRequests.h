@@ -23,6 +23,37 @@ template <typename T> using CReply = std::unique_ptr<T, CFreeReply>;
 
 const std::uint32_t kMaxPropertyLength = 1 << 16;   // 32-bit units
 
+// A reply, or none where the request failed (a window gone): the error is
+// dropped here, not left for the connection's event queue.
+template <typename T, typename C>
+CReply<T> ReadReply(T* (*fnReply)(xcb_connection_t*, C, xcb_generic_error_t**), xcb_connection_t* pConnection, C cookie)
+{
+    xcb_generic_error_t* pError = nullptr;
+    T* pReply = fnReply(pConnection, cookie, &pError);
+    std::free(pError);
+    return CReply<T>(pReply);
+}
+
+inline CReply<xcb_get_geometry_reply_t> ReadGeometry(xcb_connection_t* pConnection, xcb_get_geometry_cookie_t cookie)
+{
+    return ReadReply(xcb_get_geometry_reply, pConnection, cookie);
+}
+
+inline CReply<xcb_query_tree_reply_t> ReadTree(xcb_connection_t* pConnection, xcb_query_tree_cookie_t cookie)
+{
+    return ReadReply(xcb_query_tree_reply, pConnection, cookie);
+}
+
+inline CReply<xcb_get_window_attributes_reply_t> ReadAttributes(xcb_connection_t* pConnection, xcb_get_window_attributes_cookie_t cookie)
+{
+    return ReadReply(xcb_get_window_attributes_reply, pConnection, cookie);
+}
+
+inline CReply<xcb_translate_coordinates_reply_t> ReadTranslation(xcb_connection_t* pConnection, xcb_translate_coordinates_cookie_t cookie)
+{
+    return ReadReply(xcb_translate_coordinates_reply, pConnection, cookie);
+}
+
 // The source of Velmora's messages to the root (_NET_ACTIVE_WINDOW,
 // _NET_RESTACK_WINDOW, _NET_WM_STATE): it acts for the user, as a pager
 // does, so the window manager's focus-stealing rules do not apply.

@@ -26,15 +26,15 @@ CWithdrawalRecord Record(std::uint32_t nRank, bool bKept, bool bIconic, bool bHa
 CWithdrawalRecord Placed()
 {
     CWithdrawalRecord record = Record(0, true, false, false, 0, {});
-    record.bHasPlace = true;
-    record.nFrameX = 100;
-    record.nFrameY = 50;
-    record.nFrameWidth = 220;
-    record.nFrameHeight = 140;
-    record.nClientX = 110;
-    record.nClientY = 80;
-    record.nWidth = 200;
-    record.nHeight = 100;
+    record.place.bHasPlace = true;
+    record.place.nFrameX = 100;
+    record.place.nFrameY = 50;
+    record.place.nFrameWidth = 220;
+    record.place.nFrameHeight = 140;
+    record.place.nClientX = 110;
+    record.place.nClientY = 80;
+    record.place.nWidth = 200;
+    record.place.nHeight = 100;
     return record;
 }
 
@@ -154,7 +154,7 @@ TEST(WithdrawalRecord, ClientPlaceFollowsTheGravity)
         {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, 100, 50},   // a gravity without its flag
     };
     for (const auto& c : kCases) {
-        CClientPlace place = ClientPlaceForFrame(Placed(), c.vecHints);
+        CClientPlace place = ClientPlaceForFrame(Placed().place, c.vecHints);
         EXPECT_EQ(place.nX, c.nX) << c.vecHints.size() << " " << (c.vecHints.empty() ? 0 : c.vecHints.back());
         EXPECT_EQ(place.nY, c.nY) << c.vecHints.size() << " " << (c.vecHints.empty() ? 0 : c.vecHints.back());
     }
@@ -173,7 +173,7 @@ TEST(WithdrawalRecord, NormalHintsSayTheUserPlacedItAndKeepTheRest)
          {1 | 2 | 4 | 16 | 512, 30, 40, 200, 100, 50, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},
     };
     for (const auto& c : kCases)
-        EXPECT_EQ(NormalHintsWithUserPlace(c.vecHints, Placed(), CClientPlace{30, 40}), c.vecExpected);
+        EXPECT_EQ(NormalHintsWithUserPlace(c.vecHints, Placed().place, CClientPlace{30, 40}), c.vecExpected);
 }
 
 // What a show gives back of a property it wrote: the program's own where
