@@ -2,7 +2,9 @@
 // beside real programs: Wayland ones (weston-terminal, gtk3-demo,
 // gtk4-demo) and an Xwayland one (xterm), with Alt+Q and the scan button's
 // space typed through KWin's fake input, and KWin's side read by a script of
-// the test's own (tests/kwin-support/KWinProbe.h).
+// the test's own (tests/kwin-support/KWinProbe.h): what only KWin has, or
+// does, beyond the Wayland tests' table of cases (tests/wayland-e2e/), which
+// runs under KWin too.
 //
 //   velmora_kwin_e2e_tests PATH-TO-VELMORA PATH-TO-velmora_kwin_keys
 
@@ -18,6 +20,7 @@
 
 #include "KWinProbe.h"
 #include "Program.h"
+#include "WaylandTestSupport.h"
 
 namespace {
 
@@ -30,67 +33,6 @@ const char kGtk3[] = "Application Class";   // gtk3-demo's main window
 const char kGtk4[] = "GTK Demo";   // gtk4-demo's
 const char kXterm[] = "velmora-xterm";
 const char kXtermMinimised[] = "velmora-xterm-minimised";
-
-bool WaitFor(const std::function<bool()>& fnCondition)
-{
-    auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    for (;;) {
-        if (fnCondition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-// A copy of velmora's texts (wayland/DBusTexts.h), found by its process id.
-std::vector<std::string> VelmoraTexts(pid_t pid, const char* pszProperty)
-{
-    std::vector<std::string> vecTexts;
-    GDBusConnection* pBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    GVariant* pNames =
-        g_dbus_connection_call_sync(pBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", nullptr,
-                                    G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-    GVariantIter* pIter = nullptr;
-    const gchar* pszName = nullptr;
-    g_variant_get(pNames, "(as)", &pIter);
-    while (g_variant_iter_next(pIter, "&s", &pszName)) {
-        if (pszName[0] != ':')
-            continue;
-        GVariant* pPid = g_dbus_connection_call_sync(pBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                                     "GetConnectionUnixProcessID", g_variant_new("(s)", pszName), G_VARIANT_TYPE("(u)"),
-                                                     G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-        guint32 nPid = 0;
-        if (pPid) {
-            g_variant_get(pPid, "(u)", &nPid);
-            g_variant_unref(pPid);
-        }
-        if (static_cast<pid_t>(nPid) != pid)
-            continue;
-        GVariant* pValue = g_dbus_connection_call_sync(pBus, pszName, "/io/github/velmora/Velmora", "org.freedesktop.DBus.Properties",
-                                                       "Get", g_variant_new("(ss)", "io.github.velmora.Velmora", pszProperty),
-                                                       G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-        if (!pValue)
-            continue;
-        GVariant* pInner = nullptr;
-        g_variant_get(pValue, "(v)", &pInner);
-        if (g_variant_is_of_type(pInner, G_VARIANT_TYPE_STRING))
-            vecTexts.push_back(g_variant_get_string(pInner, nullptr));
-        else if (g_variant_is_of_type(pInner, G_VARIANT_TYPE("as"))) {
-            gsize n = 0;
-            const gchar** ppsz = g_variant_get_strv(pInner, &n);
-            vecTexts.assign(ppsz, ppsz + n);
-            g_free(ppsz);
-        }
-        g_variant_unref(pInner);
-        g_variant_unref(pValue);
-        break;
-    }
-    g_variant_iter_free(pIter);
-    g_variant_unref(pNames);
-    g_object_unref(pBus);
-    return vecTexts;
-}
 
 // What a press pair must give back of a window, as KWin has it.
 struct CKept
@@ -163,7 +105,7 @@ protected:
             return pDialog && pDialog->bActive;
         }));
         ASSERT_TRUE(Type("space"));
-        ASSERT_TRUE(WaitFor([&] { return VelmoraTexts(pid, "Count") != std::vector<std::string>{"0"}; }));
+        ASSERT_TRUE(WaitFor([&] { return m_bus.Texts(pid, "Count") != std::vector<std::string>{"0"}; }));
     }
 
     bool WaitUntilHidden(const std::vector<std::string>& vecCaptions)
@@ -178,6 +120,7 @@ protected:
     }
 
     CKWinProbe m_probe;
+    CVelmoraBus m_bus;
     std::vector<std::unique_ptr<CProgram>> m_vecPrograms;
 };
 
@@ -192,7 +135,7 @@ TEST_F(KWinE2e, PressPairHidesTrulyAndGivesEveryWindowBack)
     Open({"weston-terminal", "--shell=/bin/sh"}, kTerminal);
     std::unique_ptr<CProgram> pVelmora = StartVelmora();
     Scan(pVelmora->Pid());
-    ASSERT_EQ(VelmoraTexts(pVelmora->Pid(), "Whitelist"), std::vector<std::string>{kTerminal});
+    ASSERT_EQ(m_bus.Texts(pVelmora->Pid(), "Whitelist"), std::vector<std::string>{kTerminal});
 
     Open({"gtk4-demo"}, kGtk4);
     ASSERT_TRUE(m_probe.WithWindow(kGtk4, "w.fullScreen = true"));
@@ -238,57 +181,6 @@ TEST_F(KWinE2e, PressPairHidesTrulyAndGivesEveryWindowBack)
         ASSERT_TRUE(pAfter) << before.strCaption;
         EXPECT_EQ(Kept(*pAfter), Kept(before)) << before.strCaption;
     }
-}
-
-// A window closed while hidden is gone for good; one opened while the
-// others are hidden is a window on screen off the whitelist to the next
-// press, which hides it as it shows the others, and the one after gives it
-// back.
-TEST_F(KWinE2e, WindowsClosedAndOpenedWhileHidden)
-{
-    Open({"weston-terminal", "--shell=/bin/sh"}, kTerminal);
-    std::unique_ptr<CProgram> pVelmora = StartVelmora();
-    Scan(pVelmora->Pid());
-    Open({"gtk3-demo"}, kGtk3);
-    OpenXterm(kXterm);
-
-    ASSERT_TRUE(Type("alt+q"));
-    ASSERT_TRUE(WaitUntilHidden({kGtk3, kXterm, kDialog}));
-    ASSERT_TRUE(m_probe.WithWindow(kGtk3, "w.closeWindow()"));
-    ASSERT_TRUE(WaitFor([&] { return !FindCaption(m_probe.Windows(), kGtk3); }));
-    OpenXterm(kXtermMinimised);
-
-    ASSERT_TRUE(Type("alt+q"));
-    ASSERT_TRUE(WaitUntilHidden({kXtermMinimised}));
-    std::vector<CProbeWindow> vecWindows = m_probe.Windows();
-    const CProbeWindow* pXterm = FindCaption(vecWindows, kXterm);
-    const CProbeWindow* pDialog = FindCaption(vecWindows, kDialog);
-    ASSERT_TRUE(pXterm && pDialog);
-    EXPECT_FALSE(pXterm->bMinimized || pXterm->bSkipTaskbar || pXterm->bSkipSwitcher || pXterm->bSkipPager);
-    EXPECT_FALSE(pDialog->bMinimized);
-    EXPECT_FALSE(FindCaption(vecWindows, kGtk3));
-
-    ASSERT_TRUE(Type("alt+q"));
-    ASSERT_TRUE(WaitUntilHidden({kXterm, kDialog}));
-    const CProbeWindow* pNew = FindCaption(m_probe.Windows(), kXtermMinimised);
-    ASSERT_TRUE(pNew);
-    EXPECT_FALSE(pNew->bMinimized || pNew->bSkipTaskbar || pNew->bSkipSwitcher || pNew->bSkipPager);
-}
-
-// The first copy holds Alt+Q; a second one says so and leaves the first's
-// script alone.
-TEST_F(KWinE2e, SecondCopyReportsTheConflict)
-{
-    Open({"weston-terminal", "--shell=/bin/sh"}, kTerminal);
-    std::unique_ptr<CProgram> pFirst = StartVelmora();
-    Scan(pFirst->Pid());
-    CProgram second({g_strVelmora});
-    ASSERT_TRUE(WaitFor([&] { return VelmoraTexts(second.Pid(), "Messages") == std::vector<std::string>{"热键冲突"}; }));
-    EXPECT_TRUE(m_probe.IsVelmoraScriptLoaded());
-
-    Open({"gtk3-demo"}, kGtk3);
-    ASSERT_TRUE(Type("alt+q"));
-    EXPECT_TRUE(WaitUntilHidden({kGtk3}));
 }
 
 // velmora ended while windows are hidden, closed or killed: KWin's side
