@@ -183,6 +183,34 @@ TEST_F(KWinE2e, PressPairHidesTrulyAndGivesEveryWindowBack)
     }
 }
 
+// KWin tells two windows of one caption apart by a suffix of its own
+// (" <2>"): velmora reads the programs' titles, so the scan takes the title
+// in for each (as it takes every titled window) and a press leaves both.
+TEST_F(KWinE2e, TwoWindowsOfOneTitleAreOneTitleToTheWhitelist)
+{
+    const char kTwin[] = "velmora-twin";
+    OpenXterm(kTwin);
+    m_vecPrograms.emplace_back(new CProgram({"xterm", "-T", kTwin, "-e", "sleep", "600"}));
+    ASSERT_TRUE(WaitFor([&] {
+        int nTwins = 0;
+        for (const CProbeWindow& window : m_probe.Windows())
+            nTwins += window.strCaption == kTwin;
+        return nTwins == 2;
+    }));
+    std::unique_ptr<CProgram> pVelmora = StartVelmora();
+    Scan(pVelmora->Pid());
+    EXPECT_EQ(m_bus.Texts(pVelmora->Pid(), "Whitelist"), (std::vector<std::string>{kTwin, kTwin}));
+
+    Open({"gtk3-demo"}, kGtk3);
+    ASSERT_TRUE(Type("alt+q"));
+    ASSERT_TRUE(WaitUntilHidden({kGtk3, kDialog}));
+    for (const CProbeWindow& window : m_probe.Windows()) {
+        if (window.strCaption == kTwin) {
+            EXPECT_FALSE(window.bMinimized);
+        }
+    }
+}
+
 // velmora ended while windows are hidden, closed or killed: KWin's side
 // gives every one back and goes.
 class KWinEnded : public KWinE2e, public testing::WithParamInterface<int>
