@@ -29,9 +29,9 @@ CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bClien
 {
     CStackingOrder order;
     std::vector<const CSeenWindow*> vecListed, vecOurs, vecShown;
-    std::unordered_set<WindowHandle> setTaken;
+    std::unordered_set<std::uint32_t> setTaken;
     for (const CSeenWindow& seen : vecSeen) {
-        if (!setTaken.insert(seen.hWnd).second)
+        if (!setTaken.insert(seen.wnd).second)
             continue;
         if (!bClients) {
             if (!seen.bOverrideRedirect && !seen.bInputOnly && (seen.bMapped || seen.bWithdrawnByUs))
@@ -41,7 +41,7 @@ CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bClien
         } else if (seen.seenIn == kSeenAsClient && !seen.bWmStateWithdrawn && !seen.bInputOnly) {
             vecListed.push_back(&seen);
             if (seen.bShownByUs && (seen.bInFrame || seen.bWmStateNormal) && !(seen.bWmStateNormal && !seen.bMapped))
-                order.vecTakenOn.push_back(seen.hWnd);
+                order.vecTakenOn.push_back(seen.wnd);
         } else if (seen.bShownByUs) {
             vecShown.push_back(&seen);
         }
@@ -69,6 +69,6 @@ CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bClien
 
     std::stable_partition(vecWalk.begin(), vecWalk.end(), [](const CSeenWindow* pSeen) { return pSeen->bOwn; });
     for (const CSeenWindow* pSeen : vecWalk)
-        order.vecTopFirst.push_back(pSeen->hWnd);
+        order.vecTopFirst.push_back(pSeen->wnd);
     return order;
 }

@@ -34,8 +34,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "hiding/Desktop.h"
-
 enum EBand
 {
     kBandAbove,
@@ -56,7 +54,7 @@ const std::uint32_t kNoFramePlace = 0xFFFFFFFF;
 // What the order needs of one window that the pass found alive.
 struct CSeenWindow
 {
-    WindowHandle hWnd = 0;
+    std::uint32_t wnd = 0;   // an X window
     ESeenIn seenIn = kSeenAsClient;
     std::uint32_t nFramePlace = kNoFramePlace;   // a client's frame among the root's children, 0 at the top
     bool bInFrame = false;   // a client inside a frame, not a root's child itself
@@ -75,10 +73,10 @@ struct CSeenWindow
 
 struct CStackingOrder
 {
-    std::vector<WindowHandle> vecTopFirst;   // the walk, each window once
+    std::vector<std::uint32_t> vecTopFirst;   // the walk, each window once
     // Windows Velmora showed that the window manager has taken on: they are
     // clients like the others from now on.
-    std::vector<WindowHandle> vecTakenOn;
+    std::vector<std::uint32_t> vecTakenOn;
 };
 
 // The windows in the order the pass read them: each list top first, the

@@ -95,14 +95,14 @@ void CX11Desktop::OnRootEvent(const XEvent& event)
 {
     if (event.type != UnmapNotify || !event.xunmap.send_event || event.xunmap.event != m_wndRoot)
         return;
-    WindowHandle hWnd = FromXWindow(static_cast<xcb_window_t>(event.xunmap.window));
-    std::unordered_map<WindowHandle, std::uint32_t>::iterator it = m_mapMapSequence.find(hWnd);
+    xcb_window_t wnd = static_cast<xcb_window_t>(event.xunmap.window);
+    std::unordered_map<xcb_window_t, std::uint32_t>::iterator it = m_mapMapSequence.find(wnd);
     if (it == m_mapMapSequence.end() || static_cast<std::uint32_t>(event.xunmap.serial - it->second) >= 0x80000000u)
         return;
     m_mapMapSequence.erase(it);
-    m_mapShown.erase(hWnd);
+    m_mapShown.erase(wnd);
     for (CTakingOn& taking : m_vecTakingOn) {
-        if (taking.wnd == ToXWindow(hWnd))
+        if (taking.wnd == wnd)
             taking.bWithdrawnByProgram = true;
     }
 }
@@ -144,7 +144,7 @@ WindowHandle CX11Desktop::GetTopWindow(WindowHandle hParent)
     if (hParent != FromXWindow(m_wndRoot))
         return 0;   // only the top-level windows are walked
     ReadWindows(false);
-    return m_vecOrder.empty() ? 0 : m_vecOrder.front();
+    return m_vecOrder.empty() ? 0 : FromXWindow(m_vecOrder.front());
 }
 
 WindowHandle CX11Desktop::GetTopWindowAgain(WindowHandle hParent)
@@ -152,20 +152,20 @@ WindowHandle CX11Desktop::GetTopWindowAgain(WindowHandle hParent)
     if (hParent != FromXWindow(m_wndRoot))
         return 0;
     ReadWindows(true);
-    return m_vecOrder.empty() ? 0 : m_vecOrder.front();
+    return m_vecOrder.empty() ? 0 : FromXWindow(m_vecOrder.front());
 }
 
 WindowHandle CX11Desktop::GetWindowBelow(WindowHandle hWnd)
 {
-    std::unordered_map<WindowHandle, std::size_t>::const_iterator it = m_mapIndex.find(hWnd);
+    std::unordered_map<xcb_window_t, std::size_t>::const_iterator it = m_mapIndex.find(ToXWindow(hWnd));
     if (it == m_mapIndex.end() || it->second + 1 >= m_vecOrder.size())
         return 0;
-    return m_vecOrder[it->second + 1];
+    return FromXWindow(m_vecOrder[it->second + 1]);
 }
 
 void CX11Desktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
 {
-    strTitle = Info(hWnd, kAskTitle).strTitle;
+    strTitle = Info(ToXWindow(hWnd), kAskTitle).strTitle;
 }
 
 // Whether the window is on the user's desktop. Unmapped windows that nobody
@@ -177,12 +177,13 @@ void CX11Desktop::GetTitle(WindowHandle hWnd, std::string& strTitle)
 // window was, for the show to give back.
 bool CX11Desktop::IsWindowVisible(WindowHandle hWnd)
 {
-    return !Info(hWnd, kAskHidden).bHiddenByUs || Info(hWnd, kAskAttributes).bMapped;
+    xcb_window_t wnd = ToXWindow(hWnd);
+    return !Info(wnd, kAskHidden).bHiddenByUs || Info(wnd, kAskAttributes).bMapped;
 }
 
 void CX11Desktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
 {
-    Apply(hWnd, nCmdShow, true);
+    Apply(ToXWindow(hWnd), nCmdShow, true);
 }
 
 // An X request is carried out by the server, not by the window's program,
@@ -190,13 +191,14 @@ void CX11Desktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
 // form. The asynchronous one only leaves out waiting for the outcome.
 void CX11Desktop::ShowWindowAsync(WindowHandle hWnd, int nCmdShow)
 {
-    Apply(hWnd, nCmdShow, false);
+    Apply(ToXWindow(hWnd), nCmdShow, false);
 }
 
 ThreadId CX11Desktop::GetWindowThreadId(WindowHandle hWnd)
 {
-    std::unordered_map<WindowHandle, CWindowInfo>::const_iterator it = m_mapInfo.find(hWnd);
-    if (it != m_mapInfo.end() ? !it->second.bAlive : LiveWindows(m_pConnection, {ToXWindow(hWnd)}).empty())
+    xcb_window_t wnd = ToXWindow(hWnd);
+    std::unordered_map<xcb_window_t, CWindowInfo>::const_iterator it = m_mapInfo.find(wnd);
+    if (it != m_mapInfo.end() ? !it->second.bAlive : LiveWindows(m_pConnection, {wnd}).empty())
         return 0;
     return hWnd & ~static_cast<WindowHandle>(m_nClientMask);
 }
@@ -248,7 +250,7 @@ bool CX11Desktop::ContinueShowing()
         m_nSettleRepairs = 0;
         return true;
     }
-    xcb_window_t wndActive = m_wndFront == XCB_WINDOW_NONE ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : ToXWindow(GetForegroundWindow());
+    xcb_window_t wndActive = m_wndFront == XCB_WINDOW_NONE ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : ForegroundWindow();
     if (m_frontStep == kFrontActivating) {
         if (wndActive != m_wndFront && now < m_settleDeadline)
             return true;   // the window manager has yet to make it active
@@ -432,8 +434,13 @@ void CX11Desktop::Activate(xcb_window_t wnd, bool bRaise)
 // root's child that holds the input focus.
 WindowHandle CX11Desktop::GetForegroundWindow()
 {
+    return FromXWindow(ForegroundWindow());
+}
+
+xcb_window_t CX11Desktop::ForegroundWindow()
+{
     if (m_bManaged)
-        return FromXWindow(ReadWindowProperty(m_pConnection, m_wndRoot, m_atoms[kNetActiveWindow]));
+        return ReadWindowProperty(m_pConnection, m_wndRoot, m_atoms[kNetActiveWindow]);
     // Up from the focus: the client (in WM_STATE) under a manager that is
     // not EWMH (twm frames it), else the root's child.
     CReply<xcb_get_input_focus_reply_t> pFocus(xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
@@ -444,12 +451,12 @@ WindowHandle CX11Desktop::GetForegroundWindow()
         std::vector<std::uint32_t> vecState;
         ReadValues(m_pConnection, state, vecState);
         if (!pTree)
-            return 0;
+            return XCB_WINDOW_NONE;
         if (IsManagedWmState(vecState) || pTree->parent == m_wndRoot)
-            return FromXWindow(wnd);
+            return wnd;
         wnd = pTree->parent;
     }
-    return 0;
+    return XCB_WINDOW_NONE;
 }
 
 // Whether the input focus is on the window or inside it, as it was at the
@@ -562,7 +569,7 @@ void CX11Desktop::ReadWindows(bool bContinued)
 
     if (!bContinued)
         m_waitDeadline = std::chrono::steady_clock::time_point();
-    std::unordered_map<WindowHandle, CWindowInfo> mapRead;
+    std::unordered_map<xcb_window_t, CWindowInfo> mapRead;
     if (bContinued)
         mapRead.swap(m_mapInfo);
 
@@ -570,7 +577,7 @@ void CX11Desktop::ReadWindows(bool bContinued)
     // before the window manager lists it.
     struct CAskedWindow
     {
-        WindowHandle hWnd;
+        xcb_window_t wnd;
         ESeenIn seenIn;
         std::uint32_t nFramePlace;
     };
@@ -581,12 +588,12 @@ void CX11Desktop::ReadWindows(bool bContinued)
         // manager): made by the client that made the frame.
         if (framed.first != framed.second && ((framed.first ^ framed.second) & ~m_nClientMask) == 0)
             continue;
-        vecAsked.push_back(CAskedWindow{FromXWindow(framed.first), kSeenAsClient, mapFramePlace[framed.second]});
+        vecAsked.push_back(CAskedWindow{framed.first, kSeenAsClient, mapFramePlace[framed.second]});
         mapFrameOf[framed.first] = framed.second;
     }
     for (std::vector<xcb_window_t>::reverse_iterator it = vecChildren.rbegin(); it != vecChildren.rend(); ++it)
-        vecAsked.push_back(CAskedWindow{FromXWindow(*it), kSeenInRootChildren, kNoFramePlace});
-    for (const std::pair<const WindowHandle, std::uint64_t>& shown : m_mapShown)
+        vecAsked.push_back(CAskedWindow{*it, kSeenInRootChildren, kNoFramePlace});
+    for (const std::pair<const xcb_window_t, std::uint64_t>& shown : m_mapShown)
         vecAsked.push_back(CAskedWindow{shown.first, kSeenAsShown, kNoFramePlace});
     // A window the window manager moves from its frame back to the root
     // between the reads above is in neither: the last pass's windows, and
@@ -594,14 +601,14 @@ void CX11Desktop::ReadWindows(bool bContinued)
     // again, so that one Velmora has just withdrawn is not lost. Lost, the
     // dialog would leave the top of the walk to the window below it, which
     // the press then passes over (twm, at the first press of a desktop).
-    std::unordered_set<WindowHandle> setAsked;
+    std::unordered_set<xcb_window_t> setAsked;
     for (const CAskedWindow& asked : vecAsked)
-        setAsked.insert(asked.hWnd);
-    for (WindowHandle hWnd : m_vecOrder) {
-        if (setAsked.insert(hWnd).second)
-            vecAsked.push_back(CAskedWindow{hWnd, kSeenInRootChildren, kNoFramePlace});
+        setAsked.insert(asked.wnd);
+    for (xcb_window_t wnd : m_vecOrder) {
+        if (setAsked.insert(wnd).second)
+            vecAsked.push_back(CAskedWindow{wnd, kSeenInRootChildren, kNoFramePlace});
     }
-    for (const std::pair<const WindowHandle, CWindowInfo>& read : m_mapInfo) {
+    for (const std::pair<const xcb_window_t, CWindowInfo>& read : m_mapInfo) {
         if (read.second.bAlive && read.second.bHiddenByUs && setAsked.insert(read.first).second)
             vecAsked.push_back(CAskedWindow{read.first, kSeenInRootChildren, kNoFramePlace});
     }
@@ -615,15 +622,15 @@ void CX11Desktop::ReadWindows(bool bContinued)
     CWindowReader reader(m_pDisplay, m_pConnection, m_atoms);
     // Of a window shown and not yet taken on, whether it is mapped yet.
     for (const CAskedWindow& asked : vecAsked)
-        reader.Ask(ToXWindow(asked.hWnd), mapRead[asked.hWnd],
+        reader.Ask(asked.wnd, mapRead[asked.wnd],
                    asked.seenIn == kSeenInRootChildren ? kAskChild : kAskClient | (asked.seenIn == kSeenAsShown ? kAskAttributes : 0));
     reader.Read();
     for (const CAskedWindow& asked : vecAsked) {
-        CWindowInfo& info = mapRead[asked.hWnd];
+        CWindowInfo& info = mapRead[asked.wnd];
         unsigned nAsk = info.strNetName.empty() ? kAskName : 0;
         if (info.bHiddenByUs)
             nAsk |= kAskAttributes | kAskNetName | kAskName | (bManaged ? kAskHints : 0);
-        reader.Ask(ToXWindow(asked.hWnd), info, nAsk);
+        reader.Ask(asked.wnd, info, nAsk);
     }
     reader.Read();
 
@@ -633,25 +640,25 @@ void CX11Desktop::ReadWindows(bool bContinued)
     for (const CAskedWindow& asked : vecAsked) {
         if (asked.seenIn != kSeenAsClient)
             break;
-        vecClientsInFrames.push_back(std::make_pair(ToXWindow(asked.hWnd), mapFrameOf[ToXWindow(asked.hWnd)]));
+        vecClientsInFrames.push_back(std::make_pair(asked.wnd, mapFrameOf[asked.wnd]));
     }
     std::vector<CWindowPlace> vecPlaces = ReadPlacesInFrames(m_pConnection, m_wndRoot, vecClientsInFrames);
     for (std::size_t i = 0; i < vecPlaces.size(); ++i)
-        mapRead[FromXWindow(vecClientsInFrames[i].first)].framedPlace = vecPlaces[i];
+        mapRead[vecClientsInFrames[i].first].framedPlace = vecPlaces[i];
 
     // A window hidden before the window manager took on its show may be
     // mapped by it afterwards, the show's request coming first: it is
     // withdrawn again, and stays hidden by us.
     CWithdrawalContext context = {m_atoms, m_wndRoot, bManaged};
     CRequestBatch batch(m_pConnection);
-    for (std::unordered_set<WindowHandle>::iterator it = m_setHiddenEarly.begin(); it != m_setHiddenEarly.end();) {
-        std::unordered_map<WindowHandle, CWindowInfo>::iterator itInfo = mapRead.find(*it);
+    for (std::unordered_set<xcb_window_t>::iterator it = m_setHiddenEarly.begin(); it != m_setHiddenEarly.end();) {
+        std::unordered_map<xcb_window_t, CWindowInfo>::iterator itInfo = mapRead.find(*it);
         if (itInfo == mapRead.end() || !itInfo->second.bAlive || !itInfo->second.bHiddenByUs) {
             it = m_setHiddenEarly.erase(it);
             continue;
         }
         if (itInfo->second.bMapped) {
-            WithdrawWindow(context, ToXWindow(*it), itInfo->second, itInfo->second.withdrawal.nRank, batch);
+            WithdrawWindow(context, *it, itInfo->second, itInfo->second.withdrawal.nRank, batch);
             itInfo->second.bMapped = false;
         }
         ++it;
@@ -661,9 +668,9 @@ void CX11Desktop::ReadWindows(bool bContinued)
     // does with it next (hide it afresh, or leave it alone), the window on
     // screen keeps none.
     for (const CAskedWindow& asked : vecAsked) {
-        CWindowInfo& info = mapRead[asked.hWnd];
-        if (info.bAlive && info.bHiddenByUs && info.bMapped && !m_setHiddenEarly.count(asked.hWnd)) {
-            batch.DeleteProperty(ToXWindow(asked.hWnd), m_atoms[kVelmoraHidden]);
+        CWindowInfo& info = mapRead[asked.wnd];
+        if (info.bAlive && info.bHiddenByUs && info.bMapped && !m_setHiddenEarly.count(asked.wnd)) {
+            batch.DeleteProperty(asked.wnd, m_atoms[kVelmoraHidden]);
             info.bHiddenByUs = false;
             info.withdrawal = CWithdrawalRecord();
         }
@@ -672,21 +679,21 @@ void CX11Desktop::ReadWindows(bool bContinued)
 
     std::vector<CSeenWindow> vecSeen;
     for (const CAskedWindow& asked : vecAsked) {
-        const CWindowInfo& info = mapRead[asked.hWnd];
-        std::unordered_map<WindowHandle, std::uint64_t>::const_iterator itShown = m_mapShown.find(asked.hWnd);
+        const CWindowInfo& info = mapRead[asked.wnd];
+        std::unordered_map<xcb_window_t, std::uint64_t>::const_iterator itShown = m_mapShown.find(asked.wnd);
         if (!info.bAlive) {
             if (itShown != m_mapShown.end())
                 m_mapShown.erase(itShown);   // closed before the window manager took it on
             continue;
         }
         CSeenWindow seen;
-        seen.hWnd = asked.hWnd;
+        seen.wnd = asked.wnd;
         seen.seenIn = asked.seenIn;
         seen.nFramePlace = asked.nFramePlace;
-        std::unordered_map<xcb_window_t, xcb_window_t>::const_iterator itFrame = mapFrameOf.find(ToXWindow(asked.hWnd));
+        std::unordered_map<xcb_window_t, xcb_window_t>::const_iterator itFrame = mapFrameOf.find(asked.wnd);
         seen.bInFrame = asked.seenIn == kSeenAsClient && itFrame != mapFrameOf.end() && itFrame->second != itFrame->first;
         seen.band = BandOf(info.bHiddenByUs ? info.withdrawal.vecState : info.vecState, m_atoms);
-        seen.bOwn = (ToXWindow(asked.hWnd) & ~m_nClientMask) == m_nOwnBase;
+        seen.bOwn = (asked.wnd & ~m_nClientMask) == m_nOwnBase;
         seen.bWithdrawnByUs = info.bHiddenByUs;
         seen.nRank = info.withdrawal.nRank;
         seen.bShownByUs = itShown != m_mapShown.end();
@@ -699,9 +706,9 @@ void CX11Desktop::ReadWindows(bool bContinued)
         vecSeen.push_back(seen);
     }
     CStackingOrder order = OrderWindows(vecSeen, bClients);
-    for (WindowHandle hWnd : order.vecTakenOn)
-        if (m_mapShown.erase(hWnd))
-            m_setHiddenEarly.insert(hWnd);
+    for (xcb_window_t wnd : order.vecTakenOn)
+        if (m_mapShown.erase(wnd))
+            m_setHiddenEarly.insert(wnd);
     if (!bClients)
         m_mapShown.clear();   // mapped at once: nobody takes it on
 
@@ -718,9 +725,9 @@ void CX11Desktop::ReadWindows(bool bContinued)
 
 // What the last pass read of the window, completed with what it did not ask;
 // a window it did not see is read now.
-CWindowInfo& CX11Desktop::Info(WindowHandle hWnd, unsigned nAsk)
+CWindowInfo& CX11Desktop::Info(xcb_window_t wnd, unsigned nAsk)
 {
-    CWindowInfo& info = m_mapInfo[hWnd];
+    CWindowInfo& info = m_mapInfo[wnd];
     if (nAsk & kAskTitle) {
         if (!(info.nAsked & kAskNetName))
             nAsk |= kAskNetName | kAskName;
@@ -728,7 +735,7 @@ CWindowInfo& CX11Desktop::Info(WindowHandle hWnd, unsigned nAsk)
             nAsk |= kAskName;
     }
     CWindowReader reader(m_pDisplay, m_pConnection, m_atoms);
-    reader.Ask(ToXWindow(hWnd), info, nAsk);
+    reader.Ask(wnd, info, nAsk);
     reader.Read();
     return info;
 }
@@ -743,16 +750,16 @@ std::chrono::steady_clock::time_point CX11Desktop::WaitDeadline()
     return m_waitDeadline;
 }
 
-void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
+void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
 {
     // A press has read all of this in its pass already: what a window
     // manager forgets of the windows it hides, the hints of those it shows.
     unsigned nAsk = nCmdShow == kSwHide ? kAskState | kAskDesktop | kAskWmState | kAskAttributes : kAskHints;
-    CWindowInfo& info = Info(hWnd, kAskHidden | (m_bManaged ? nAsk : nCmdShow == kSwHide ? kAskWmState | kAskAttributes : 0));
+    CWindowInfo& info = Info(wnd, kAskHidden | (m_bManaged ? nAsk : nCmdShow == kSwHide ? kAskWmState | kAskAttributes : 0));
     CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
     CRequestBatch batch(m_pConnection);
     if (nCmdShow == kSwHide) {
-        std::unordered_map<WindowHandle, std::size_t>::const_iterator it = m_mapIndex.find(hWnd);
+        std::unordered_map<xcb_window_t, std::size_t>::const_iterator it = m_mapIndex.find(wnd);
         // What the last show left for the window manager to take on (a
         // press that showed only the dialog restacks nothing) is given back
         // before any of it is hidden again and read as the program's own;
@@ -762,7 +769,7 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         // A tiling manager's layout, before the first hide.
         m_layout.Keep(m_pConnection, m_wndRoot, m_atoms);
         // A window that its program mapped again since is recorded afresh.
-        if (info.bHiddenByUs && Info(hWnd, kAskAttributes).bMapped)
+        if (info.bHiddenByUs && Info(wnd, kAskAttributes).bMapped)
             info.bHiddenByUs = false;
         // The focus of a window taken away reverts to its parent, the frame,
         // and to none once the frame goes (a focus that reverted to a parent
@@ -771,45 +778,45 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
         // until the window manager focuses another window: twm never does,
         // and a busy marco took long enough for a press of a flood to be
         // lost. The focus is left to the pointer's root first.
-        if (HoldsFocus(ToXWindow(hWnd))) {
+        if (HoldsFocus(wnd)) {
             batch.Add(
                 xcb_set_input_focus_checked(m_pConnection, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME));
             m_vecFocusChain.clear();
         }
         bool bAwaitingMap = m_bClients && IsAwaitingMap(context, m_pConnection, info);
         bool bNewRecord = !info.bHiddenByUs;
-        WithdrawWindow(context, ToXWindow(hWnd), info, it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second), batch);
+        WithdrawWindow(context, wnd, info, it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second), batch);
         if (bNewRecord && info.bHiddenByUs) {
             // Who withdrew it, in the same batch: with the record or not at all.
-            std::unordered_map<WindowHandle, bool>::iterator itFront = m_mapHiddenFront.find(hWnd);
+            std::unordered_map<xcb_window_t, bool>::iterator itFront = m_mapHiddenFront.find(wnd);
             info.withdrawal.hider = ThisProcessHider();
             info.withdrawal.bFront = itFront != m_mapHiddenFront.end() && itFront->second;
-            batch.ChangeProperty(ToXWindow(hWnd), m_atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, EncodeWithdrawal(info.withdrawal));
+            batch.ChangeProperty(wnd, m_atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, EncodeWithdrawal(info.withdrawal));
         }
-        m_mapHiddenFront.erase(hWnd);
-        if (m_mapShown.erase(hWnd))
-            m_setHiddenEarly.insert(hWnd);
-        m_mapMapSequence.erase(hWnd);
+        m_mapHiddenFront.erase(wnd);
+        if (m_mapShown.erase(wnd))
+            m_setHiddenEarly.insert(wnd);
+        m_mapMapSequence.erase(wnd);
         info.nAsked |= kAskAttributes;
         info.bMapped = false;
         if (bAwaitingMap) {
             batch.Finish(true);
-            WithdrawOnceMapped(context, m_pConnection, ToXWindow(hWnd), info, WaitDeadline());
+            WithdrawOnceMapped(context, m_pConnection, wnd, info, WaitDeadline());
         }
     } else {
         // Hidden a moment ago: the window manager may not have let go of it yet.
         if (m_bClients && info.bHiddenByUs) {
             std::chrono::steady_clock::time_point deadline = WaitDeadline();
-            while (!IsWithdrawalDone(m_pConnection, m_atoms, m_wndRoot, ToXWindow(hWnd)) && std::chrono::steady_clock::now() < deadline)
+            while (!IsWithdrawalDone(m_pConnection, m_atoms, m_wndRoot, wnd) && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::uint32_t nMapSequence = MapWindowBack(context, ToXWindow(hWnd), info, batch, m_vecTakingOn);
+        std::uint32_t nMapSequence = MapWindowBack(context, wnd, info, batch, m_vecTakingOn);
         m_takeOnDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTakeOnWaitMs);
-        m_layout.Shown(ToXWindow(hWnd));
-        m_setHiddenEarly.erase(hWnd);
+        m_layout.Shown(wnd);
+        m_setHiddenEarly.erase(wnd);
         if (m_bClients) {
-            m_mapShown[hWnd] = ++m_nShows;
-            m_mapMapSequence[hWnd] = nMapSequence;
+            m_mapShown[wnd] = ++m_nShows;
+            m_mapMapSequence[wnd] = nMapSequence;
         }
     }
     batch.Finish(bWait);
@@ -820,20 +827,22 @@ void CX11Desktop::Apply(WindowHandle hWnd, int nCmdShow, bool bWait)
 // it. A window withdrawn already gets the hider and front now.
 void CX11Desktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
 {
-    m_mapHiddenFront[hWnd] = mark.bFront;
-    CWindowInfo& info = Info(hWnd, kAskHidden | kAskAttributes);
+    xcb_window_t wnd = ToXWindow(hWnd);
+    m_mapHiddenFront[wnd] = mark.bFront;
+    CWindowInfo& info = Info(wnd, kAskHidden | kAskAttributes);
     if (!info.bHiddenByUs || info.bMapped || (info.withdrawal.hider == ThisProcessHider() && info.withdrawal.bFront == mark.bFront))
         return;
     info.withdrawal.hider = ThisProcessHider();
     info.withdrawal.bFront = mark.bFront;
     CRequestBatch batch(m_pConnection);
-    batch.ChangeProperty(ToXWindow(hWnd), m_atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, EncodeWithdrawal(info.withdrawal));
+    batch.ChangeProperty(wnd, m_atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, EncodeWithdrawal(info.withdrawal));
     batch.Finish(false);
 }
 
 bool CX11Desktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)
 {
-    const CWindowInfo& info = Info(hWnd, kAskHidden);
+    xcb_window_t wnd = ToXWindow(hWnd);
+    const CWindowInfo& info = Info(wnd, kAskHidden);
     if (!info.bHiddenByUs)
         return false;
     mark.hider = info.withdrawal.hider;
@@ -846,11 +855,12 @@ bool CX11Desktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)
 // or mapped by its own program since.
 void CX11Desktop::ClearHiddenMark(WindowHandle hWnd)
 {
-    CWindowInfo& info = Info(hWnd, kAskHidden);
+    xcb_window_t wnd = ToXWindow(hWnd);
+    CWindowInfo& info = Info(wnd, kAskHidden);
     if (!info.bHiddenByUs)
         return;
     CRequestBatch batch(m_pConnection);
-    batch.DeleteProperty(ToXWindow(hWnd), m_atoms[kVelmoraHidden]);
+    batch.DeleteProperty(wnd, m_atoms[kVelmoraHidden]);
     batch.Finish(false);
     info.bHiddenByUs = false;
     info.withdrawal = CWithdrawalRecord();

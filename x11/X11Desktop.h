@@ -90,14 +90,15 @@ private:
     // bContinued: a later pass of the same list, which reads the order again
     // and only the windows the last pass did not see.
     void ReadWindows(bool bContinued);
-    CWindowInfo& Info(WindowHandle hWnd, unsigned nAsk);
-    void Apply(WindowHandle hWnd, int nCmdShow, bool bWait);
+    CWindowInfo& Info(xcb_window_t wnd, unsigned nAsk);
+    void Apply(xcb_window_t wnd, int nCmdShow, bool bWait);
     std::chrono::steady_clock::time_point WaitDeadline();
     bool HoldsFocus(xcb_window_t wnd);
     void Restack(const std::vector<xcb_window_t>& vecTopFirst);
     // bRaise: asked to be raised too (ICCCM 4.1.5): evilwm focuses the
     // window it is asked to activate without raising it.
     void Activate(xcb_window_t wnd, bool bRaise);
+    xcb_window_t ForegroundWindow();   // as GetForegroundWindow
     // The dialog, a window the last show restacks, or none.
     bool IsOfTheShow(xcb_window_t wnd) const;
     bool IsStackedAsAsked(const std::vector<xcb_window_t>& vecTopFirst, bool bViewableOnly);
@@ -111,21 +112,21 @@ private:
     std::uint32_t m_nOwnBase;   // the rest for the windows of this connection: the dialog's
     CAtoms m_atoms;
     CHotKeys m_hotKeys;
-    std::vector<WindowHandle> m_vecOrder;   // top first, as the last pass found it
-    std::unordered_map<WindowHandle, CWindowInfo> m_mapInfo;   // of the last pass, and reads since
-    std::unordered_map<WindowHandle, std::size_t> m_mapIndex;   // place in m_vecOrder
+    std::vector<xcb_window_t> m_vecOrder;   // top first, as the last pass found it
+    std::unordered_map<xcb_window_t, CWindowInfo> m_mapInfo;   // of the last pass, and reads since
+    std::unordered_map<xcb_window_t, std::size_t> m_mapIndex;   // place in m_vecOrder
     bool m_bManaged;   // an EWMH window manager took part in the last pass
     bool m_bClients;   // the last pass walked a window manager's clients (EWMH or not)
     std::vector<std::uint32_t> m_vecSupported;   // the root's _NET_SUPPORTED, as the last pass (or the start) read it
     // The windows Velmora mapped that the window manager has not yet taken
     // on, each with the count of shows when it was: the later, the greater.
-    std::unordered_map<WindowHandle, std::uint64_t> m_mapShown;
+    std::unordered_map<xcb_window_t, std::uint64_t> m_mapShown;
     std::uint64_t m_nShows;
     // The sequence of the request by which the last show mapped each window
     // of m_mapShown.
-    std::unordered_map<WindowHandle, std::uint32_t> m_mapMapSequence;
+    std::unordered_map<xcb_window_t, std::uint32_t> m_mapMapSequence;
     // The windows hidden while still in m_mapShown, until shown again or gone.
-    std::unordered_set<WindowHandle> m_setHiddenEarly;
+    std::unordered_set<xcb_window_t> m_setHiddenEarly;
     xcb_timestamp_t m_nUserTime;
     // The focus window and its ancestors, up to the root's child, once a
     // press has read them (x11/X11Desktop.cpp, HoldsFocus).
@@ -142,7 +143,7 @@ private:
     // What the last show press asked once its windows are taken on.
     // Of the windows the core marked and has yet to hide: whether each had
     // the focus, for its record.
-    std::unordered_map<WindowHandle, bool> m_mapHiddenFront;
+    std::unordered_map<xcb_window_t, bool> m_mapHiddenFront;
     xcb_window_t m_wndFront;
     std::vector<xcb_window_t> m_vecRestack;   // top first
     enum EFrontStep

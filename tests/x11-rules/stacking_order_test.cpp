@@ -9,18 +9,18 @@
 namespace {
 
 // Shorthands for a table row's windows.
-CSeenWindow Listed(WindowHandle hWnd, EBand band = kBandNormal)
+CSeenWindow Listed(std::uint32_t wnd, EBand band = kBandNormal)
 {
     CSeenWindow seen;
-    seen.hWnd = hWnd;
+    seen.wnd = wnd;
     seen.band = band;
     return seen;
 }
 
 // A client whose frame is at this place among the root's children.
-CSeenWindow Framed(WindowHandle hWnd, std::uint32_t nFramePlace)
+CSeenWindow Framed(std::uint32_t wnd, std::uint32_t nFramePlace)
 {
-    CSeenWindow seen = Listed(hWnd);
+    CSeenWindow seen = Listed(wnd);
     seen.nFramePlace = nFramePlace;
     return seen;
 }
@@ -31,16 +31,16 @@ CSeenWindow Own(CSeenWindow seen)
     return seen;
 }
 
-CSeenWindow Child(WindowHandle hWnd)
+CSeenWindow Child(std::uint32_t wnd)
 {
-    CSeenWindow seen = Listed(hWnd);
+    CSeenWindow seen = Listed(wnd);
     seen.seenIn = kSeenInRootChildren;
     return seen;
 }
 
-CSeenWindow Withdrawn(WindowHandle hWnd, std::uint32_t nRank, EBand band = kBandNormal, ESeenIn seenIn = kSeenInRootChildren)
+CSeenWindow Withdrawn(std::uint32_t wnd, std::uint32_t nRank, EBand band = kBandNormal, ESeenIn seenIn = kSeenInRootChildren)
 {
-    CSeenWindow seen = Listed(hWnd, band);
+    CSeenWindow seen = Listed(wnd, band);
     seen.seenIn = seenIn;
     seen.bWithdrawnByUs = true;
     seen.bMapped = false;
@@ -48,9 +48,9 @@ CSeenWindow Withdrawn(WindowHandle hWnd, std::uint32_t nRank, EBand band = kBand
     return seen;
 }
 
-CSeenWindow Shown(WindowHandle hWnd, std::uint64_t nOrder, EBand band = kBandNormal, ESeenIn seenIn = kSeenAsShown)
+CSeenWindow Shown(std::uint32_t wnd, std::uint64_t nOrder, EBand band = kBandNormal, ESeenIn seenIn = kSeenAsShown)
 {
-    CSeenWindow seen = Listed(hWnd, band);
+    CSeenWindow seen = Listed(wnd, band);
     seen.seenIn = seenIn;
     seen.bShownByUs = true;
     seen.nShownOrder = nOrder;
@@ -68,8 +68,8 @@ struct OrderCase
     const char* pszName;
     bool bManaged;
     std::vector<CSeenWindow> vecSeen;
-    std::vector<WindowHandle> vecExpected;
-    std::vector<WindowHandle> vecTakenOn;
+    std::vector<std::uint32_t> vecExpected;
+    std::vector<std::uint32_t> vecTakenOn;
 };
 
 void PrintTo(const OrderCase& c, std::ostream* pOut)
