@@ -21,8 +21,9 @@ namespace {
 
 // After a show's activation: how long the window manager is given to make
 // the front window active and to settle, and for how long the stacking and
-// the front must hold before the show is done.
-const int kSettleWaitMs = 1000;
+// the front must hold before the show is done (a busy marco on two cores
+// once took longer than a second to settle).
+const int kSettleWaitMs = 2000;
 const int kSettledMs = 100;
 const int kMaxSettleRepairs = 3;
 
