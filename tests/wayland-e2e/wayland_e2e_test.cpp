@@ -272,6 +272,29 @@ TEST_F(WaylandE2eTest, PressHidesTheOthersAndTheNextGivesEachBackAsItWas)
     EXPECT_EQ(m_pView->CurrentWorkspace(), "1");
 }
 
+// A window the user minimised is on no screen: a press pair leaves it
+// minimised, and gives the others back. (sway has no minimised state.)
+TEST_F(WaylandE2eTest, AWindowMinimisedBeforeThePressStaysMinimised)
+{
+    if (!Abilities().bMinimises)
+        GTEST_SKIP() << Abilities().pszName << " has no minimised state";
+    Start(Foot("kept"), "kept");
+    CVelmora velmora = StartVelmora();
+    Scan(velmora);
+    std::string strMinimised = Start({"weston-terminal"});
+    std::string strOther = Start(Xterm("shown xterm"), "shown xterm");
+    ASSERT_TRUE(m_pView->Minimise(strMinimised));
+    ASSERT_TRUE(WaitFor([&] { return Get(strMinimised).bMinimised; }));
+    Settled();
+    std::vector<CViewWindow> vecBefore = {Get(strMinimised), Get(strOther)};
+
+    Press(velmora);
+    EXPECT_TRUE(WaitFor([&] { return IsHidden(strOther); }));
+    Press(velmora);
+    ExpectAsBefore(vecBefore, "after the second press");
+    EXPECT_TRUE(Get(strMinimised).bMinimised);
+}
+
 // Alt+Q reaches velmora whichever window has the focus, an Xwayland one
 // too, and a press with nothing scanned says so and changes nothing.
 TEST_F(WaylandE2eTest, TheKeyReachesVelmoraFromAnXwaylandWindowAndBeforeAScanItSaysSo)
@@ -361,10 +384,12 @@ TEST_F(WaylandE2eTest, ASecondCopyIsToldOfTheConflictAndTheFirstKeepsTheKey)
 }
 
 // velmora ended while windows are hidden: closed (the compositor's close
-// request reaches its dialog, hidden as it is), or killed and started again.
+// request reaches its dialog, hidden as it is), asked to end (SIGTERM), or
+// killed and started again.
 enum class End
 {
     Closed,
+    Terminated,
     KilledAndStartedAgain
 };
 
@@ -387,8 +412,11 @@ TEST_P(WaylandEndTest, VelmoraEndedWhileWindowsAreHiddenGivesThemBack)
     Press(velmora);
     ASSERT_TRUE(WaitFor([&] { return IsHidden(strTile) && IsHidden(strFloating); }));
 
-    if (GetParam() == End::Closed) {
-        ASSERT_TRUE(m_pView->Close(velmora.strDialog));
+    if (GetParam() != End::KilledAndStartedAgain) {
+        if (GetParam() == End::Closed)
+            ASSERT_TRUE(m_pView->Close(velmora.strDialog));
+        else
+            ::kill(velmora.pProgram->Pid(), SIGTERM);
         EXPECT_TRUE(WaitFor([&] { return velmora.pProgram->HasExited(); })) << "velmora did not end";
     } else {
         ::kill(velmora.pProgram->Pid(), SIGKILL);
@@ -406,10 +434,11 @@ TEST_P(WaylandEndTest, VelmoraEndedWhileWindowsAreHiddenGivesThemBack)
 
 std::string EndName(const testing::TestParamInfo<End>& param)
 {
-    return param.param == End::Closed ? "Closed" : "KilledAndStartedAgain";
+    const char* kNames[] = {"Closed", "Terminated", "KilledAndStartedAgain"};
+    return kNames[static_cast<int>(param.param)];
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, WaylandEndTest, testing::Values(End::Closed, End::KilledAndStartedAgain), EndName);
+INSTANTIATE_TEST_SUITE_P(Ends, WaylandEndTest, testing::Values(End::Closed, End::Terminated, End::KilledAndStartedAgain), EndName);
 
 }   // namespace
 
