@@ -78,6 +78,7 @@ void CSwayDesktop::Refresh()
     std::string strTree;
     if (!m_ipc.Ask(kSwayGetTree, "", strTree) || !ParseSwayTree(strTree, m_tree))
         m_tree = CSwayTree();
+    m_nFront = 0;
     Order();
 }
 
@@ -267,6 +268,7 @@ void CSwayDesktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 void CSwayDesktop::BringToFront(WindowHandle hWnd)
 {
     const CSwayWindow* pWindow = Window(hWnd);
+    m_nFront = 0;   // the stacking after it gives the focus back to this press's front only
     if (!pWindow || pWindow->IsHidden())
         return;
     m_nFront = pWindow->nId;
