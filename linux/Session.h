@@ -50,6 +50,10 @@ public:
     // A press has been handled: what is left of it, the session carries out
     // on its own (every little while, or on its events).
     virtual void OnPressed() = 0;
+    // What is left of a show, carried out now and waited for: the windows
+    // given back at start are settled before the dialog is shown. Nothing
+    // where a show leaves nothing behind.
+    virtual void FinishShowing() {}
     virtual void PublishTexts(Texts texts, const std::vector<std::string>& vecTexts) = 0;
     // A message box of the session's desktop is open: the dialog stays below it.
     virtual bool IsMessageOpen() const = 0;

@@ -61,7 +61,12 @@ int CVelmoraDlg::OnCreate()
     // finishes first.
     for (int nSignal : {SIGTERM, SIGINT, SIGHUP})
         m_vecEndSignals.push_back(g_unix_signal_add(nSignal, OnEndSignal, this));
-    return m_bossKey.OnCreate(*m_pDesktop, m_session.DialogHandle(), CDialog::OnCreate());
+    int nCreated = m_bossKey.OnCreate(*m_pDesktop, m_session.DialogHandle(), CDialog::OnCreate());
+    // The windows a Velmora that is gone left hidden came back in it, the
+    // one that had the focus in front: settled before the dialog comes up
+    // and takes the focus, which the rest of their show would take back.
+    m_session.FinishShowing();
+    return nCreated;
 }
 
 void CVelmoraDlg::DoDataExchange()

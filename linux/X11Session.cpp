@@ -44,8 +44,7 @@ void CX11Session::Close()
 {
     // What a show wrote on the windows for the window manager goes back to
     // their programs before the dialog goes.
-    if (m_pDesktop)
-        m_pDesktop->FinishShowing();
+    FinishShowing();
     if (m_bFilterInstalled)
         gdk_window_remove_filter(nullptr, FilterRootEvent, this);
     m_bFilterInstalled = false;
@@ -68,6 +67,12 @@ void CX11Session::KeepAbove()
     GdkWindow* pRoot = gdk_get_default_root_window();
     gdk_window_set_events(pRoot, GdkEventMask(gdk_window_get_events(pRoot) | GDK_SUBSTRUCTURE_MASK | GDK_PROPERTY_CHANGE_MASK));
     m_pKeepAbove.reset(new CKeepAbove(GDK_WINDOW_XDISPLAY(pRoot), m_wndDialog));
+}
+
+void CX11Session::FinishShowing()
+{
+    if (m_pDesktop)
+        m_pDesktop->FinishShowing();
 }
 
 void CX11Session::OnPressed()

@@ -23,6 +23,7 @@ public:
     WindowHandle DialogHandle() override { return m_wndDialog; }
     void KeepAbove() override;
     void OnPressed() override;
+    void FinishShowing() override;
     void PublishTexts(Texts texts, const std::vector<std::string>& vecTexts) override;
     bool IsMessageOpen() const override { return m_pDesktop && m_pDesktop->IsMessageOpen(); }
     void Close() override;

@@ -115,6 +115,19 @@ TEST_F(VelmoraEndsOnX11, KilledItsWindowsStayHiddenAndTheNextStartGivesThemBack)
     CVelmora second = StartVelmora();
     ExpectBack("after the next start");
     EXPECT_TRUE(MessageBoxes(*second.pProgram).empty());
+
+    // They are the new copy's now: its next press hides them again, and the
+    // one after gives them back. Its scan takes their titles too, so they
+    // are given others after it: a press goes by the title it finds.
+    Scan(second);
+    for (Window window : m_vecTheirs) {
+        std::string strRenamed = Unique("renamed");
+        ASSERT_EQ(RunCommand({"xdotool", "set_window", "--name", strRenamed, WindowId(window)}), 0);
+        ASSERT_TRUE(m_session.WaitFor([&] { return m_session.Title(window) == strRenamed; })) << strRenamed;
+    }
+    PressAndExpectWithdrawn(second);
+    Press(second);
+    ExpectBack("after the new copy's press pair");
 }
 
 TEST_F(VelmoraEndsOnX11, EndedBySignalItGivesTheWindowsBackBeforeItGoes)
