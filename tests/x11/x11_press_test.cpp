@@ -355,6 +355,7 @@ TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
     EXPECT_TRUE(WaitFor([&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return IsHidden(wnd); }); }));
     for (Window wnd : vecWindows)
         m_desktop.ShowWindow(wnd, kSwShowNormal);
+    m_desktop.BringToFront(vecWindows.back());
     m_desktop.StackWindows(std::vector<WindowHandle>(vecWindows.rbegin(), vecWindows.rend()));
     EXPECT_TRUE(WaitFor(
         [&] { return std::all_of(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return Look(wnd) == mapBefore[wnd]; }); }));
@@ -414,9 +415,12 @@ TEST_F(X11PressTest, RestackPutsProgramsWindowsWithTransientsInTheOrderAsked)
             ASSERT_TRUE(m_session.Activate(*it)) << m_session.WmName(*it);
         ASSERT_TRUE(WaitFor([&] { return m_session.StackedTopFirst(vecWindows) == vecFrom; }));
 
-        Walk();   // as a press does first
+        // As a press does: a walk first, the front, then the order; done with
+        // once the manager has settled, before the next case's windows move.
+        Walk();
+        m_desktop.BringToFront(vecTo.front());
         m_desktop.StackWindows(std::vector<WindowHandle>(vecTo.begin(), vecTo.end()));
-        EXPECT_TRUE(WaitFor([&] { return m_session.StackedTopFirst(vecWindows) == vecTo; }));
+        EXPECT_TRUE(WaitFor([&] { return !m_desktop.IsShowing() && m_session.StackedTopFirst(vecWindows) == vecTo; }));
         EXPECT_EQ(m_session.StackedTopFirst(vecWindows), vecTo);
     }
 }
