@@ -7,10 +7,9 @@
 // Wine 8 SetProp, GetProp and RemoveProp all work on another process's
 // window, and a property set by a process that has ended since is still
 // there for a third (measured from three processes). By Microsoft's
-// documentation Windows lets a process set them on a window of a process
-// of lower or the same integrity level (User Interface Privilege Isolation);
-// a press hides no window it could not mark there either, ShowWindow being
-// bound by the same rule.
+// documentation SetProp on Windows is subject to User Interface Privilege
+// Isolation: it works on a window of a process of lower or the same
+// integrity level only, so an elevated program's window is not marked.
 //
 // The process id goes last and comes off first: it alone says that the
 // window is marked, and a mark is whole whenever it is there.
