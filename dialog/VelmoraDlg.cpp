@@ -14,11 +14,12 @@ BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_ENDSESSION()
-    END_MESSAGE_MAP()
+END_MESSAGE_MAP()
 
-    CVelmoraDlg::CVelmoraDlg() : CDialogEx(IDD_MAIN, nullptr)
-    {
-        m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+CVelmoraDlg::CVelmoraDlg()
+    : CDialogEx(IDD_MAIN, nullptr)
+{
+    m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
 }
 
 void CVelmoraDlg::DoDataExchange(CDataExchange* pDX)

@@ -72,16 +72,10 @@ protected:                                            \
     {WM_QUERYDRAGICON, 0, 0, AFX_HANDLER(return reinterpret_cast<LRESULT>(pThis->OnQueryDragIcon());)},
 #define ON_WM_CREATE() \
     {WM_CREATE, 0, 0, AFX_HANDLER(return pThis->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));)},
-#define ON_WM_DESTROY()                                                                                                                    \
-    {                                                                                                                                      \
-        WM_DESTROY, 0, 0, AFX_HANDLER(pThis->OnDestroy(); return 0;)                                                                       \
-    }                                                                                                                                      \
-    ,
-#define ON_WM_ENDSESSION()                                                                                                                 \
-    {                                                                                                                                      \
-        WM_ENDSESSION, 0, 0, AFX_HANDLER(pThis->OnEndSession(static_cast<BOOL>(wParam)); return 0;)                                        \
-    }                                                                                                                                      \
-    ,
+#define ON_WM_DESTROY() \
+    {WM_DESTROY, 0, 0, AFX_HANDLER(pThis->OnDestroy(); return 0;)},
+#define ON_WM_ENDSESSION() \
+    {WM_ENDSESSION, 0, 0, AFX_HANDLER(pThis->OnEndSession(static_cast<BOOL>(wParam)); return 0;)},
 #define ON_WM_HOTKEY()                                                                          \
     {WM_HOTKEY, 0, 0, AFX_HANDLER(pThis->OnHotKey(static_cast<UINT>(wParam), LOWORD(lParam), \
                                                   HIWORD(lParam)); return 0;)},
