@@ -7,9 +7,9 @@
 #
 # NAME is one of kModes below. Compositors refuse to run as root, or run
 # badly: run as root (as CI does), the script makes an unprivileged user of
-# its own, kUser, once, and runs everything below as that user; the program
-# and what it reads must be readable by everyone. Each run has its own
-# $XDG_RUNTIME_DIR and $HOME in a temporary directory, its own session bus
+# its own, kUser, once, and runs everything below as that user, with the
+# right to read whatever root may (the tree may lie in a folder closed to
+# others). Each run has its own $XDG_RUNTIME_DIR and $HOME in a temporary directory, its own session bus
 # (dbus-run-session), and a compositor started there with a configuration
 # of its own. The program starts once the compositor answers (each mode
 # says how it knows), and sees in its environment:
@@ -56,18 +56,22 @@ become_user() {
         # could not make it with root's owner and the sticky bit.
         mkdir -p -m 1777 /tmp/.X11-unix
     ) 9>/tmp/velmora-wayland-run-user.lock || exit 1
-    # A tree under a folder closed to others (a clone in root's home, in
-    # mktemp -d's folder) is out of the user's reach: said so, rather than
-    # a program that does not start.
+    # A clone in root's home or in mktemp -d's folder sits under a folder
+    # closed to others: the user reads and searches every folder by the one
+    # capability for it, kept through its programs' execs (ambient), and the
+    # tree's permissions are left as they are. Writing stays the user's own
+    # (its temporary directory). access(2), and so test -r, checks without
+    # the capability: the program is opened instead.
+    local caps=(--inh-caps=+dac_read_search --ambient-caps=+dac_read_search)
     local program=$4   # --mode NAME -- PROGRAM ...
     [ "${program#/}" = "$program" ] && program=$(type -P "$program" || echo "$PWD/$program")
-    if ! setpriv --reuid="$kUser" --regid="$kUser" --init-groups -- test -x "$program"; then
-        echo "wayland-run: $kUser cannot run $program: every folder above it must be open to others (chmod o+x)" >&2
+    if ! setpriv --reuid="$kUser" --regid="$kUser" --init-groups "${caps[@]}" -- head -c 1 "$program" >/dev/null; then
+        echo "wayland-run: $kUser cannot run $program" >&2
         exit 1
     fi
     # Its output goes to the caller's: the files are opened by the caller.
     # Its login shell is nologin: terminals (foot, xterm) run $SHELL.
-    exec setpriv --reuid="$kUser" --regid="$kUser" --init-groups --reset-env -- \
+    exec setpriv --reuid="$kUser" --regid="$kUser" --init-groups "${caps[@]}" --reset-env -- \
         env PATH="$PATH" LANG="${LANG:-C.UTF-8}" SHELL=/bin/sh ${VELMORA_KWIN_TRUSTED:+VELMORA_KWIN_TRUSTED="$VELMORA_KWIN_TRUSTED"} \
         "$script" "$@"
 }
