@@ -74,12 +74,12 @@ public:
         }
         int nCmdShow = bVisible ? kSwHide : kSwShowNa;
         CFlip flip = {hWnd, thread, nCmdShow, nCmdShow == kSwHide ? nRank : m_memory.GetHiddenRank(hWnd, thread), nRank};
-        if (nCmdShow == kSwHide && hWnd == m_hFront && thread == m_frontThread)
-            m_bFrontHidden = true;
         // Marked before it is hidden, unmarked once its show is left with
         // its program, which carries it out whether we are there or not.
-        if (thread != 0 && nCmdShow == kSwHide)
-            MarkHidden(flip, hWnd == m_hFront && thread == m_frontThread);
+        if (thread != 0 && nCmdShow == kSwHide && !MarkHidden(flip, hWnd == m_hFront && thread == m_frontThread))
+            return;
+        if (nCmdShow == kSwHide && hWnd == m_hFront && thread == m_frontThread)
+            m_bFrontHidden = true;
         if (thread == 0) {
             // Gone since: nothing to wait for.
             m_desktop.ShowWindow(hWnd, nCmdShow);
@@ -224,12 +224,12 @@ private:
         return m_hFront;
     }
 
-    void MarkHidden(const CFlip& flip, bool bFront)
+    bool MarkHidden(const CFlip& flip, bool bFront)
     {
         CHiddenMark mark;
         mark.nRank = static_cast<std::uint32_t>(flip.nRank);
         mark.bFront = bFront;
-        m_desktop.SetHiddenMark(flip.hWnd, mark);
+        return m_desktop.SetHiddenMark(flip.hWnd, mark);
     }
 
     bool IsCarriedOut(const CFlip& flip)

@@ -81,9 +81,11 @@ public:
     // The mark on a window a press hides (hiding/HiddenMark.h). SetHiddenMark
     // names this process as the hider, whatever mark.hider says, and is
     // called before the window is hidden: a Velmora killed between the two
-    // leaves no unmarked window behind. A desktop that can keep no mark
-    // keeps none, and then nothing is given back after a kill.
-    virtual void SetHiddenMark(WindowHandle, const CHiddenMark&) {}
+    // leaves no unmarked window behind. False when this window cannot be
+    // marked (on Windows, an elevated program's): a press then leaves it on
+    // screen, as a kill would lose it. A desktop that keeps no mark at all
+    // says true, and then nothing is given back after a kill.
+    virtual bool SetHiddenMark(WindowHandle, const CHiddenMark&) { return true; }
     // False when the window carries no mark.
     virtual bool GetHiddenMark(WindowHandle, CHiddenMark&) { return false; }
     virtual void ClearHiddenMark(WindowHandle) {}

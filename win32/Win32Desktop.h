@@ -31,7 +31,7 @@ public:
     void Wait(unsigned nMs) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
     // Window properties (win32/WindowMark.cpp).
-    void SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark) override;
+    bool SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark) override;
     bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
     void ClearHiddenMark(WindowHandle hWnd) override;
     bool IsHiderAlive(const CHider& hider) override;

@@ -9,7 +9,8 @@
 // there for a third (measured from three processes). By Microsoft's
 // documentation SetProp on Windows is subject to User Interface Privilege
 // Isolation: it works on a window of a process of lower or the same
-// integrity level only, so an elevated program's window is not marked.
+// integrity level only: an elevated program's window cannot be marked, and
+// a press leaves it on screen.
 //
 // The process id goes last and comes off first: it alone says that the
 // window is marked, and a mark is whole whenever it is there.
@@ -73,15 +74,19 @@ HANDLE OpenToQuery(DWORD dwProcessId)
 
 }   // namespace
 
-void CWin32Desktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
+// False as soon as a property is refused; what was set goes again.
+bool CWin32Desktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
 {
     const CMarkAtoms& atoms = MarkAtoms();
     const CHider& self = ThisProcess();
     HWND hWindow = ToHwnd(hWnd);
-    ::SetPropA(hWindow, MAKEINTATOM(atoms.hiderStartLow), ToValue(static_cast<std::uint32_t>(self.nStartTime)));
-    ::SetPropA(hWindow, MAKEINTATOM(atoms.hiderStartHigh), ToValue(static_cast<std::uint32_t>(self.nStartTime >> 32)));
-    ::SetPropA(hWindow, MAKEINTATOM(atoms.place), ToValue((mark.nRank << 1) | (mark.bFront ? 1 : 0)));
-    ::SetPropA(hWindow, MAKEINTATOM(atoms.hiderId), ToValue(self.nProcessId));
+    if (::SetPropA(hWindow, MAKEINTATOM(atoms.hiderStartLow), ToValue(static_cast<std::uint32_t>(self.nStartTime))) &&
+        ::SetPropA(hWindow, MAKEINTATOM(atoms.hiderStartHigh), ToValue(static_cast<std::uint32_t>(self.nStartTime >> 32))) &&
+        ::SetPropA(hWindow, MAKEINTATOM(atoms.place), ToValue((mark.nRank << 1) | (mark.bFront ? 1 : 0))) &&
+        ::SetPropA(hWindow, MAKEINTATOM(atoms.hiderId), ToValue(self.nProcessId)))
+        return true;
+    ClearHiddenMark(hWnd);
+    return false;
 }
 
 bool CWin32Desktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)

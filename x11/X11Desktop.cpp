@@ -826,18 +826,19 @@ void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
 // The mark is the withdrawal record (x11/WithdrawalRecord.h), written as
 // the window is withdrawn: here only whether it had the focus is kept for
 // it. A window withdrawn already gets the hider and front now.
-void CX11Desktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
+bool CX11Desktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
 {
     xcb_window_t wnd = ToXWindow(hWnd);
     m_mapHiddenFront[wnd] = mark.bFront;
     CWindowInfo& info = Info(wnd, kAskHidden | kAskAttributes);
     if (!info.bHiddenByUs || info.bMapped || (info.withdrawal.hider == ThisProcessHider() && info.withdrawal.bFront == mark.bFront))
-        return;
+        return true;
     info.withdrawal.hider = ThisProcessHider();
     info.withdrawal.bFront = mark.bFront;
     CRequestBatch batch(m_pConnection);
     batch.ChangeProperty(wnd, m_atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, EncodeWithdrawal(info.withdrawal));
     batch.Finish(false);
+    return true;
 }
 
 bool CX11Desktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)

@@ -81,7 +81,7 @@ public:
     WindowHandle GetForegroundWindow() override;
     unsigned Now() override;
     void Wait(unsigned nMs) override;
-    void SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark) override;
+    bool SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark) override;
     bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
     void ClearHiddenMark(WindowHandle hWnd) override;
     bool IsHiderAlive(const CHider& hider) override;

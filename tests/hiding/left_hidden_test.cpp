@@ -195,6 +195,27 @@ TEST_P(LeftHidden, AWindowItsProgramShowedLosesItsMarkAtTheEnd)
     EXPECT_EQ(FlipsOf(m_hLow), 0);
 }
 
+// A window that takes no mark would be lost to a kill: a press leaves it
+// on screen, and hides the others.
+TEST_P(LeftHidden, AWindowThatTakesNoMarkIsNotHidden)
+{
+    SetUpDesktop();
+    SimWindowSpec spec;
+    spec.strTitle = "Elevated";
+    spec.thread = 6;
+    spec.bUnmarkable = true;
+    WindowHandle hElevated = m_desktop.Create(spec);
+    m_desktop.BringToFront(m_hFront);
+    Press();
+    EXPECT_TRUE(m_desktop.IsVisible(hElevated));
+    EXPECT_EQ(FlipsOf(hElevated), 0);
+    for (WindowHandle hWnd : m_vecHidden)
+        EXPECT_FALSE(m_desktop.IsVisible(hWnd)) << hWnd;
+    Press();
+    ExpectAllBack();
+    EXPECT_TRUE(m_desktop.IsVisible(hElevated));
+}
+
 // Killed while a frozen program had yet to carry out its hide: the window
 // still shows, and is left a show after that hide.
 TEST_P(LeftHidden, AFrozenProgramsWindowStillToBeHiddenIsLeftAShowAfterTheHide)

@@ -477,13 +477,15 @@ void CSimDesktop::Unlink(WindowHandle hWnd)
     m_vecOrder.erase(std::remove(m_vecOrder.begin(), m_vecOrder.end(), hWnd), m_vecOrder.end());
 }
 
-void CSimDesktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
+bool CSimDesktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
 {
-    if (SimWindow* pWnd = Find(hWnd)) {
-        pWnd->bMarked = true;
-        pWnd->mark = mark;
-        pWnd->mark.hider = m_currentHider;
-    }
+    SimWindow* pWnd = Find(hWnd);
+    if (!pWnd || pWnd->spec.bUnmarkable)
+        return false;
+    pWnd->bMarked = true;
+    pWnd->mark = mark;
+    pWnd->mark.hider = m_currentHider;
+    return true;
 }
 
 bool CSimDesktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)

@@ -56,6 +56,9 @@ struct SimWindowSpec
     // a handle's reuse count has come round, X11 once its client has gone
     // and the server gives the id to another.
     WindowHandle hReuse = 0;
+    // Takes no mark: on Windows an elevated program's window, which refuses
+    // the properties of a program that is not.
+    bool bUnmarkable = false;
 };
 
 struct SimFlip
@@ -134,7 +137,7 @@ public:
     void ShowMessage(const char* pszText) override;
     // The marks live on the windows, as a window property or an X property
     // does: they go with the window, and outlast the Velmora that set them.
-    void SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark) override;
+    bool SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark) override;
     bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
     void ClearHiddenMark(WindowHandle hWnd) override;
     bool IsHiderAlive(const CHider& hider) override;

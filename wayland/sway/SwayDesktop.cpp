@@ -333,9 +333,10 @@ void CSwayDesktop::ShowMessage(const char* pszText)
     m_session.ShowMessage(pszText);
 }
 
-void CSwayDesktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
+bool CSwayDesktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
 {
     m_mapMarks[hWnd] = mark;
+    return true;
 }
 
 bool CSwayDesktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)

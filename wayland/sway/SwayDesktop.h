@@ -62,7 +62,7 @@ public:
     void ShowMessage(const char* pszText) override;
     // The mark goes on the window with its place, in the command that hides
     // it (HiddenPlace.h).
-    void SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark) override;
+    bool SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark) override;
     bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
     void ClearHiddenMark(WindowHandle hWnd) override;
     bool IsHiderAlive(const CHider& hider) override;
