@@ -14,7 +14,17 @@ BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_ENDSESSION()
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
+
+namespace {
+
+// The look at the order of the windows a press showed, while their programs
+// settle: a timer's, so that the dialog goes on answering meanwhile.
+const UINT_PTR kRestackTimer = 1;
+const UINT kRestackLookMs = 10;
+
+} // namespace
 
 CVelmoraDlg::CVelmoraDlg()
     : CDialogEx(IDD_MAIN, nullptr)
@@ -66,10 +76,10 @@ HCURSOR CVelmoraDlg::OnQueryDragIcon()
 // once, after the scan.
 void CVelmoraDlg::OnBnClickedScan()
 {
-    CAfxDesktop desktop;
+    EndRestack();
     CListViewWhitelist whitelist(m_listWhitelist.m_hWnd);
     m_listWhitelist.SendMessage(WM_SETREDRAW, FALSE);
-    int nAdded = ScanWhitelist(desktop, whitelist, FromHwnd(m_hWnd));
+    int nAdded = ScanWhitelist(m_desktop, whitelist, FromHwnd(m_hWnd));
     m_listWhitelist.SendMessage(WM_SETREDRAW, TRUE);
     ::InvalidateRect(m_listWhitelist.m_hWnd, nullptr, TRUE);
 
@@ -78,17 +88,35 @@ void CVelmoraDlg::OnBnClickedScan()
     GetDlgItem(IDC_COUNT)->SetWindowText(strCount);
 }
 
+// Each press decides from the desktop as it finds it: the last one's watch
+// over the order ends with it.
 void CVelmoraDlg::OnHotKey(UINT, UINT, UINT)
 {
-    CAfxDesktop desktop;
+    EndRestack();
     CListViewWhitelist whitelist(m_listWhitelist.m_hWnd);
-    m_bossKey.OnHotKey(desktop, whitelist, FromHwnd(m_hWnd));
+    m_bossKey.OnHotKey(m_desktop, whitelist, FromHwnd(m_hWnd));
+    if (m_desktop.IsRestacking())
+        ::SetTimer(m_hWnd, kRestackTimer, kRestackLookMs, nullptr);
 }
 
 int CVelmoraDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    CAfxDesktop desktop;
-    return m_bossKey.OnCreate(desktop, FromHwnd(m_hWnd), CDialogEx::OnCreate(lpCreateStruct));
+    return m_bossKey.OnCreate(m_desktop, FromHwnd(m_hWnd), CDialogEx::OnCreate(lpCreateStruct));
+}
+
+void CVelmoraDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kRestackTimer)
+        return;
+    m_desktop.KeepRestacked();
+    if (!m_desktop.IsRestacking())
+        EndRestack();
+}
+
+void CVelmoraDlg::EndRestack()
+{
+    ::KillTimer(m_hWnd, kRestackTimer);
+    m_desktop.EndRestack();
 }
 
 // Every way the dialog ends comes here while its window is still there: the
@@ -97,8 +125,8 @@ int CVelmoraDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CVelmoraDlg::OnDestroy()
 {
     CDialogEx::OnDestroy();
-    CAfxDesktop desktop;
-    m_bossKey.OnEnd(desktop, FromHwnd(m_hWnd));
+    EndRestack();
+    m_bossKey.OnEnd(m_desktop, FromHwnd(m_hWnd));
 }
 
 // At log-off and shutdown the system may end the process as soon as this
@@ -108,6 +136,6 @@ void CVelmoraDlg::OnEndSession(BOOL bEnding)
     CDialogEx::OnEndSession(bEnding);
     if (!bEnding)
         return;
-    CAfxDesktop desktop;
-    m_bossKey.OnEnd(desktop, FromHwnd(m_hWnd));
+    EndRestack();
+    m_bossKey.OnEnd(m_desktop, FromHwnd(m_hWnd));
 }

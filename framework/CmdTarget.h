@@ -76,6 +76,8 @@ protected:                                            \
     {WM_DESTROY, 0, 0, AFX_HANDLER(pThis->OnDestroy(); return 0;)},
 #define ON_WM_ENDSESSION() \
     {WM_ENDSESSION, 0, 0, AFX_HANDLER(pThis->OnEndSession(static_cast<BOOL>(wParam)); return 0;)},
+#define ON_WM_TIMER() \
+    {WM_TIMER, 0, 0, AFX_HANDLER(pThis->OnTimer(static_cast<UINT_PTR>(wParam)); return 0;)},
 #define ON_WM_HOTKEY()                                                                          \
     {WM_HOTKEY, 0, 0, AFX_HANDLER(pThis->OnHotKey(static_cast<UINT>(wParam), LOWORD(lParam), \
                                                   HIWORD(lParam)); return 0;)},

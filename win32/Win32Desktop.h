@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Restack.h"
 #include "hiding/Desktop.h"
 
 inline HWND ToHwnd(WindowHandle hWnd) { return reinterpret_cast<HWND>(hWnd); }
@@ -35,4 +36,14 @@ public:
     bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
     void ClearHiddenMark(WindowHandle hWnd) override;
     bool IsHiderAlive(const CHider& hider) override;
+
+    // The order of the windows the last press showed, watched after the
+    // press has returned: a look at a time, from the dialog's timer, until it
+    // has held for a while; the next press or scan ends the watch.
+    bool IsRestacking() const { return m_restack.IsWatching(); }
+    void KeepRestacked() { m_restack.Look(); }
+    void EndRestack() { m_restack.Stop(); }
+
+private:
+    CRestack m_restack;
 };

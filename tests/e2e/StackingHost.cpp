@@ -18,8 +18,7 @@ CStackingHost::CStackingHost(const std::vector<std::string>& vecArgs)
     if (!::CreateProcessA(nullptr, &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_process))
         throw std::runtime_error("stacking_host.exe did not start");
     for (const std::string& strArg : vecArgs) {
-        bool bPrefixed = strArg[0] == kRaisesLatePrefix || strArg[0] == kOwnedDialogPrefix;
-        std::string strTitle = bPrefixed ? strArg.substr(1) : strArg;
+        std::string strTitle = IsStackingHostPrefix(strArg[0]) ? strArg.substr(1) : strArg;
         HWND hWnd = nullptr;
         if (!WaitFor([&] { return (hWnd = ::FindWindowA(nullptr, strTitle.c_str())) != nullptr && ::IsWindowVisible(hWnd); }))
             throw std::runtime_error("stacking_host.exe made no window " + strTitle);
@@ -36,10 +35,24 @@ CStackingHost::~CStackingHost()
     PumpMessages();
 }
 
+namespace {
+
+int Ask(HWND hWnd, UINT uMsg)
+{
+    DWORD_PTR nAnswer = 0;
+    if (!::SendMessageTimeoutA(hWnd, uMsg, 0, 0, SMTO_NORMAL, 5000, &nAnswer))
+        return -1;
+    return static_cast<int>(nAnswer);
+}
+
+}   // namespace
+
 int LateRaises(HWND hWnd)
 {
-    DWORD_PTR nRaises = 0;
-    if (!::SendMessageTimeoutA(hWnd, kLateRaisesMessage, 0, 0, SMTO_NORMAL, 5000, &nRaises))
-        return -1;
-    return static_cast<int>(nRaises);
+    return Ask(hWnd, kLateRaisesMessage);
+}
+
+int Activations(HWND hWnd)
+{
+    return Ask(hWnd, kActivationsMessage);
 }

@@ -34,12 +34,31 @@ std::string Describe(const std::vector<HWND>& vecWindows)
     return strOut;
 }
 
-// Raises them from the last to the first, then brings the first to the front.
+// How long the order must hold still before a press pair starts from it.
+const DWORD kArrangedQuietMs = 400;
+
+// Raises them from the last to the first, then brings the first to the
+// front, until that holds still: under Wine a program carries out an earlier
+// activation (one that a hide passed on to it) a little after it has
+// answered a message, and raises a window then, and Velmora's last press
+// may still be watching over the order it gave; a press would find that
+// order, not the one arranged.
 bool Arrange(const std::vector<HWND>& vecTopFirst)
 {
-    for (std::size_t i = vecTopFirst.size(); i-- > 0;)
-        ::SetWindowPos(vecTopFirst[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    return MakeForeground(vecTopFirst.front()) && WaitFor([&] { return StackOrder(vecTopFirst) == vecTopFirst; });
+    DWORD dwStart = ::GetTickCount();
+    do {
+        for (std::size_t i = vecTopFirst.size(); i-- > 0;)
+            ::SetWindowPos(vecTopFirst[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (!MakeForeground(vecTopFirst.front()))
+            return false;
+        if (!WaitFor([&] { return StackOrder(vecTopFirst) == vecTopFirst; }, kArrangedQuietMs))
+            continue;
+        bool bMoved = WaitFor([&] { return StackOrder(vecTopFirst) != vecTopFirst || ::GetForegroundWindow() != vecTopFirst.front(); },
+                              kArrangedQuietMs);
+        if (!bMoved)
+            return true;
+    } while (::GetTickCount() - dwStart < kDeadlineMs);
+    return false;
 }
 
 std::vector<CVisibility> AllVisible(const std::vector<HWND>& vecWindows, bool bVisible)
@@ -165,4 +184,189 @@ TEST_F(VelmoraStacking, DISABLED_WinesOwnProgramsComeBackAsTheyStood)
         ::CloseHandle(pi.hThread);
         ::CloseHandle(pi.hProcess);
     }
+}
+
+namespace {
+
+// What a window is besides its place: minimised, maximised, and the place it
+// is restored to (and whether to maximised).
+struct CWindowState
+{
+    bool m_bIconic;
+    bool m_bZoomed;
+    UINT m_nFlags;
+    RECT m_rcNormal;
+
+    static CWindowState Of(HWND hWnd)
+    {
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        ::GetWindowPlacement(hWnd, &placement);
+        return CWindowState{::IsIconic(hWnd) != FALSE, ::IsZoomed(hWnd) != FALSE, placement.flags & WPF_RESTORETOMAXIMIZED,
+                            placement.rcNormalPosition};
+    }
+    bool operator==(const CWindowState& other) const
+    {
+        return m_bIconic == other.m_bIconic && m_bZoomed == other.m_bZoomed && m_nFlags == other.m_nFlags &&
+            ::EqualRect(&m_rcNormal, &other.m_rcNormal);
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const CWindowState& state)
+{
+    return out << (state.m_bIconic ? "minimised" : "not minimised") << ", " << (state.m_bZoomed ? "maximised" : "not maximised")
+               << (state.m_nFlags ? ", restores to maximised" : "") << ", normal place " << state.m_rcNormal.left << ","
+               << state.m_rcNormal.top << "-" << state.m_rcNormal.right << "," << state.m_rcNormal.bottom;
+}
+
+}   // namespace
+
+// Each window comes back as it was hidden, and none is activated on its own:
+// only the window that was in front is, as it goes to the front again.
+TEST_F(VelmoraStacking, APressPairGivesEachWindowItsStateBackAndActivatesOnlyTheFront)
+{
+    CVelmoraProcess& velmora = Start();
+    Own("State safe");
+    velmora.ClickScan();
+
+    struct CStateCase
+    {
+        const char* pszTitle;
+        std::vector<int> vecCommands;
+    };
+    const std::vector<CStateCase> vecCases = {{"State normal", {}},
+                                              {"State minimised", {SW_MINIMIZE}},
+                                              {"State maximised", {SW_MAXIMIZE}},
+                                              {"State maximised, then minimised", {SW_MAXIMIZE, SW_MINIMIZE}}};
+    std::vector<std::string> vecTitles = {"State front"};
+    for (const CStateCase& c : vecCases)
+        vecTitles.push_back(c.pszTitle);
+    CStackingHost host(vecTitles);
+    HWND hFront = host.Window(0);
+    std::vector<HWND> vecWindows;
+    std::vector<CWindowState> vecBefore;
+    for (std::size_t i = 0; i < vecCases.size(); ++i) {
+        HWND hWnd = host.Window(i + 1);
+        for (int nCmdShow : vecCases[i].vecCommands)
+            ::ShowWindow(hWnd, nCmdShow);
+        vecWindows.push_back(hWnd);
+        vecBefore.push_back(CWindowState::Of(hWnd));
+    }
+    ASSERT_TRUE(MakeForeground(hFront));
+
+    PressBossKey(hFront);
+    vecWindows.push_back(hFront);
+    ExpectVisibility(AllVisible(vecWindows, false));
+    ASSERT_TRUE(WaitUntilHandled(velmora));
+    vecWindows.pop_back();
+    std::vector<int> vecActivations;
+    for (HWND hWnd : vecWindows)
+        vecActivations.push_back(Activations(hWnd));
+
+    Press();
+    ExpectVisibility(AllVisible(vecWindows, true));
+    ASSERT_TRUE(WaitUntilHandled(velmora));
+    EXPECT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == hFront; })) << Title(::GetForegroundWindow()) << " in front";
+    for (std::size_t i = 0; i < vecWindows.size(); ++i) {
+        EXPECT_EQ(CWindowState::Of(vecWindows[i]), vecBefore[i]) << vecCases[i].pszTitle;
+        EXPECT_EQ(Activations(vecWindows[i]), vecActivations[i]) << vecCases[i].pszTitle << " was activated";
+    }
+}
+
+// Always-on-top windows of other programs among those shown: each window
+// goes back into its own band, and the stacking within each is as before.
+TEST_F(VelmoraStacking, NoNormalWindowJoinsTheTopmostBand)
+{
+    CVelmoraProcess& velmora = Start();
+    Own("Band safe");
+    velmora.ClickScan();
+    CStackingHost a({std::string(1, kTopmostPrefix) + "Band T", "Band A"});
+    CStackingHost b({std::string(1, kTopmostPrefix) + "Band other", "Band B", "Band C"});
+    const std::vector<HWND> vecTopFirst = {a.Window(0), b.Window(0), b.Window(1), b.Window(2), a.Window(1)};
+    ASSERT_TRUE(Arrange(vecTopFirst)) << Describe(StackOrder(vecTopFirst));
+    PressPairAndExpectAsBefore(velmora, vecTopFirst, {});
+    for (HWND hWnd : {a.Window(1), b.Window(1), b.Window(2)})
+        EXPECT_FALSE(::GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) << Title(hWnd) << " became always-on-top";
+}
+
+// A program that raises its window right after its show and then does not
+// answer, for a while or for good, costs the show press no more than the
+// answering limit: the restack posts its moves and waits on nobody.
+TEST_F(VelmoraStacking, AProgramBusyOrHungRightAfterItsShowDoesNotHoldThePress)
+{
+    CVelmoraProcess& velmora = Start();
+    Own("Busy safe");
+    velmora.ClickScan();
+    for (char chKind : {kBusyAfterShowPrefix, kHangsAfterShowPrefix}) {
+        CStackingHost busy({std::string(1, chKind) + "Busy after its show", "Busy's other window"});
+        CStackingHost other({"Busy neighbour 1", "Busy neighbour 2"});
+        const std::vector<HWND> vecWindows = {busy.Window(0), busy.Window(1), other.Window(0), other.Window(1)};
+        Press();
+        ExpectVisibility(AllVisible(vecWindows, false));
+        ASSERT_TRUE(WaitUntilHandled(velmora));
+
+        DWORD dwStart = ::GetTickCount();
+        Press();
+        ExpectVisibility(AllVisible(vecWindows, true));
+        ASSERT_TRUE(WaitUntilHandled(velmora));
+        DWORD dwPressMs = ::GetTickCount() - dwStart;
+        EXPECT_LT(dwPressMs, kBusyMs / 2) << "the show press waited on the " << (chKind == kBusyAfterShowPrefix ? "busy" : "hung")
+                                          << " program";
+        EXPECT_TRUE(velmora.MessageBoxes().empty());
+    }
+}
+
+// Another program asks the dialog something while the order of the windows
+// shown is watched and put back (late raisers break it): the answer comes at
+// once, not when the watch is over.
+TEST_F(VelmoraStacking, AnswersAMessageSentWhileTheOrderIsWatched)
+{
+    CVelmoraProcess& velmora = Start();
+    Own("Watch safe");
+    velmora.ClickScan();
+    CStackingHost a({std::string(1, kRaisesLatePrefix) + "Watch A1", "Watch A2"});
+    CStackingHost b({"Watch B1", std::string(1, kRaisesLatePrefix) + "Watch B2"});
+    const std::vector<HWND> vecTopFirst = {a.Window(1), b.Window(0), a.Window(0), b.Window(1)};
+    ASSERT_TRUE(Arrange(vecTopFirst)) << Describe(StackOrder(vecTopFirst));
+    PressBossKey(vecTopFirst.front());
+    ExpectVisibility(AllVisible(vecTopFirst, false));
+    ASSERT_TRUE(WaitUntilHandled(velmora));
+
+    // From a thread of its own, so that this one goes on pumping.
+    struct CAsker
+    {
+        HWND m_hDialog;
+        volatile LONG m_bStop;
+        DWORD m_dwSlowestMs;
+        int m_nAnswers;
+        static DWORD WINAPI Run(LPVOID pParam)
+        {
+            CAsker* pAsker = static_cast<CAsker*>(pParam);
+            while (!pAsker->m_bStop) {
+                DWORD dwStart = ::GetTickCount();
+                DWORD_PTR dwResult = 0;
+                if (::SendMessageTimeoutA(pAsker->m_hDialog, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &dwResult))
+                    ++pAsker->m_nAnswers;
+                pAsker->m_dwSlowestMs = std::max<DWORD>(pAsker->m_dwSlowestMs, ::GetTickCount() - dwStart);
+                ::Sleep(1);
+            }
+            return 0;
+        }
+    } asker = {velmora.Dialog(), 0, 0, 0};
+    std::map<HWND, int> mapRaisesBefore;
+    for (HWND hWnd : {a.Window(0), b.Window(1)})
+        mapRaisesBefore[hWnd] = LateRaises(hWnd);
+    Press();
+    HANDLE hThread = ::CreateThread(nullptr, 0, &CAsker::Run, &asker, 0, nullptr);
+    ASSERT_NE(hThread, nullptr);
+    ExpectVisibility(AllVisible(vecTopFirst, true));
+    for (HWND hWnd : {a.Window(0), b.Window(1)})
+        EXPECT_TRUE(WaitFor([&] { return LateRaises(hWnd) > mapRaisesBefore[hWnd]; })) << Title(hWnd) << " did not raise itself";
+    WaitFor([&] { return StackOrder(vecTopFirst) == vecTopFirst; });
+    ::InterlockedExchange(&asker.m_bStop, 1);
+    ::WaitForSingleObject(hThread, kDeadlineMs);
+    ::CloseHandle(hThread);
+    EXPECT_EQ(Describe(StackOrder(vecTopFirst)), Describe(vecTopFirst));
+    EXPECT_GT(asker.m_nAnswers, 0);
+    EXPECT_LE(asker.m_dwSlowestMs, 50u);
 }

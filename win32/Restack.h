@@ -1,0 +1,41 @@
+#pragma once
+// Puts the windows a press showed back in the order it gives, each within
+// its band (always-on-top windows among themselves, the others below them),
+// and keeps an eye on that order for a while as their programs settle. No
+// move waits on another program's thread, and the watch runs a look at a
+// time from the dialog's timer, so that the dialog answers meanwhile.
+
+#include <windows.h>
+
+#include <vector>
+
+class CRestack
+{
+public:
+    // Moves the windows out of place and waits, handling messages sent to
+    // this thread, until the order holds or a program's answering time has
+    // gone by; the watch goes on from there, look by look.
+    void Start(const std::vector<HWND>& vecTopFirst);
+    bool IsWatching() const { return m_bWatching; }
+    // Puts the order back when it is broken; ends the watch once it has held
+    // for a while, at the deadline, or after a bounded number of repairs.
+    void Look();
+    void Stop() { m_bWatching = false; }
+
+private:
+    enum class Standing
+    {
+        InOrder,
+        OutOfOrder,
+        Gone
+    };
+    Standing LookAtOrder(bool bRepair);
+
+    std::vector<HWND> m_vecWindows;   // top first, the topmost band first
+    bool m_bWatching = false;
+    bool m_bHeld = false;   // in order at the last look
+    DWORD m_dwStart = 0;
+    DWORD m_dwHeldSince = 0;
+    DWORD m_dwMovedAt = 0;
+    int m_nRepairs = 0;
+};
