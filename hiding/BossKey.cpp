@@ -1,6 +1,7 @@
 #include "BossKey.h"
 
 #include <algorithm>
+#include <set>
 
 #include "LeftHidden.h"
 #include "Texts.h"
@@ -39,17 +40,52 @@ public:
         m_bDialogShown = nCmdShow != kSwHide;
     }
 
-    // Hides the window when it is visible, shows it when a press hid it, and
-    // leaves any other hidden window alone. nRank is its place in the
-    // Z-order as the press found it, from the top.
-    void Flip(WindowHandle hWnd, ThreadId thread, std::size_t nRank)
+    // A titled window of the walk, not Velmora's own: what a press leaves
+    // alone whatever its title, the one rule for every desktop. A window of
+    // a program Velmora may not touch is neither flipped, waited on nor
+    // recorded (its program is asked once a press); a ghost and the window
+    // of the program that stopped answering that it stands for are one, by
+    // that window's title: the ghost is flipped, and the same command is
+    // left with that window, so that a program that recovers while hidden
+    // stays hidden until the press that shows the ghost, and shows then.
+    void Visit(WindowHandle hWnd, const std::string& strTitle, ThreadId thread, std::size_t nRank, CWhitelist& whitelist)
+    {
+        if (IsOutOfReach(hWnd, thread) || m_setGhosted.count(hWnd))
+            return;
+        WindowHandle hGhosted = m_desktop.GetGhostedWindow(hWnd);
+        std::string strGhosted;
+        if (hGhosted)
+            m_desktop.GetTitle(hGhosted, strGhosted);
+        if (whitelist.FindTitle(hGhosted ? strGhosted.c_str() : strTitle.c_str()) != -1)
+            return;
+        int nCmdShow = Flip(hWnd, thread, nRank);
+        ThreadId ghostedThread = hGhosted ? m_desktop.GetWindowThreadId(hGhosted) : 0;
+        if (nCmdShow == kNoFlip || !ghostedThread)
+            return;
+        CFlip flip = {hGhosted, ghostedThread, nCmdShow, nRank, nRank};
+        if (nCmdShow == kSwHide && !MarkHidden(flip, false))
+            return;
+        m_desktop.ShowWindowAsync(hGhosted, nCmdShow);
+        if (nCmdShow != kSwHide)
+            m_desktop.ClearHiddenMark(hGhosted);
+        m_memory.NoteFlip(hGhosted, ghostedThread, nCmdShow, false, nRank);
+        m_setGhosted.insert(hGhosted);   // flipped with its ghost, not again in its own turn
+    }
+
+    static const int kNoFlip = -1;
+
+    // Hides the window when it is visible and on screen, shows it when a
+    // press hid it, and leaves any other hidden window alone; gives the
+    // command, or kNoFlip. nRank is its place in the Z-order as the press
+    // found it, from the top.
+    int Flip(WindowHandle hWnd, ThreadId thread, std::size_t nRank)
     {
         bool bPendingVisible = false;
         bool bPending = m_memory.GetPendingVisibility(hWnd, thread, bPendingVisible);
         bool bVisible = m_desktop.IsWindowVisible(hWnd);
         // Hidden by its own program: nothing to do, and nothing to ask it.
         if (!bPending && !bVisible && !m_memory.IsHiddenByUs(hWnd, thread))
-            return;
+            return kNoFlip;
         // A program that has yet to carry out what a press asked still shows
         // what it was before. Only a window that shows otherwise than asked
         // says nothing of which it is: its program is asked, once a press,
@@ -64,20 +100,24 @@ public:
                 bVisible = bPendingVisible;
         }
         if (!bVisible && !m_memory.IsHiddenByUs(hWnd, thread))
-            return;
+            return kNoFlip;
         if (m_bShowOnly && bVisible) {
             // Shown by its own program since: the mark would have a later
             // Velmora show it once that program hides it itself.
             if (m_memory.IsHiddenByUs(hWnd, thread))
                 m_desktop.ClearHiddenMark(hWnd);
-            return;
+            return kNoFlip;
         }
+        // Not on the user's screen: hiding and showing it again could pull
+        // it onto this virtual desktop, or show what the shell keeps away.
+        if (bVisible && m_desktop.IsCloaked(hWnd))
+            return kNoFlip;
         int nCmdShow = bVisible ? kSwHide : kSwShowNa;
         CFlip flip = {hWnd, thread, nCmdShow, nCmdShow == kSwHide ? nRank : m_memory.GetHiddenRank(hWnd, thread), nRank};
         // Marked before it is hidden, unmarked once its show is left with
         // its program, which carries it out whether we are there or not.
         if (thread != 0 && nCmdShow == kSwHide && !MarkHidden(flip, hWnd == m_hFront && thread == m_frontThread))
-            return;
+            return kNoFlip;
         if (nCmdShow == kSwHide && hWnd == m_hFront && thread == m_frontThread)
             m_bFrontHidden = true;
         if (thread == 0) {
@@ -93,6 +133,7 @@ public:
         }
         if (thread != 0 && nCmdShow != kSwHide)
             m_desktop.ClearHiddenMark(hWnd);
+        return nCmdShow;
     }
 
     // Until every program has carried out the flips left with it, or has
@@ -244,6 +285,14 @@ private:
             m_vecShown.push_back(flip);
     }
 
+    bool IsOutOfReach(WindowHandle hWnd, ThreadId thread)
+    {
+        std::map<ThreadId, bool>::iterator it = m_mapOutOfReach.find(thread);
+        if (it == m_mapOutOfReach.end())
+            it = m_mapOutOfReach.insert(std::make_pair(thread, m_desktop.IsOutOfReach(hWnd))).first;
+        return it->second;
+    }
+
     bool Answers(WindowHandle hWnd, ThreadId thread)
     {
         std::map<ThreadId, bool>::iterator it = m_mapAnswers.find(thread);
@@ -262,6 +311,8 @@ private:
     bool m_bFrontHidden = false;
     bool m_bDialogShown = false;
     std::map<ThreadId, bool> m_mapAnswers;
+    std::map<ThreadId, bool> m_mapOutOfReach;
+    std::set<WindowHandle> m_setGhosted;
     std::map<ThreadId, CProgram> m_mapPrograms;   // answering ones, with their flips to wait on
     std::vector<CFlip> m_vecShown;                // carried out
 };
@@ -342,8 +393,7 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
         mapRank[vecWindows[i]] = i + 1;
     std::reverse(vecWindows.begin(), vecWindows.end());
     WalkTitledWindows(desktop, press.Own(), vecWindows, [&](WindowHandle hWnd, const std::string& strTitle, ThreadId thread) {
-        if (whitelist.FindTitle(strTitle.c_str()) == -1)
-            press.Flip(hWnd, thread, mapRank[hWnd]);
+        press.Visit(hWnd, strTitle, thread, mapRank[hWnd], whitelist);
     });
     press.WaitForFlips();
     press.Restack();

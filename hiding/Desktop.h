@@ -59,6 +59,17 @@ public:
     // One short question to the window's thread: does it still answer?
     virtual bool IsThreadAnswering(WindowHandle hWnd) = 0;
 
+    // Windows a press leaves alone, whatever their style says (CBossKey says
+    // how): a cloaked window is visible by its style but not on the user's
+    // screen (on another virtual desktop, a suspended app's frame, a part of
+    // the shell); a window out of reach belongs to a program Velmora may not
+    // hide or show (of a higher integrity level); a ghost stands for the
+    // window of a program that stopped answering, which it gives (0 for any
+    // other window). A desktop that has none of them answers so.
+    virtual bool IsCloaked(WindowHandle) { return false; }
+    virtual bool IsOutOfReach(WindowHandle) { return false; }
+    virtual WindowHandle GetGhostedWindow(WindowHandle) { return 0; }
+
     // Stacks the windows among themselves in the order given, the first on
     // top, each directly below the one before it; activates none. A window
     // that is gone is passed over.

@@ -25,6 +25,10 @@ public:
     void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) override;
     ThreadId GetWindowThreadId(WindowHandle hWnd) override;
     bool IsThreadAnswering(WindowHandle hWnd) override;
+    // Windows only (win32/OutOfReach.cpp).
+    bool IsCloaked(WindowHandle hWnd) override;
+    bool IsOutOfReach(WindowHandle hWnd) override;
+    WindowHandle GetGhostedWindow(WindowHandle hWnd) override;
     void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
     void BringToFront(WindowHandle hWnd) override;
     WindowHandle GetForegroundWindow() override;

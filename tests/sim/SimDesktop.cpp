@@ -269,6 +269,8 @@ void CSimDesktop::ShowWindowAsync(WindowHandle hWnd, int nCmdShow)
     if (!pWnd)
         return;
     m_vecFlips.push_back(SimFlip{hWnd, nCmdShow, true, false});
+    if (m_platform == SimPlatform::Windows && pWnd->spec.bElevated)
+        return;   // dropped on its way
     SimCommand command = {hWnd, nCmdShow, m_vecFlips.size() - 1};
     if (m_platform == SimPlatform::X11)
         RunCommand(command);
@@ -280,6 +282,61 @@ ThreadId CSimDesktop::GetWindowThreadId(WindowHandle hWnd)
 {
     const SimWindow* pWnd = Find(hWnd);
     return pWnd ? pWnd->spec.thread : 0;
+}
+
+bool CSimDesktop::IsCloaked(WindowHandle hWnd)
+{
+    const SimWindow* pWnd = Find(hWnd);
+    return m_platform == SimPlatform::Windows && pWnd && pWnd->spec.bCloaked;
+}
+
+bool CSimDesktop::IsOutOfReach(WindowHandle hWnd)
+{
+    ++m_nReachQuestions;
+    const SimWindow* pWnd = Find(hWnd);
+    return m_platform == SimPlatform::Windows && pWnd && pWnd->spec.bElevated;
+}
+
+WindowHandle CSimDesktop::GetGhostedWindow(WindowHandle hWnd)
+{
+    std::map<WindowHandle, WindowHandle>::const_iterator it = m_mapGhosts.find(hWnd);
+    return it != m_mapGhosts.end() && Find(hWnd) && Find(it->second) ? it->second : 0;
+}
+
+WindowHandle CSimDesktop::Ghost(WindowHandle hHung)
+{
+    SimWindow* pWnd = Find(hHung);
+    if (m_platform != SimPlatform::Windows || !pWnd || !m_setFrozen.count(pWnd->spec.thread) || !pWnd->spec.bVisible)
+        throw std::logic_error("Ghost: only a visible window of a frozen program on Windows");
+    SimWindowSpec spec;
+    spec.strTitle = pWnd->spec.strTitle + " (Not Responding)";
+    spec.thread = kGhostThread;
+    spec.bTopmost = pWnd->spec.bTopmost;
+    pWnd->spec.bVisible = false;
+    std::size_t nPlace = static_cast<std::size_t>(std::find(m_vecOrder.begin(), m_vecOrder.end(), hHung) - m_vecOrder.begin());
+    WindowHandle hGhost = Create(spec);
+    Unlink(hGhost);
+    m_vecOrder.insert(m_vecOrder.begin() + static_cast<std::ptrdiff_t>(nPlace), hGhost);
+    m_mapGhosts[hGhost] = hHung;
+    return hGhost;
+}
+
+void CSimDesktop::Recover(ThreadId thread)
+{
+    std::vector<WindowHandle> vecGhosts;
+    for (const std::pair<const WindowHandle, WindowHandle>& ghost : m_mapGhosts) {
+        const SimWindow* pHung = Find(ghost.second);
+        if (pHung && pHung->spec.thread == thread && Find(ghost.first))
+            vecGhosts.push_back(ghost.first);
+    }
+    for (WindowHandle hGhost : vecGhosts) {
+        WindowHandle hHung = m_mapGhosts[hGhost];
+        if (IsVisible(hGhost))
+            Find(hHung)->spec.bVisible = true;
+        Destroy(hGhost);
+        m_mapGhosts.erase(hGhost);
+    }
+    Thaw(thread);
 }
 
 bool CSimDesktop::IsThreadAnswering(WindowHandle hWnd)

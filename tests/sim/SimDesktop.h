@@ -59,6 +59,12 @@ struct SimWindowSpec
     // Takes no mark: on Windows an elevated program's window, which refuses
     // the properties of a program that is not.
     bool bUnmarkable = false;
+    // Windows only: visible by its style, yet not on the user's screen (on
+    // another virtual desktop, a suspended app's frame, a part of the shell).
+    bool bCloaked = false;
+    // Windows only: of a process of higher integrity than Velmora's; what is
+    // left with it is dropped (User Interface Privilege Isolation).
+    bool bElevated = false;
 };
 
 struct SimFlip
@@ -87,6 +93,14 @@ public:
     void BringToTop(WindowHandle hWnd);
     void Freeze(ThreadId thread);   // not on X11
     void Thaw(ThreadId thread);   // runs what was left with the thread meanwhile
+    // Windows only: the system's ghost for the window of a frozen program,
+    // in its place, visible, the window itself hidden by the system; and the
+    // program recovering, which puts its window back where its ghost was
+    // visible, then carries out what was left with it.
+    static const ThreadId kGhostThread = 999;
+    WindowHandle Ghost(WindowHandle hHung);
+    void Recover(ThreadId thread);
+    int ReachQuestions() const { return m_nReachQuestions; }
     // Set off the next time the clock moves (Wait), once.
     std::function<void()> m_fnOnWait;
     void SetDisabled(WindowHandle hWnd, bool bDisabled);
@@ -125,6 +139,9 @@ public:
     void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) override;
     ThreadId GetWindowThreadId(WindowHandle hWnd) override;
     bool IsThreadAnswering(WindowHandle hWnd) override;
+    bool IsCloaked(WindowHandle hWnd) override;
+    bool IsOutOfReach(WindowHandle hWnd) override;
+    WindowHandle GetGhostedWindow(WindowHandle hWnd) override;
     // Holds the order while the programs settle, as the Windows build does
     // by watching it: late raises already set off are let happen, then the
     // order is put back.
@@ -191,6 +208,8 @@ private:
     void RunCommand(const SimCommand& command);
 
     std::map<ThreadId, std::deque<SimCommand>> m_mapQueued;
+    std::map<WindowHandle, WindowHandle> m_mapGhosts;   // ghost to the window it stands for
+    int m_nReachQuestions = 0;
     unsigned m_nNowMs;
     std::map<ThreadId, int> m_mapQuestions;
     std::map<std::pair<unsigned, unsigned>, WindowHandle> m_mapHotKeys;
