@@ -376,18 +376,15 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
     }
 
     CPress press(m_memory, desktop, hDialog);
-    // The order is read before the dialog is flipped: under Wine a window
-    // hidden hands the activation on, and the window that takes it is raised
-    // a moment later. Bottom up: each program carries its own flips out in
-    // the order given, so of its windows the one shown last comes out on
-    // top, as it stood, on every platform; hidden bottom up, each window Wine
-    // raises as it hides it lands above its program's windows hidden before,
-    // and only the last hide can take activation from a window still to be
-    // hidden. Across programs, which carry their flips out side by side, the
-    // restack puts the order right. Each window's place is kept from the
-    // top, 1 first.
-    std::vector<WindowHandle> vecWindows = ListTopLevelWindows(desktop);
+    // Bottom up: each program carries its own flips out in the order given,
+    // so of its windows the one shown last comes out on top, as it stood, on
+    // every platform; hidden bottom up, each window Wine raises as it hides
+    // it lands above its program's windows hidden before, and only the last
+    // hide can take activation from a window still to be hidden. Across
+    // programs, which carry their flips out side by side, the restack puts
+    // the order right. Each window's place is kept from the top, 1 first.
     press.FlipDialog();
+    std::vector<WindowHandle> vecWindows = ListTopLevelWindows(desktop);
     std::map<WindowHandle, std::size_t> mapRank;
     for (std::size_t i = 0; i < vecWindows.size(); ++i)
         mapRank[vecWindows[i]] = i + 1;

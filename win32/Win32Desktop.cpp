@@ -54,8 +54,14 @@ bool CWin32Desktop::IsWindowVisible(WindowHandle hWnd)
     return (::GetWindowLongA(ToHwnd(hWnd), GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
+// A window of this thread that is its active window, hidden while the user
+// works in another program, hands the activation to the window below it:
+// under Wine that window takes the foreground and is raised a moment later,
+// into the order the press has just read. So it is let go of first.
 void CWin32Desktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
 {
+    if (nCmdShow == kSwHide && ::GetActiveWindow() == ToHwnd(hWnd) && ::GetForegroundWindow() != ToHwnd(hWnd))
+        ::SetActiveWindow(nullptr);
     ::ShowWindow(ToHwnd(hWnd), nCmdShow);
 }
 

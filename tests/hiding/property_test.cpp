@@ -593,8 +593,8 @@ private:
         if (!Check(view.bMade, [] { return std::string("the press made no pass"); }) ||
             !Check(m_desktop.BlockedCalls() == nBlockedBefore, [] { return std::string("the press waited on a frozen program"); }) ||
             !Check(m_desktop.MessageBoxes() == vecBoxes, [] { return std::string("the press showed a box"); }) ||
-            !Check(view.nFlipsAtStart == nFlipsBefore && vecFlips.size() > nFlipsBefore && vecFlips[nFlipsBefore].hWnd == m_hDialog,
-                   [] { return std::string("the dialog was not flipped first, after the pass"); }))
+            !Check(view.nFlipsAtStart == nFlipsBefore + 1 && vecFlips.size() > nFlipsBefore && vecFlips[nFlipsBefore].hWnd == m_hDialog,
+                   [] { return std::string("the dialog was not flipped, alone, before the pass"); }))
             return false;
 
         // The dialog, then each titled window of the pass not in the
