@@ -82,6 +82,16 @@ make_prefix() {
     touch "$WINEPREFIX/.velmora-ready"
 }
 
+# Caption buttons are drawn in Marlett. Wine does not find the copy that
+# fonts-wine installs: without it in the prefix, a font for the locale's
+# charset stands in and the buttons read "0", "1" and "r". Prefixes made
+# before this are given it too.
+install_marlett() {
+    local font=/usr/share/wine/fonts/marlett.ttf fonts=$WINEPREFIX/drive_c/windows/Fonts
+    [ -f "$font" ] && [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ] || return 0
+    cp "$font" "$fonts/"
+}
+
 # A run that was killed (CTest's timeout kills us and our children at once)
 # can leave Windows processes behind on the shared desktop, its windows among
 # the next test's: end the whole Wine session before going on.
@@ -117,7 +127,7 @@ prepare() {
     else
         export DISPLAY=":$(cat "$state/display")"
         clear_abandoned_runs
-        make_prefix >"$state/prepare.log" 2>&1 || {
+        { make_prefix && install_marlett; } >"$state/prepare.log" 2>&1 || {
             rc=1
             echo "wine-run: preparing the Wine prefix failed:" >&2
             cat "$state/prepare.log" >&2

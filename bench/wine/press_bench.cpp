@@ -79,6 +79,26 @@ void Flip(const std::vector<HWND>& vecTopFirst, bool bAsync, bool bBottomUp, int
         bAsync ? ::ShowWindowAsync(hWnd, nCmdShow) : ::ShowWindow(hWnd, nCmdShow);
 }
 
+// The least a press must do for the same flips: a walk of the whole
+// Z-order that reads each window's title, visibility and thread, and posts
+// the flip of each of the windows to flip, bottom up; shown with nCmdShow.
+void LeastWork(const std::vector<HWND>& vecTargets, bool bVisible, int nCmdShow)
+{
+    std::vector<HWND> vecOrder;
+    for (HWND hWnd = ::GetTopWindow(nullptr); hWnd; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT))
+        vecOrder.push_back(hWnd);
+    std::vector<char> title(4096);
+    for (std::size_t i = vecOrder.size(); i-- > 0;) {
+        HWND hWnd = vecOrder[i];
+        if (::GetWindowTextA(hWnd, title.data(), static_cast<int>(title.size())) <= 0)
+            continue;
+        bool bIsVisible = (::GetWindowLongA(hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+        DWORD dwThread = ::GetWindowThreadProcessId(hWnd, nullptr);
+        if (dwThread && bIsVisible != bVisible && std::find(vecTargets.begin(), vecTargets.end(), hWnd) != vecTargets.end())
+            ::ShowWindowAsync(hWnd, bVisible ? nCmdShow : SW_HIDE);
+    }
+}
+
 enum { kSync, kAsync };
 enum { kTopDown, kBottomUp };
 enum { kHide, kShow };
@@ -90,6 +110,7 @@ struct CCase
     int m_nItems = 0;
     CStats m_hide, m_show, m_restore;
     CStats m_loop[2][2][2];   // [sync, async][top down, bottom up][hide, show]
+    CStats m_least[3];        // the least work: hide, show with SW_SHOWNORMAL, with SW_SHOWNA
     double m_dScanMs = 0, m_dBareScanMs = 0;
 
     std::string Name() const { return "N = " + std::to_string(m_nWindows) + ", M = " + std::to_string(m_nItems); }
@@ -97,6 +118,11 @@ struct CCase
     double Limit(int nKind, int nFlip) const
     {
         return std::min(m_loop[nKind][kTopDown][nFlip].Median(), m_loop[nKind][kBottomUp][nFlip].Median());
+    }
+    // The least work, showing with the faster of the two commands, median.
+    double Least(int nFlip) const
+    {
+        return nFlip == kHide ? m_least[0].Median() : std::min(m_least[1].Median(), m_least[2].Median());
     }
 };
 
@@ -267,6 +293,21 @@ void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
             targets.Settle();
         }
     }
+    for (int nShow : {1, 2}) {
+        std::vector<HWND> vecOrder = InZOrder(vecWindows);
+        if (!vecOrder.empty())
+            PutInFront(vecOrder.front());
+        double dStart = NowMs();
+        LeastWork(vecWindows, false, SW_HIDE);
+        Add(c.m_least[0], TimeLoop(kAsync, kBottomUp, dStart, vecWindows, false));
+        targets.Settle();
+        if (!MakeForeground(hSink))
+            throw std::runtime_error("the key sink did not come to the front");
+        dStart = NowMs();
+        LeastWork(vecWindows, true, nShow == 1 ? SW_SHOWNORMAL : SW_SHOWNA);
+        Add(c.m_least[nShow], TimeLoop(kAsync, kBottomUp, dStart, vecWindows, true));
+        targets.Settle();
+    }
 }
 
 void RunCase(const std::string& strExe, CCase& c)
@@ -433,10 +474,10 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
     ::DestroyWindow(hSink);
 }
 
-// A press against the bare ShowWindowAsync loop in its faster direction, what
-// the window system needs at all, for these cases.
-const double kMaxHideToAsync = 1.05;
-const double kMaxShowToAsync = 1.5;
+// A press against the least work a press must do, for these cases: the show
+// with its restack and front included.
+const double kMaxHideToLeast = 1.05;
+const double kMaxShowToLeast = 1.25;
 
 bool IsTargetCase(const CCase& c)
 {
@@ -449,13 +490,15 @@ void PrintTargets(const std::vector<CCase>& vecCases)
     for (const CCase& c : vecCases) {
         if (!IsTargetCase(c))
             continue;
-        double dHide = c.m_hide.Median() / c.Limit(kAsync, kHide);
-        double dShow = c.m_show.Median() / c.Limit(kAsync, kShow);
-        std::printf("  %-16s press / faster bare ShowWindowAsync loop: hide %.2f (at most %.2f), show %.2f (at most %.2f): %s"
-                    "; against ShowWindow: hide %.2f, show %.2f\n",
-                    c.Name().c_str(), dHide, kMaxHideToAsync, dShow, kMaxShowToAsync,
-                    dHide <= kMaxHideToAsync && dShow <= kMaxShowToAsync ? "met" : "NOT MET",
-                    c.m_hide.Median() / c.Limit(kSync, kHide), c.m_show.Median() / c.Limit(kSync, kShow));
+        double dHide = c.m_hide.Median() / c.Least(kHide);
+        double dShow = c.m_show.Median() / c.Least(kShow);
+        std::printf("  %-16s press / least work: hide %.2f (at most %.2f), show %.2f (at most %.2f): %s"
+                    "; against the faster bare ShowWindowAsync loop: hide %.2f, show %.2f\n",
+                    c.Name().c_str(), dHide, kMaxHideToLeast, dShow, kMaxShowToLeast,
+                    dHide <= kMaxHideToLeast && dShow <= kMaxShowToLeast ? "met" : "NOT MET",
+                    c.m_hide.Median() / c.Limit(kAsync, kHide), c.m_show.Median() / c.Limit(kAsync, kShow));
+        std::printf("  %-16s least work: hide %.1f ms, show %.1f ms (SW_SHOWNORMAL %.1f, SW_SHOWNA %.1f)\n", "",
+                    c.Least(kHide), c.Least(kShow), c.m_least[1].Median(), c.m_least[2].Median());
     }
     if (!g_strFrozenVerdict.empty())
         std::printf("  %s\n", g_strFrozenVerdict.c_str());

@@ -370,3 +370,27 @@ TEST_F(VelmoraStacking, AnswersAMessageSentWhileTheOrderIsWatched)
     EXPECT_GT(asker.m_nAnswers, 0);
     EXPECT_LE(asker.m_dwSlowestMs, 50u);
 }
+
+// Another program's always-on-top window made after the dialog stands above
+// it: a press hides it with the others, the dialog too, and the next shows
+// both again.
+TEST_F(VelmoraStacking, TheDialogBelowAnotherProgramsTopmostWindowHidesWithTheOthers)
+{
+    CVelmoraProcess& velmora = Start();
+    Own("Topmost safe");
+    velmora.ClickScan();
+    CStackingHost host({std::string(1, kTopmostPrefix) + "Topmost above the dialog", "Topmost's plain window"});
+    HWND hAbove = host.Window(0);
+    ASSERT_TRUE(WaitFor([&] { return ::GetTopWindow(nullptr) == hAbove; })) << Title(::GetTopWindow(nullptr)) << " on top";
+    const std::vector<CVisibility> vecHidden = {
+        {velmora.Dialog(), false, "dialog"}, {hAbove, false, "topmost window above it"}, {host.Window(1), false, "plain window"}};
+    Press();
+    ExpectVisibility(vecHidden);
+    ASSERT_TRUE(WaitUntilHandled(velmora));
+    Press();
+    std::vector<CVisibility> vecShown = vecHidden;
+    for (CVisibility& state : vecShown)
+        state.m_bVisible = true;
+    ExpectVisibility(vecShown);
+    EXPECT_TRUE(velmora.MessageBoxes().empty());
+}
