@@ -60,4 +60,7 @@ public:
     // The dialog has ended: no event reaches it from here on. What the
     // session set up for it (a key, a binding, a script) is taken away.
     virtual void Close() = 0;
+    // How the process ends once the dialog has: not 0 when the session
+    // ended it for want of what it needs (GNOME: the extension).
+    virtual int ExitCode() const { return 0; }
 };

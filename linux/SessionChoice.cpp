@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "X11Session.h"
+#include "wayland/gnome/GnomeSession.h"
 #include "wayland/kwin/KWinSession.h"
 #include "wayland/sway/SwaySession.h"
 
@@ -28,6 +29,7 @@ const std::vector<CWaylandKind> kWaylandKinds = {
     // sway sets $SWAYSOCK for every program it starts; its IPC is all the
     // session needs.
     {{"sway", "wayland", NewSwaySession}, [](const CSessionEnvironment& e) { return !e.strSwaySock.empty(); }},
+    {{"GNOME", "wayland", NewGnomeSession}, [](const CSessionEnvironment& e) { return e.NamesDesktop("GNOME"); }},
 };
 
 const CSessionKind kX11Kind = {"X11", "x11", NewX11Session};

@@ -27,6 +27,7 @@ bool CVelmoraApp::InitInstance(int& argc, char**& argv)
     std::unique_ptr<CSession> pSession = cmdLine.m_pSession->pfnNew();
     CVelmoraDlg dlg(*pSession);
     dlg.DoModal();
+    m_nExitCode = pSession->ExitCode();
     return false;
 }
 

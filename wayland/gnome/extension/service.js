@@ -1,0 +1,292 @@
+// The Shell side of velmora under GNOME: what no Wayland client may do to
+// another's windows, done inside the Shell on velmora's behalf and offered on
+// the session bus. It lists the windows in stacking order, hides them by
+// minimising (the one way mutter has to take a window off screen), shows
+// them again, keeps velmora's own windows above, and signals the boss key to
+// the one velmora that claimed it. When that velmora leaves the bus, killed
+// or crashed too, every window it had hidden comes back.
+//
+// Written once for both forms of the extension: no import statement and no
+// global but the Shell's own `global`; each form hands in what it imported.
+// The GNOME 43 form loads this file through the extension's legacy importer,
+// the GNOME 45 form as an ES module (the build appends the export).
+
+// The interface, and the facts the program reads beside it.
+const VELMORA_SHELL_PATH = '/io/github/velmora/Shell';
+const VELMORA_SHELL_INTERFACE = 'io.github.velmora.Shell1';
+const VELMORA_BOSS_KEY_SETTING = 'boss-key';
+
+// One window, as List gives it (in stacking order, the top first): its id
+// (Meta.Window's, never reused in a session), title, workspace (-1 on every
+// one), frame rectangle, maximised (0 none, 1 across, 2 up and down, 3 both),
+// fullscreen, minimised, the focus, its program's process id, whether
+// velmora hid it and nobody has shown it since, and whether it is a dialog
+// of another window (transient for it).
+const VELMORA_SHELL_XML = `
+<node>
+  <interface name="${VELMORA_SHELL_INTERFACE}">
+    <method name="Claim">
+      <arg type="u" direction="in" name="pid"/>
+      <arg type="b" direction="out" name="claimed"/>
+    </method>
+    <method name="Release"/>
+    <method name="List">
+      <arg type="a(tsiiiiiubbbubb)" direction="out" name="windows"/>
+    </method>
+    <method name="Hide">
+      <arg type="at" direction="in" name="ids"/>
+      <arg type="ab" direction="out" name="minimized"/>
+    </method>
+    <method name="Show">
+      <arg type="at" direction="in" name="ids"/>
+      <arg type="ab" direction="out" name="minimized"/>
+    </method>
+    <method name="Restack">
+      <arg type="at" direction="in" name="bottomFirst"/>
+    </method>
+    <method name="Focus">
+      <arg type="t" direction="in" name="id"/>
+    </method>
+    <signal name="BossKey"/>
+    <property name="Version" type="u" access="read"/>
+  </interface>
+</node>`;
+
+// Bumped when the interface changes in a way the program must know of.
+const VELMORA_SHELL_VERSION = 1;
+
+// The window types a user sees as windows of their own; menus, tooltips,
+// docks and the desktop are never listed.
+function velmoraIsUserWindow(Meta, window) {
+    if (window.is_override_redirect())
+        return false;
+    switch (window.get_window_type()) {
+    case Meta.WindowType.NORMAL:
+    case Meta.WindowType.DIALOG:
+    case Meta.WindowType.MODAL_DIALOG:
+    case Meta.WindowType.UTILITY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// deps: { Gio, GLib, Meta, Shell, Main, settings, log } from the extension's
+// form; settings holds the boss key's accelerator under 'boss-key'.
+var VelmoraService = class VelmoraService {
+    constructor(deps) {
+        this._deps = deps;
+        this._owner = null;          // the claiming velmora's unique bus name
+        this._ownerPid = 0;
+        this._ownerWatch = 0;
+        this._keyBound = false;
+        this._hidden = new Map();    // Meta.Window -> its minimised handler; in the order hidden
+        this._createdId = 0;
+        this._exported = null;
+    }
+
+    enable() {
+        const {Gio} = this._deps;
+        this._exported = Gio.DBusExportedObject.wrapJSObject(VELMORA_SHELL_XML, this);
+        this._exported.export(Gio.DBus.session, VELMORA_SHELL_PATH);
+        this._createdId = global.display.connect('window-created', (display, window) => this._keepAboveIfOwn(window, true));
+    }
+
+    // The Shell disables extensions when the screen locks, and at its end:
+    // nothing stays hidden behind it.
+    disable() {
+        this._giveBack();
+        if (this._createdId)
+            global.display.disconnect(this._createdId);
+        this._createdId = 0;
+        if (this._exported)
+            this._exported.unexport();
+        this._exported = null;
+    }
+
+    get Version() {
+        return VELMORA_SHELL_VERSION;
+    }
+
+    // The boss key goes to one velmora at a time: a second one is refused,
+    // as a second grab of the key would be on X11, and says so.
+    ClaimAsync([pid], invocation) {
+        const sender = invocation.get_sender();
+        if (this._owner && this._owner !== sender) {
+            invocation.return_value(new this._deps.GLib.Variant('(b)', [false]));
+            return;
+        }
+        if (!this._owner) {
+            if (!this._bindKey()) {
+                invocation.return_value(new this._deps.GLib.Variant('(b)', [false]));
+                return;
+            }
+            this._owner = sender;
+            this._ownerPid = pid;
+            this._ownerWatch = this._deps.Gio.bus_watch_name_on_connection(this._deps.Gio.DBus.session, sender,
+                this._deps.Gio.BusNameWatcherFlags.NONE, null, () => this._onOwnerGone());
+            for (const window of global.display.list_all_windows())
+                this._keepAboveIfOwn(window, false);
+        }
+        invocation.return_value(new this._deps.GLib.Variant('(b)', [true]));
+    }
+
+    ReleaseAsync(params, invocation) {
+        if (invocation.get_sender() === this._owner)
+            this._onOwnerGone();
+        invocation.return_value(null);
+    }
+
+    List() {
+        const {Meta} = this._deps;
+        const focus = global.display.get_focus_window();
+        const windows = global.display.sort_windows_by_stacking(
+            global.display.list_all_windows().filter(w => velmoraIsUserWindow(Meta, w)));
+        windows.reverse();
+        return windows.map(w => {
+            const rect = w.get_frame_rect();
+            const workspace = w.is_on_all_workspaces() || !w.get_workspace() ? -1 : w.get_workspace().index();
+            return [w.get_id(), w.get_title() || '', workspace, rect.x, rect.y, rect.width, rect.height,
+                w.get_maximized(), w.is_fullscreen(), w.minimized, w === focus, Math.max(w.get_pid(), 0),
+                this._hidden.has(w), w.get_transient_for() !== null];
+        });
+    }
+
+    // Minimises each window given that is not minimised, in the order given
+    // (velmora hides bottom up), and answers with each one's state after.
+    Hide(ids) {
+        return this._byIds(ids).map(w => {
+            if (w && !w.minimized && w.can_minimize()) {
+                w.minimize();
+                if (w.minimized)
+                    this._noteHidden(w);
+            }
+            return w ? w.minimized : false;
+        });
+    }
+
+    // Unminimises each window given that velmora hid, and velmora's own;
+    // any other stays as it is, a window the user minimised included.
+    Show(ids) {
+        return this._byIds(ids).map(w => {
+            if (w && (this._hidden.has(w) || (this._ownerPid && w.get_pid() === this._ownerPid))) {
+                this._forget(w);
+                w.unminimize();
+            }
+            return w ? w.minimized : false;
+        });
+    }
+
+    // Raising moves no focus in mutter: each window raised in turn lands on
+    // top, so the last given ends up above the others.
+    Restack(bottomFirst) {
+        for (const w of this._byIds(bottomFirst)) {
+            if (w && !w.minimized)
+                w.raise();
+        }
+    }
+
+    // The focus without a raise: the stacking stays as Restack left it. A
+    // D-Bus call comes with no event of its own: the time is the last
+    // event's, the clock mutter compares a focus with the user's last key
+    // in (a time of another, the round trip's, is passed over after a key
+    // typed through mutter's remote desktop, and 0 took the keyboard's focus
+    // away from the window given).
+    Focus(id) {
+        const [w] = this._byIds([id]);
+        if (w && !w.minimized)
+            w.focus(global.display.get_current_time_roundtrip());
+    }
+
+    _byIds(ids) {
+        const byId = new Map();
+        for (const w of global.display.list_all_windows())
+            byId.set(w.get_id(), w);
+        return ids.map(id => byId.get(id) || null);
+    }
+
+    // A window velmora hid that the user brings back (from the overview,
+    // Alt+Tab, the dash) is the user's again; one that closes is gone.
+    _noteHidden(w) {
+        if (this._hidden.has(w))
+            return;
+        const ids = [
+            w.connect('notify::minimized', () => {
+                if (!w.minimized)
+                    this._forget(w);
+            }),
+            w.connect('unmanaged', () => this._forget(w)),
+        ];
+        this._hidden.set(w, ids);
+    }
+
+    _forget(w) {
+        const ids = this._hidden.get(w);
+        if (!ids)
+            return;
+        this._hidden.delete(w);
+        for (const id of ids)
+            w.disconnect(id);
+    }
+
+    // Every window velmora hid comes back, in the order it was hidden
+    // (bottom up), so that the stacking among them is as velmora found it.
+    _giveBack() {
+        const windows = [...this._hidden.keys()];
+        for (const w of windows) {
+            this._forget(w);
+            w.unminimize();
+        }
+    }
+
+    _onOwnerGone() {
+        this._giveBack();
+        this._unbindKey();
+        if (this._ownerWatch)
+            this._deps.Gio.bus_unwatch_name(this._ownerWatch);
+        this._ownerWatch = 0;
+        this._owner = null;
+        this._ownerPid = 0;
+    }
+
+    _bindKey() {
+        const {Meta, Shell, Main} = this._deps;
+        // Every mode the Shell has but the lock screen's: the key works in
+        // the overview and with a menu open, as it does on X11.
+        const modes = Shell.ActionMode.ALL & ~Shell.ActionMode.LOCK_SCREEN & ~Shell.ActionMode.UNLOCK_SCREEN;
+        const action = Main.wm.addKeybinding(VELMORA_BOSS_KEY_SETTING, this._deps.settings,
+            Meta.KeyBindingFlags.IGNORE_AUTOREPEAT, modes, () => this._onBossKey());
+        this._keyBound = action !== Meta.KeyBindingAction.NONE;
+        return this._keyBound;
+    }
+
+    _unbindKey() {
+        if (this._keyBound)
+            this._deps.Main.wm.removeKeybinding(VELMORA_BOSS_KEY_SETTING);
+        this._keyBound = false;
+    }
+
+    _onBossKey() {
+        if (!this._owner)
+            return;
+        this._deps.Gio.DBus.session.emit_signal(this._owner, VELMORA_SHELL_PATH, VELMORA_SHELL_INTERFACE, 'BossKey', null);
+    }
+
+    // velmora's dialog and its message boxes stay above the other windows.
+    // A window just created, or just shown, has no place in mutter's
+    // stacking yet, and making it kept above then fails: it is made so once
+    // the Shell is through with showing it.
+    _keepAboveIfOwn(window, bCreated) {
+        if (!this._ownerPid || window.get_pid() !== this._ownerPid || !velmoraIsUserWindow(this._deps.Meta, window))
+            return;
+        if (!bCreated) {
+            if (!window.is_above())
+                window.make_above();
+            return;
+        }
+        const id = window.connect('shown', () => {
+            window.disconnect(id);
+            this._keepAboveIfOwn(window, false);
+        });
+    }
+};
