@@ -26,12 +26,18 @@
 # pictures of the screen (org.kde.KWin.ScreenShot2): the kwin mode gives each
 # the .desktop file KWin looks for, before KWin starts.
 #
+# gnome: GNOME Shell 43, headless, on a virtual monitor of 1280x800, without
+# Xwayland. Set VELMORA_GNOME_DATA_DIR to a folder with gnome-shell/extensions/
+# in it (a build tree): the Shell finds the extensions there as system-wide
+# ones, and starts with them enabled unless VELMORA_GNOME_ENABLE=0 (the
+# extension list is read only as the Shell starts).
+#
 # The program's output is streamed as it runs; the compositor writes to a
 # log file, printed when it or the program fails. The compositor is stopped
 # by its process id at the end, and the temporary directory removed.
 set -u
 
-readonly kModes=(sway kwin)   # gnome: add yours here and a case in start_compositor
+readonly kModes=(sway kwin gnome)
 readonly kUser=velmora-test
 readonly kStartSeconds=30   # a compositor starts in a few seconds on a busy 2-core machine
 
@@ -72,7 +78,8 @@ become_user() {
     # Its output goes to the caller's: the files are opened by the caller.
     # Its login shell is nologin: terminals (foot, xterm) run $SHELL.
     exec setpriv --reuid="$kUser" --regid="$kUser" --init-groups "${caps[@]}" --reset-env -- \
-        env PATH="$PATH" LANG="${LANG:-C.UTF-8}" SHELL=/bin/sh ${VELMORA_KWIN_TRUSTED:+VELMORA_KWIN_TRUSTED="$VELMORA_KWIN_TRUSTED"} \
+        env PATH="$PATH" LANG="${LANG:-C.UTF-8}" SHELL=/bin/sh VELMORA_GNOME_DATA_DIR="${VELMORA_GNOME_DATA_DIR:-}" \
+        VELMORA_GNOME_ENABLE="${VELMORA_GNOME_ENABLE:-1}" ${VELMORA_KWIN_TRUSTED:+VELMORA_KWIN_TRUSTED="$VELMORA_KWIN_TRUSTED"} \
         "$script" "$@"
 }
 
@@ -113,10 +120,12 @@ export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$
 unset WAYLAND_DISPLAY DISPLAY SWAYSOCK XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
 compositor_pid=
 program_pid=
+system_bus_pid=
 
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null && wait "$compositor_pid" 2>/dev/null
+    [ -n "$system_bus_pid" ] && kill "$system_bus_pid" 2>/dev/null && wait "$system_bus_pid" 2>/dev/null
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -187,9 +196,59 @@ EOF
             "$tmp/bin/kwin_wayland" --virtual --no-lockscreen --socket wayland-velmora --width 1280 --height 800 --xwayland \
                 "$tmp/session.sh" </dev/null >"$tmp/kwin.log" 2>&1 &
             ;;
-        # gnome) ... ;;  the gnome helper's mode
+        gnome)
+            # The Shell exits at its start without a system bus to ask
+            # logind and its other services on: a bus of the run's own,
+            # with none of them on it, stands in for it.
+            dbus-daemon --nofork --config-file=/usr/share/dbus-1/session.conf \
+                --address="unix:path=$XDG_RUNTIME_DIR/system-bus" >"$tmp/system-bus.log" 2>&1 &
+            system_bus_pid=$!
+            wait_until "$kStartSeconds" "$system_bus_pid" test -S "$XDG_RUNTIME_DIR/system-bus" ||
+                fail "the stand-in system bus did not start within ${kStartSeconds}s"
+            export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/system-bus
+            local uuids=
+            if [ -n "${VELMORA_GNOME_DATA_DIR:-}" ]; then
+                export XDG_DATA_DIRS=$VELMORA_GNOME_DATA_DIR:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}
+                uuids=$(cd "$VELMORA_GNOME_DATA_DIR/gnome-shell/extensions" && printf "'%s'," */ | sed 's|/||g; s|,$||')
+            fi
+            # The services the bus starts (dconf's, which keeps the
+            # settings) live in the run's home, not the user's.
+            dbus-update-activation-environment HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR XDG_DATA_DIRS DBUS_SYSTEM_BUS_ADDRESS ||
+                fail "could not hand the run's environment to the session bus"
+            if [ "${VELMORA_GNOME_ENABLE:-1}" = 1 ] && [ -n "$uuids" ]; then
+                gnome_enabling=1
+                gsettings set org.gnome.shell enabled-extensions "[$uuids]" ||
+                    fail "could not enable the extensions $uuids"
+            fi
+            # No welcome tour over the windows.
+            gsettings set org.gnome.shell welcome-dialog-last-shown-version '999'
+            {
+                echo WAYLAND_DISPLAY=wayland-gnome
+                echo XDG_CURRENT_DESKTOP=GNOME
+                echo XDG_SESSION_TYPE=wayland
+                echo END
+            } >"$tmp/session.env"
+            gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 --wayland-display=wayland-gnome \
+                </dev/null >"$tmp/gnome-shell.log" 2>&1 &
+            ;;
     esac
     compositor_pid=$!
+}
+
+gnome_shell_property() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties."$1" org.gnome.Shell "${@:2}" 2>/dev/null
+}
+
+gnome_answers() {
+    local extensions
+    [ -S "$XDG_RUNTIME_DIR/wayland-gnome" ] || return 1
+    extensions=$(gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.gnome.Shell.Extensions.ListExtensions 2>/dev/null) || return 1
+    [ -z "${gnome_enabling:-}" ] || ! grep -qE "'state': <(6|8)\.0>" <<<"$extensions" || return 1
+    [ "$(gnome_shell_property Get OverviewActive)" = "(<false>,)" ] && return 0
+    gnome_shell_property Set OverviewActive '<false>' >/dev/null
+    return 1
 }
 
 # Whether the compositor's own clients see it answer.
@@ -197,6 +256,12 @@ compositor_answers() {
     case "$mode" in
         sway) swaymsg -t get_version >/dev/null 2>&1 ;;
         kwin) gdbus introspect --session --dest org.kde.KWin --object-path /Scripting >/dev/null 2>&1 ;;
+        # The Shell's own interface is there early in its start; the
+        # extensions enabled at the start are through once none is still
+        # only loaded (6, INITIALIZED) or being enabled (8, ENABLING). The
+        # Shell then shows the overview, as at a login, where no window has
+        # the focus: it is put away.
+        gnome) gnome_answers ;;
     esac
 }
 
