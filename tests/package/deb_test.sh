@@ -21,7 +21,8 @@ source "$(dirname "$0")/package-checks.sh"
 deb=$(make_package "$build" "velmora_${version}_$(dpkg --print-architecture).deb")
 
 # What is in it: the program, the menu entry, AppStream data, the manual page,
-# Debian's documents, the KWin script, and the icon at each size the .ico holds.
+# Debian's documents, the KWin script, the GNOME Shell extension in both its
+# forms, and the icon at each size the .ico holds.
 expected=(
     usr/bin/velmora
     usr/share/velmora/velmora-kwin.js
@@ -32,6 +33,11 @@ expected=(
     usr/share/doc/velmora/copyright
     usr/share/doc/velmora/changelog.gz
 )
+for uuid in velmora@velmora.github.io velmora-43@velmora.github.io; do
+    for file in metadata.json extension.js service.js schemas/org.gnome.shell.extensions.velmora.gschema.xml schemas/gschemas.compiled; do
+        expected+=("usr/share/gnome-shell/extensions/$uuid/$file")
+    done
+done
 sizes=$(python3 -c 'import struct, sys
 d = open(sys.argv[1], "rb").read()
 print(*sorted({d[6 + 16 * i] or 256 for i in range(struct.unpack_from("<H", d, 4)[0])}))' "$ico")
@@ -55,6 +61,10 @@ done
 check "the packed velmora answers --version" \
     grep -qx "velmora $version" <<<"$(env -u DISPLAY "$tmp/root/usr/bin/velmora" --version)"
 check "the KWin script is the tested one" cmp "$(dirname "$0")/../../wayland/kwin/velmora-kwin.js" "$tmp/root/usr/share/velmora/velmora-kwin.js"
+for uuid in velmora@velmora.github.io velmora-43@velmora.github.io; do
+    check "the $uuid extension is the tested one" \
+        diff -r "$build/gnome-shell/extensions/$uuid" "$tmp/root/usr/share/gnome-shell/extensions/$uuid"
+done
 check "desktop-file-validate" desktop-file-validate "$tmp/root/usr/share/applications/$app_id.desktop"
 check "appstreamcli validate" appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/$app_id.metainfo.xml"
 check "lintian finds no error" lintian --fail-on error --display-info "$deb"

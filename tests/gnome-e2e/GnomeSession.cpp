@@ -1,0 +1,181 @@
+#include "GnomeSession.h"
+
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+const char kRemoteDesktop[] = "org.gnome.Mutter.RemoteDesktop";
+
+GDBusConnection* SessionBus()
+{
+    GDBusConnection* pBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!pBus)
+        throw std::runtime_error("no session bus");
+    return pBus;
+}
+
+GVariant* Call(GDBusConnection* pBus, const char* pszName, const char* pszPath, const char* pszInterface, const char* pszMethod,
+               GVariant* pParameters, const char* pszReply = nullptr)
+{
+    return g_dbus_connection_call_sync(pBus, pszName, pszPath, pszInterface, pszMethod, pParameters,
+                                       pszReply ? G_VARIANT_TYPE(pszReply) : nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+}
+
+}   // namespace
+
+bool WaitFor(const std::function<bool()>& fnCondition, std::chrono::milliseconds deadline)
+{
+    auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        if (fnCondition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+CRemoteKeyboard::CRemoteKeyboard(GDBusConnection* pBus) : m_pBus(pBus)
+{
+    GVariant* pReply = Call(m_pBus, kRemoteDesktop, "/org/gnome/Mutter/RemoteDesktop", kRemoteDesktop, "CreateSession", nullptr, "(o)");
+    if (!pReply)
+        throw std::runtime_error("mutter made no remote desktop session");
+    const gchar* pszPath = nullptr;
+    g_variant_get(pReply, "(&o)", &pszPath);
+    m_strSession = pszPath;
+    g_variant_unref(pReply);
+    pReply = Call(m_pBus, kRemoteDesktop, m_strSession.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", "Start", nullptr);
+    if (!pReply)
+        throw std::runtime_error("mutter's remote desktop session did not start");
+    g_variant_unref(pReply);
+    // The session's keyboard comes into being with its first key, which
+    // the window with the focus then takes as the keyboard's arrival, not
+    // as a key: a Shift goes first.
+    if (!Type({kKeyShiftL}))
+        throw std::runtime_error("mutter's remote desktop session typed no key");
+}
+
+CRemoteKeyboard::~CRemoteKeyboard()
+{
+    GVariant* pReply = Call(m_pBus, kRemoteDesktop, m_strSession.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", "Stop", nullptr);
+    if (pReply)
+        g_variant_unref(pReply);
+}
+
+// Each call returns once mutter has fed the key to its input.
+bool CRemoteKeyboard::Key(unsigned nKeysym, bool bDown)
+{
+    GVariant* pReply = Call(m_pBus, kRemoteDesktop, m_strSession.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", "NotifyKeyboardKeysym",
+                            g_variant_new("(ub)", nKeysym, bDown));
+    if (!pReply)
+        return false;
+    g_variant_unref(pReply);
+    return true;
+}
+
+bool CRemoteKeyboard::Type(const std::vector<unsigned>& vecKeysyms)
+{
+    bool bTyped = true;
+    for (unsigned nKeysym : vecKeysyms)
+        bTyped = Key(nKeysym, true) && bTyped;
+    for (auto it = vecKeysyms.rbegin(); it != vecKeysyms.rend(); ++it)
+        bTyped = Key(*it, false) && bTyped;
+    return bTyped;
+}
+
+CGnomeSession::CGnomeSession() : m_pBus(SessionBus()), m_shell(m_pBus)
+{}
+
+CGnomeSession::~CGnomeSession()
+{
+    g_object_unref(m_pBus);
+}
+
+std::vector<CShellWindow> CGnomeSession::Windows()
+{
+    std::vector<CShellWindow> vecWindows;
+    m_shell.List(vecWindows);
+    return vecWindows;
+}
+
+bool CGnomeSession::Find(pid_t pid, const std::string& strTitle, CShellWindow& window)
+{
+    for (const CShellWindow& w : Windows()) {
+        if (w.nPid == static_cast<unsigned>(pid) && (strTitle.empty() || w.strTitle == strTitle)) {
+            window = w;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CGnomeSession::Get(std::uint64_t nId, CShellWindow& window)
+{
+    for (const CShellWindow& w : Windows()) {
+        if (w.nId == nId) {
+            window = w;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CGnomeSession::NameOf(pid_t pid)
+{
+    GVariant* pReply = Call(m_pBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", nullptr, "(as)");
+    if (!pReply)
+        return std::string();
+    std::string strName;
+    GVariantIter* pIter = nullptr;
+    const gchar* pszName = nullptr;
+    g_variant_get(pReply, "(as)", &pIter);
+    while (strName.empty() && g_variant_iter_next(pIter, "&s", &pszName)) {
+        if (pszName[0] != ':')
+            continue;
+        GVariant* pPid = Call(m_pBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                              g_variant_new("(s)", pszName), "(u)");
+        if (!pPid)
+            continue;
+        guint32 nPid = 0;
+        g_variant_get(pPid, "(u)", &nPid);
+        g_variant_unref(pPid);
+        if (static_cast<pid_t>(nPid) != pid)
+            continue;
+        // velmora's connection is the one with its texts on it.
+        GVariant* pTexts = Call(m_pBus, pszName, "/io/github/velmora/Velmora", "org.freedesktop.DBus.Properties", "Get",
+                                g_variant_new("(ss)", "io.github.velmora.Velmora", "Count"), "(v)");
+        if (pTexts) {
+            g_variant_unref(pTexts);
+            strName = pszName;
+        }
+    }
+    g_variant_iter_free(pIter);
+    g_variant_unref(pReply);
+    return strName;
+}
+
+bool CGnomeSession::Texts(pid_t pid, const char* pszProperty, std::vector<std::string>& vecTexts)
+{
+    vecTexts.clear();
+    std::string strName = NameOf(pid);
+    if (strName.empty())
+        return false;
+    GVariant* pReply = Call(m_pBus, strName.c_str(), "/io/github/velmora/Velmora", "org.freedesktop.DBus.Properties", "Get",
+                            g_variant_new("(ss)", "io.github.velmora.Velmora", pszProperty), "(v)");
+    if (!pReply)
+        return false;
+    GVariant* pValue = nullptr;
+    g_variant_get(pReply, "(v)", &pValue);
+    if (g_variant_is_of_type(pValue, G_VARIANT_TYPE_STRING)) {
+        vecTexts.push_back(g_variant_get_string(pValue, nullptr));
+    } else {
+        gsize nCount = 0;
+        const gchar** ppTexts = g_variant_get_strv(pValue, &nCount);
+        vecTexts.assign(ppTexts, ppTexts + nCount);
+        g_free(ppTexts);
+    }
+    g_variant_unref(pValue);
+    g_variant_unref(pReply);
+    return true;
+}

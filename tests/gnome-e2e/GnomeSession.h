@@ -1,0 +1,74 @@
+#pragma once
+// What the GNOME tests stand on, inside cmake/wayland-run.sh's gnome mode:
+// the Shell's windows as velmora's extension lists them, keys typed through
+// mutter's remote desktop interface (as a remote desktop client types them,
+// into whichever window has the focus), and velmora's texts from the
+// session bus.
+
+#include <gio/gio.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Program.h"
+#include "wayland/gnome/GnomeShell.h"
+
+// Looks at the condition every 10 ms until it holds or the deadline passes.
+bool WaitFor(const std::function<bool()>& fnCondition, std::chrono::milliseconds deadline = kDeadline);
+
+// One remote desktop session of mutter's, kept for the whole test.
+class CRemoteKeyboard
+{
+public:
+    explicit CRemoteKeyboard(GDBusConnection* pBus);
+    ~CRemoteKeyboard();
+
+    // Keysyms, pressed in order and released the other way round
+    // ({Alt_L, q} is Alt+Q); true once the Shell has taken each in.
+    bool Type(const std::vector<unsigned>& vecKeysyms);
+
+private:
+    bool Key(unsigned nKeysym, bool bDown);
+
+    GDBusConnection* m_pBus;
+    std::string m_strSession;
+};
+
+enum : unsigned
+{
+    kKeyShiftL = 0xffe1,
+    kKeyAltL = 0xffe9,
+    kKeySuperL = 0xffeb,
+    kKeySpace = 0x20,
+    kKeyQ = 0x71,
+    kKeyH = 0x68,
+    kKeyUp = 0xff52
+};
+
+class CGnomeSession
+{
+public:
+    CGnomeSession();
+    ~CGnomeSession();
+
+    GDBusConnection* Bus() const { return m_pBus; }
+    CGnomeShell& Shell() { return m_shell; }
+    std::vector<CShellWindow> Windows();
+    // The window of the program, the first or the one with the title; null
+    // when there is none.
+    bool Find(pid_t pid, const std::string& strTitle, CShellWindow& window);
+    bool Get(std::uint64_t nId, CShellWindow& window);
+
+    // velmora's texts by its pid: "Count" (one), "Whitelist", "Messages";
+    // false while the copy is not on the bus.
+    bool Texts(pid_t pid, const char* pszProperty, std::vector<std::string>& vecTexts);
+
+private:
+    std::string NameOf(pid_t pid);
+
+    GDBusConnection* m_pBus;
+    CGnomeShell m_shell;
+};

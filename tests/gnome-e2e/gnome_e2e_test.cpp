@@ -1,0 +1,306 @@
+// velmora end to end in GNOME Shell 43 (cmake/wayland-run.sh's gnome mode),
+// beside real Wayland programs (gtk3-demo, gtk4-demo), with Alt+Q typed
+// through mutter's remote desktop interface and the windows read from the
+// Shell through velmora's extension.
+//
+// What GNOME cannot do, said once: a hidden window is minimised, so it stays
+// in Alt+Tab, the overview and the dash while hidden (the cases check that
+// it is minimised and marked as velmora's, which is all the Shell has).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include "GnomeSession.h"
+
+namespace {
+
+std::string g_strVelmora;
+
+const char kGtk3DemoTitle[] = "Application Class";
+const char kGtk4DemoTitle[] = "GTK Demo";
+
+std::string Describe(const CShellWindow& w)
+{
+    std::ostringstream out;
+    out << '"' << w.strTitle << "\" on " << w.nWorkspace << " at " << w.x << ',' << w.y << ' ' << w.cx << 'x' << w.cy
+        << (w.nMaximized ? " maximised" : "") << (w.bFullscreen ? " fullscreen" : "") << (w.bMinimized ? " minimised" : "")
+        << (w.bHiddenByVelmora ? " hidden by velmora" : "");
+    return out.str();
+}
+
+class GnomeE2eTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_pKeyboard.reset(new CRemoteKeyboard(m_session.Bus())); }
+
+    void TearDown() override
+    {
+        for (std::unique_ptr<CProgram>& pVelmora : m_vecVelmoras)
+            EXPECT_FALSE(pVelmora->HasExited()) << "velmora " << pVelmora->Pid() << " ended before the test did:\n"
+                                                << pVelmora->ErrorOutput();
+        m_vecVelmoras.clear();
+        m_vecPrograms.clear();
+        EXPECT_TRUE(WaitFor([&] { return m_session.Windows().empty(); })) << "windows of ended programs are still there";
+    }
+
+    CProgram& LaunchVelmora()
+    {
+        m_vecVelmoras.push_back(std::make_unique<CProgram>(std::vector<std::string>{g_strVelmora}, std::vector<std::string>{}, true));
+        return *m_vecVelmoras.back();
+    }
+
+    // A copy whose dialog is on screen and whose texts are on the bus; the
+    // dialog's id.
+    std::uint64_t StartVelmora(CProgram*& pProgram)
+    {
+        pProgram = &LaunchVelmora();
+        std::vector<std::string> vecCount;
+        std::uint64_t nDialog = 0;
+        bool bUp = WaitFor([&] {
+            for (const CShellWindow& w : m_session.Windows())
+                if (w.nPid == static_cast<unsigned>(pProgram->Pid()) && !w.bTransient && !w.bMinimized)
+                    nDialog = w.nId;
+            return nDialog && m_session.Texts(pProgram->Pid(), "Count", vecCount);
+        });
+        if (!bUp)
+            throw std::runtime_error("velmora showed no dialog:\n" + pProgram->ErrorOutput());
+        return nDialog;
+    }
+
+    // The program's window (the first it shows, or the one titled so), on screen.
+    std::uint64_t Start(const std::vector<std::string>& vecArgs, const std::string& strTitle = "")
+    {
+        m_vecPrograms.push_back(std::make_unique<CProgram>(vecArgs, std::vector<std::string>{"GDK_BACKEND=wayland"}));
+        pid_t pid = m_vecPrograms.back()->Pid();
+        CShellWindow window;
+        if (!WaitFor([&] { return m_session.Find(pid, strTitle, window) && !window.bMinimized; }))
+            throw std::runtime_error(vecArgs[0] + " showed no window");
+        return window.nId;
+    }
+
+    CShellWindow Get(std::uint64_t nId)
+    {
+        CShellWindow window;
+        m_session.Get(nId, window);
+        return window;
+    }
+
+    // The Shell lists a window before it has shown it, and mutter passes
+    // over a focus asked for it until then: asked again until it takes.
+    bool Focus(std::uint64_t nId)
+    {
+        return WaitFor([&] {
+            m_session.Shell().Focus(nId);
+            return WaitFor([&] { return Get(nId).bFocus; }, std::chrono::milliseconds(100));
+        });
+    }
+
+    // The scan button clicked from the keyboard, as a user can: the dialog
+    // focused (its focus is on the button), then space. A window gets no
+    // key of a remote desktop keyboard that came before it had the focus
+    // (the Shell's own bindings still do): a new session types it, once the
+    // dialog has the focus. GTK takes keys only once the Shell has told it
+    // that its window is the active one, which comes after the focus: the
+    // key is typed again while no scan came of it.
+    std::vector<std::string> Scan(pid_t pid, std::uint64_t nDialog)
+    {
+        EXPECT_TRUE(Focus(nDialog));
+        m_pKeyboard.reset();
+        m_pKeyboard.reset(new CRemoteKeyboard(m_session.Bus()));
+        std::vector<std::string> vecWhitelist;
+        EXPECT_TRUE(WaitFor([&] {
+            return Focus(nDialog) && m_pKeyboard->Type({kKeySpace}) &&
+                WaitFor([&] { return m_session.Texts(pid, "Whitelist", vecWhitelist) && !vecWhitelist.empty(); },
+                        std::chrono::milliseconds(500));
+        }));
+        return vecWhitelist;
+    }
+
+    std::string Dump()
+    {
+        std::string strDump;
+        for (const CShellWindow& w : m_session.Windows())
+            strDump += std::to_string(w.nId) + " " + Describe(w) + (w.bFocus ? " focused" : "") + "\n";
+        return strDump;
+    }
+
+    bool PressAltQ() { return m_pKeyboard->Type({kKeyAltL, kKeyQ}); }
+
+    // The windows' ids in the Shell's stacking, top first, of those given.
+    std::vector<std::uint64_t> Stacking(const std::vector<std::uint64_t>& vecIds)
+    {
+        std::vector<std::uint64_t> vecOrder;
+        for (const CShellWindow& w : m_session.Windows())
+            if (std::find(vecIds.begin(), vecIds.end(), w.nId) != vecIds.end())
+                vecOrder.push_back(w.nId);
+        return vecOrder;
+    }
+
+    CGnomeSession m_session;
+    std::unique_ptr<CRemoteKeyboard> m_pKeyboard;
+    std::vector<std::unique_ptr<CProgram>> m_vecVelmoras;
+    std::vector<std::unique_ptr<CProgram>> m_vecPrograms;
+};
+
+// Scan, then a press pair: the windows not on the whitelist minimised and
+// given back in place, size, maximised state, stacking and focus, two
+// windows of the same title among them; the whitelisted one untouched; the
+// dialog kept above the others and flipped with them.
+TEST_F(GnomeE2eTest, PressPairHidesAndGivesBack)
+{
+    std::uint64_t nKept = Start({"gtk3-demo"}, kGtk3DemoTitle);
+    CProgram* pVelmora = nullptr;
+    std::uint64_t nDialog = StartVelmora(pVelmora);
+    std::vector<std::string> vecWhitelist = Scan(pVelmora->Pid(), nDialog);
+    ASSERT_NE(std::find(vecWhitelist.begin(), vecWhitelist.end(), kGtk3DemoTitle), vecWhitelist.end());
+
+    std::uint64_t nFirst = Start({"gtk4-demo"}, kGtk4DemoTitle);
+    std::uint64_t nSecond = Start({"gtk4-demo"}, kGtk4DemoTitle);
+    ASSERT_NE(nFirst, nSecond);
+    // A window mapped after the dialog goes below it, once the Shell has
+    // sorted its stacking.
+    ASSERT_TRUE(WaitFor([&] { return m_session.Windows().front().nId == nDialog; })) << Dump();
+    ASSERT_TRUE(Focus(nSecond));
+    ASSERT_TRUE(m_pKeyboard->Type({kKeySuperL, kKeyUp}));   // maximised as a user does it
+    ASSERT_TRUE(WaitFor([&] { return Get(nSecond).nMaximized == 3 && Get(nSecond).cx == 1280; })) << Dump();
+    ASSERT_TRUE(Focus(nFirst));
+    std::vector<std::uint64_t> vecOrder = Stacking({nFirst, nSecond});
+    CShellWindow first = Get(nFirst), second = Get(nSecond), kept = Get(nKept);
+
+    ASSERT_TRUE(PressAltQ());
+    ASSERT_TRUE(WaitFor([&] { return Get(nFirst).bHiddenByVelmora && Get(nSecond).bHiddenByVelmora && Get(nDialog).bMinimized; }))
+        << Describe(Get(nFirst)) << "\n"
+        << Describe(Get(nSecond));
+    EXPECT_TRUE(Get(nFirst).bMinimized);
+    EXPECT_EQ(Describe(Get(nKept)), Describe(kept));
+
+    ASSERT_TRUE(PressAltQ());
+    ASSERT_TRUE(WaitFor([&] { return !Get(nFirst).bMinimized && !Get(nSecond).bMinimized && !Get(nDialog).bMinimized; }));
+    EXPECT_TRUE(WaitFor([&] { return Get(nFirst).bFocus; })) << "the focus is not back on the window that had it";
+    EXPECT_EQ(Describe(Get(nFirst)), Describe(first));
+    EXPECT_EQ(Describe(Get(nSecond)), Describe(second));
+    EXPECT_EQ(Describe(Get(nKept)), Describe(kept));
+    EXPECT_EQ(Stacking({nFirst, nSecond}), vecOrder);
+    EXPECT_TRUE(WaitFor([&] { return m_session.Windows().front().nId == nDialog; })) << Dump();
+}
+
+// A window the user minimised before the press is no window of velmora's:
+// it stays minimised through the pair.
+TEST_F(GnomeE2eTest, UserMinimisedWindowStaysMinimised)
+{
+    Start({"gtk3-demo"}, kGtk3DemoTitle);
+    CProgram* pVelmora = nullptr;
+    std::uint64_t nDialog = StartVelmora(pVelmora);
+    Scan(pVelmora->Pid(), nDialog);
+    std::uint64_t nShown = Start({"gtk4-demo"}, kGtk4DemoTitle);
+    std::uint64_t nMinimised = Start({"gtk4-demo"}, kGtk4DemoTitle);
+    ASSERT_TRUE(Focus(nMinimised)) << Dump();
+    ASSERT_TRUE(m_pKeyboard->Type({kKeySuperL, kKeyH}));   // GNOME's own minimise key
+    ASSERT_TRUE(WaitFor([&] { return Get(nMinimised).bMinimized; })) << Dump();
+
+    ASSERT_TRUE(PressAltQ());
+    ASSERT_TRUE(WaitFor([&] { return Get(nShown).bHiddenByVelmora; }));
+    EXPECT_FALSE(Get(nMinimised).bHiddenByVelmora);
+    ASSERT_TRUE(PressAltQ());
+    ASSERT_TRUE(WaitFor([&] { return !Get(nShown).bMinimized && !Get(nDialog).bMinimized; }));
+    EXPECT_TRUE(Get(nMinimised).bMinimized) << "a press brought up a window the user had minimised";
+}
+
+// A window closed while hidden is passed over; one opened while the others
+// are hidden is on screen at the next press, which hides it as it shows the
+// others; the press after gives it back.
+TEST_F(GnomeE2eTest, WindowsClosedAndOpenedWhileHidden)
+{
+    Start({"gtk3-demo"}, kGtk3DemoTitle);
+    CProgram* pVelmora = nullptr;
+    std::uint64_t nDialog = StartVelmora(pVelmora);
+    Scan(pVelmora->Pid(), nDialog);
+    std::uint64_t nClosed = Start({"gtk4-demo"}, kGtk4DemoTitle);
+    std::uint64_t nStays = Start({"gtk4-demo"}, kGtk4DemoTitle);
+
+    ASSERT_TRUE(PressAltQ());
+    ASSERT_TRUE(WaitFor([&] { return Get(nClosed).bHiddenByVelmora && Get(nStays).bHiddenByVelmora; }));
+    m_vecPrograms.erase(m_vecPrograms.begin() + 1);   // the first gtk4-demo, killed
+    ASSERT_TRUE(WaitFor([&] {
+        CShellWindow w;
+        return !m_session.Get(nClosed, w);
+    }));
+    std::uint64_t nOpened = Start({"gtk4-demo"}, kGtk4DemoTitle);
+
+    ASSERT_TRUE(PressAltQ());
+    ASSERT_TRUE(WaitFor([&] { return !Get(nStays).bMinimized && !Get(nDialog).bMinimized && Get(nOpened).bHiddenByVelmora; }));
+    ASSERT_TRUE(PressAltQ());
+    ASSERT_TRUE(WaitFor([&] { return !Get(nOpened).bMinimized && Get(nStays).bHiddenByVelmora; }));
+    EXPECT_FALSE(pVelmora->HasExited());
+}
+
+// Only one copy holds the boss key: the second says so, and the first still
+// has it.
+TEST_F(GnomeE2eTest, SecondCopyReportsTheConflict)
+{
+    Start({"gtk3-demo"}, kGtk3DemoTitle);
+    CProgram* pFirst = nullptr;
+    std::uint64_t nDialog = StartVelmora(pFirst);
+    Scan(pFirst->Pid(), nDialog);
+    CProgram& second = LaunchVelmora();
+    std::vector<std::string> vecMessages;
+    EXPECT_TRUE(WaitFor([&] {
+        return m_session.Texts(second.Pid(), "Messages", vecMessages) &&
+            std::find(vecMessages.begin(), vecMessages.end(), "热键冲突") != vecMessages.end();
+    })) << second.ErrorOutput();
+    std::uint64_t nOther = Start({"gtk4-demo"}, kGtk4DemoTitle);
+    ASSERT_TRUE(PressAltQ());
+    EXPECT_TRUE(WaitFor([&] { return Get(nOther).bHiddenByVelmora && Get(nDialog).bMinimized; })) << "the first copy lost the key";
+    ASSERT_TRUE(PressAltQ());
+    EXPECT_TRUE(WaitFor([&] { return !Get(nOther).bMinimized; }));
+}
+
+// velmora killed while windows are hidden: the extension sees it leave the
+// bus and gives back every window it had hidden.
+TEST_F(GnomeE2eTest, KilledWhileHiddenGivesTheWindowsBack)
+{
+    Start({"gtk3-demo"}, kGtk3DemoTitle);
+    CProgram* pVelmora = nullptr;
+    std::uint64_t nDialog = StartVelmora(pVelmora);
+    Scan(pVelmora->Pid(), nDialog);
+    std::uint64_t nFirst = Start({"gtk4-demo"}, kGtk4DemoTitle);
+    std::uint64_t nSecond = Start({"gtk4-demo"}, kGtk4DemoTitle);
+    ASSERT_TRUE(PressAltQ());
+    ASSERT_TRUE(WaitFor([&] { return Get(nFirst).bHiddenByVelmora && Get(nSecond).bHiddenByVelmora; }));
+    ::kill(pVelmora->Pid(), SIGKILL);
+    EXPECT_TRUE(WaitFor([&] { return !Get(nFirst).bMinimized && !Get(nSecond).bMinimized; }));
+    EXPECT_FALSE(Get(nFirst).bHiddenByVelmora);
+    m_vecVelmoras.clear();
+}
+
+// Run in a Shell without the extension enabled: velmora says how to enable
+// it, in its box and on stderr, rather than showing a dialog that does
+// nothing.
+TEST_F(GnomeE2eTest, WithoutTheExtensionSaysHowToEnableIt)
+{
+    CProgram& velmora = LaunchVelmora();
+    const std::string strCommand = std::string("gnome-extensions enable ") + kGnomeExtensionUuid43;
+    std::vector<std::string> vecMessages;
+    ASSERT_TRUE(WaitFor([&] { return m_session.Texts(velmora.Pid(), "Messages", vecMessages) && !vecMessages.empty(); }))
+        << velmora.ErrorOutput();
+    EXPECT_NE(vecMessages[0].find(strCommand), std::string::npos) << vecMessages[0];
+    EXPECT_NE(velmora.ErrorOutput().find(strCommand), std::string::npos) << velmora.ErrorOutput();
+    m_vecVelmoras.clear();
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s VELMORA\n", argv[0]);
+        return 2;
+    }
+    g_strVelmora = argv[1];
+    return RUN_ALL_TESTS();
+}
