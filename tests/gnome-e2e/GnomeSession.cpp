@@ -1,7 +1,6 @@
 #include "GnomeSession.h"
 
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -23,18 +22,6 @@ GVariant* Call(GDBusConnection* pBus, const char* pszName, const char* pszPath, 
 }
 
 }   // namespace
-
-bool WaitFor(const std::function<bool()>& fnCondition, std::chrono::milliseconds deadline)
-{
-    auto end = std::chrono::steady_clock::now() + deadline;
-    for (;;) {
-        if (fnCondition())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
 
 CRemoteKeyboard::CRemoteKeyboard(GDBusConnection* pBus) : m_pBus(pBus)
 {
@@ -119,63 +106,4 @@ bool CGnomeSession::Get(std::uint64_t nId, CShellWindow& window)
         }
     }
     return false;
-}
-
-std::string CGnomeSession::NameOf(pid_t pid)
-{
-    GVariant* pReply = Call(m_pBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", nullptr, "(as)");
-    if (!pReply)
-        return std::string();
-    std::string strName;
-    GVariantIter* pIter = nullptr;
-    const gchar* pszName = nullptr;
-    g_variant_get(pReply, "(as)", &pIter);
-    while (strName.empty() && g_variant_iter_next(pIter, "&s", &pszName)) {
-        if (pszName[0] != ':')
-            continue;
-        GVariant* pPid = Call(m_pBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-                              g_variant_new("(s)", pszName), "(u)");
-        if (!pPid)
-            continue;
-        guint32 nPid = 0;
-        g_variant_get(pPid, "(u)", &nPid);
-        g_variant_unref(pPid);
-        if (static_cast<pid_t>(nPid) != pid)
-            continue;
-        // velmora's connection is the one with its texts on it.
-        GVariant* pTexts = Call(m_pBus, pszName, "/io/github/velmora/Velmora", "org.freedesktop.DBus.Properties", "Get",
-                                g_variant_new("(ss)", "io.github.velmora.Velmora", "Count"), "(v)");
-        if (pTexts) {
-            g_variant_unref(pTexts);
-            strName = pszName;
-        }
-    }
-    g_variant_iter_free(pIter);
-    g_variant_unref(pReply);
-    return strName;
-}
-
-bool CGnomeSession::Texts(pid_t pid, const char* pszProperty, std::vector<std::string>& vecTexts)
-{
-    vecTexts.clear();
-    std::string strName = NameOf(pid);
-    if (strName.empty())
-        return false;
-    GVariant* pReply = Call(m_pBus, strName.c_str(), "/io/github/velmora/Velmora", "org.freedesktop.DBus.Properties", "Get",
-                            g_variant_new("(ss)", "io.github.velmora.Velmora", pszProperty), "(v)");
-    if (!pReply)
-        return false;
-    GVariant* pValue = nullptr;
-    g_variant_get(pReply, "(v)", &pValue);
-    if (g_variant_is_of_type(pValue, G_VARIANT_TYPE_STRING)) {
-        vecTexts.push_back(g_variant_get_string(pValue, nullptr));
-    } else {
-        gsize nCount = 0;
-        const gchar** ppTexts = g_variant_get_strv(pValue, &nCount);
-        vecTexts.assign(ppTexts, ppTexts + nCount);
-        g_free(ppTexts);
-    }
-    g_variant_unref(pValue);
-    g_variant_unref(pReply);
-    return true;
 }

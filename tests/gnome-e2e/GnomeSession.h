@@ -1,23 +1,18 @@
 #pragma once
-// What the GNOME tests stand on, inside cmake/wayland-run.sh's gnome mode:
-// the Shell's windows as velmora's extension lists them, keys typed through
-// mutter's remote desktop interface (as a remote desktop client types them,
-// into whichever window has the focus), and velmora's texts from the
-// session bus.
+// What the GNOME tests stand on, inside cmake/wayland-run.sh's gnome mode,
+// beside what every Wayland test does (tests/wayland-support): the Shell's
+// windows as velmora's extension lists them, and keys typed through mutter's
+// remote desktop interface (as a remote desktop client types them, into
+// whichever window has the focus).
 
 #include <gio/gio.h>
 #include <sys/types.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "Program.h"
+#include "WaylandTestSupport.h"
 #include "wayland/gnome/GnomeShell.h"
-
-// Looks at the condition every 10 ms until it holds or the deadline passes.
-bool WaitFor(const std::function<bool()>& fnCondition, std::chrono::milliseconds deadline = kDeadline);
 
 // One remote desktop session of mutter's, kept for the whole test.
 class CRemoteKeyboard
@@ -62,13 +57,7 @@ public:
     bool Find(pid_t pid, const std::string& strTitle, CShellWindow& window);
     bool Get(std::uint64_t nId, CShellWindow& window);
 
-    // velmora's texts by its pid: "Count" (one), "Whitelist", "Messages";
-    // false while the copy is not on the bus.
-    bool Texts(pid_t pid, const char* pszProperty, std::vector<std::string>& vecTexts);
-
 private:
-    std::string NameOf(pid_t pid);
-
     GDBusConnection* m_pBus;
     CGnomeShell m_shell;
 };

@@ -64,7 +64,7 @@ protected:
             for (const CShellWindow& w : m_session.Windows())
                 if (w.nPid == static_cast<unsigned>(pProgram->Pid()) && !w.bTransient && !w.bMinimized)
                     nDialog = w.nId;
-            return nDialog && m_session.Texts(pProgram->Pid(), "Count", vecCount);
+            return nDialog && m_bus.Texts(pProgram->Pid(), "Count", vecCount);
         });
         if (!bUp)
             throw std::runtime_error("velmora showed no dialog:\n" + pProgram->ErrorOutput());
@@ -114,7 +114,7 @@ protected:
         std::vector<std::string> vecWhitelist;
         EXPECT_TRUE(WaitFor([&] {
             return Focus(nDialog) && m_pKeyboard->Type({kKeySpace}) &&
-                WaitFor([&] { return m_session.Texts(pid, "Whitelist", vecWhitelist) && !vecWhitelist.empty(); },
+                WaitFor([&] { return m_bus.Texts(pid, "Whitelist", vecWhitelist) && !vecWhitelist.empty(); },
                         std::chrono::milliseconds(500));
         }));
         return vecWhitelist;
@@ -141,6 +141,7 @@ protected:
     }
 
     CGnomeSession m_session;
+    CVelmoraBus m_bus;
     std::unique_ptr<CRemoteKeyboard> m_pKeyboard;
     std::vector<std::unique_ptr<CProgram>> m_vecVelmoras;
     std::vector<std::unique_ptr<CProgram>> m_vecPrograms;
@@ -249,7 +250,7 @@ TEST_F(GnomeE2eTest, SecondCopyReportsTheConflict)
     CProgram& second = LaunchVelmora();
     std::vector<std::string> vecMessages;
     EXPECT_TRUE(WaitFor([&] {
-        return m_session.Texts(second.Pid(), "Messages", vecMessages) &&
+        return m_bus.Texts(second.Pid(), "Messages", vecMessages) &&
             std::find(vecMessages.begin(), vecMessages.end(), "热键冲突") != vecMessages.end();
     })) << second.ErrorOutput();
     std::uint64_t nOther = Start({"gtk4-demo"}, kGtk4DemoTitle);
@@ -285,7 +286,7 @@ TEST_F(GnomeE2eTest, WithoutTheExtensionSaysHowToEnableIt)
     CProgram& velmora = LaunchVelmora();
     const std::string strCommand = std::string("gnome-extensions enable ") + kGnomeExtensionUuid43;
     std::vector<std::string> vecMessages;
-    ASSERT_TRUE(WaitFor([&] { return m_session.Texts(velmora.Pid(), "Messages", vecMessages) && !vecMessages.empty(); }))
+    ASSERT_TRUE(WaitFor([&] { return m_bus.Texts(velmora.Pid(), "Messages", vecMessages) && !vecMessages.empty(); }))
         << velmora.ErrorOutput();
     EXPECT_NE(vecMessages[0].find(strCommand), std::string::npos) << vecMessages[0];
     EXPECT_NE(velmora.ErrorOutput().find(strCommand), std::string::npos) << velmora.ErrorOutput();
