@@ -107,3 +107,28 @@ bool CGnomeSession::Get(std::uint64_t nId, CShellWindow& window)
     }
     return false;
 }
+
+bool CGnomeSession::LeaveOverview()
+{
+    auto isActive = [&] {
+        GVariant* pReply = Call(m_pBus, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Get",
+                                g_variant_new("(ss)", "org.gnome.Shell", "OverviewActive"), "(v)");
+        if (!pReply)
+            return true;
+        GVariant* pValue = nullptr;
+        g_variant_get(pReply, "(v)", &pValue);
+        bool bActive = g_variant_get_boolean(pValue);
+        g_variant_unref(pValue);
+        g_variant_unref(pReply);
+        return bActive;
+    };
+    return WaitFor([&] {
+        if (!isActive())
+            return true;
+        GVariant* pReply = Call(m_pBus, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Set",
+                                g_variant_new("(ssv)", "org.gnome.Shell", "OverviewActive", g_variant_new_boolean(FALSE)));
+        if (pReply)
+            g_variant_unref(pReply);
+        return false;
+    });
+}

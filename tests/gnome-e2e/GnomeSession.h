@@ -56,6 +56,9 @@ public:
     // when there is none.
     bool Find(pid_t pid, const std::string& strTitle, CShellWindow& window);
     bool Get(std::uint64_t nId, CShellWindow& window);
+    // The overview put away, where it is up: the Shell shows it as it
+    // starts, and there takes keys for its search and its own bindings only.
+    bool LeaveOverview();
 
 private:
     GDBusConnection* m_pBus;

@@ -108,6 +108,7 @@ protected:
     // key is typed again while no scan came of it.
     std::vector<std::string> Scan(pid_t pid, std::uint64_t nDialog)
     {
+        EXPECT_TRUE(m_session.LeaveOverview());
         EXPECT_TRUE(Focus(nDialog));
         m_pKeyboard.reset();
         m_pKeyboard.reset(new CRemoteKeyboard(m_session.Bus()));
