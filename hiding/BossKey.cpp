@@ -383,11 +383,21 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
     // hide can take activation from a window still to be hidden. Across
     // programs, which carry their flips out side by side, the restack puts
     // the order right. Each window's place is kept from the top, 1 first.
+    // Each window's place is read before the dialog is flipped: under Wine
+    // a window of another program rose into the order as the dialog hid. The
+    // walk goes by the order after the flip: on X11 the dialog's hide
+    // finishes what the last show left with the window manager, and a walk
+    // before it missed those windows.
+    std::vector<WindowHandle> vecFound = ListTopLevelWindows(desktop);
     press.FlipDialog();
     std::vector<WindowHandle> vecWindows = ListTopLevelWindows(desktop);
     std::map<WindowHandle, std::size_t> mapRank;
-    for (std::size_t i = 0; i < vecWindows.size(); ++i)
-        mapRank[vecWindows[i]] = i + 1;
+    for (std::size_t i = 0; i < vecFound.size(); ++i)
+        mapRank[vecFound[i]] = i + 1;
+    for (WindowHandle hWnd : vecWindows) {
+        std::size_t nRank = mapRank.size() + 1;   // made meanwhile: below the others
+        mapRank.insert(std::make_pair(hWnd, nRank));
+    }
     std::reverse(vecWindows.begin(), vecWindows.end());
     WalkTitledWindows(desktop, press.Own(), vecWindows, [&](WindowHandle hWnd, const std::string& strTitle, ThreadId thread) {
         press.Visit(hWnd, strTitle, thread, mapRank[hWnd], whitelist);

@@ -53,17 +53,25 @@ class CRecordingDesktop : public CSimDesktop
 public:
     explicit CRecordingDesktop(SimPlatform platform) : CSimDesktop(platform) {}
 
+    // Each list of the Z-order starts with GetTopWindow; its later passes
+    // start with GetTopWindowAgain.
     WindowHandle GetTopWindow(WindowHandle hParent) override
     {
+        m_vecListings.push_back(CListing{{}, {}, ZOrder(), Flips().size()});
+        return GetTopWindowAgain(hParent);
+    }
+
+    WindowHandle GetTopWindowAgain(WindowHandle hParent) override
+    {
         WindowHandle hTop = CSimDesktop::GetTopWindow(hParent);
-        m_vecTops.push_back(hTop);
+        m_vecListings.back().vecTops.push_back(hTop);
         return hTop;
     }
 
     WindowHandle GetWindowBelow(WindowHandle hWnd) override
     {
         WindowHandle hBelow = CSimDesktop::GetWindowBelow(hWnd);
-        m_vecSteps.push_back(std::make_pair(hWnd, hBelow));
+        m_vecListings.back().vecSteps.push_back(std::make_pair(hWnd, hBelow));
         return hBelow;
     }
 
@@ -87,8 +95,7 @@ public:
 
     void ClearRecord()
     {
-        m_vecTops.clear();
-        m_vecSteps.clear();
+        m_vecListings.clear();
         m_vecQuestions.clear();
         m_vecStacks.clear();
         m_vecFronts.clear();
@@ -105,8 +112,14 @@ public:
         std::size_t nFlipsBefore;
     };
 
-    std::vector<WindowHandle> m_vecTops;
-    std::vector<std::pair<WindowHandle, WindowHandle>> m_vecSteps;   // from, given
+    struct CListing
+    {
+        std::vector<WindowHandle> vecTops;
+        std::vector<std::pair<WindowHandle, WindowHandle>> vecSteps;   // from, given
+        std::vector<WindowHandle> vecOrderAtStart;
+        std::size_t nFlipsAtStart;
+    };
+    std::vector<CListing> m_vecListings;
     std::vector<CQuestion> m_vecQuestions;
     std::vector<CStack> m_vecStacks;
     std::vector<WindowHandle> m_vecFronts;
@@ -333,7 +346,8 @@ private:
     {
         bool bMade = false;
         WindowHandle hTop = 0;
-        std::vector<WindowHandle> vecListed;   // from the top, each once, in order of first sight
+        std::vector<WindowHandle> vecListed;   // the last list: from the top, each once, in order of first sight
+        std::vector<WindowHandle> vecRanked;   // the first list, which gives the places
         std::size_t nFlipsAtStart = 0;
     };
 
@@ -454,18 +468,13 @@ private:
         return it->second;
     }
 
-    // Runs fnRun with the pass watched: the order as the pass starts, and the
-    // actions of others between its steps. Then checks that the pass was one
-    // chain from the top down.
+    // Runs fnRun with its lists of the Z-order watched: the order as each
+    // starts, and the actions of others between its steps. Then checks that
+    // each was one chain from the top down.
     bool RunPass(PropertyStep& step, const std::function<void()>& fnRun, PassView& view)
     {
-        std::vector<WindowHandle> vecOrderAtStart;
         int nPassStep = 0;
         m_desktop.m_fnOnZOrderStep = [&] {
-            if (nPassStep == 0) {
-                vecOrderAtStart = m_desktop.ZOrder();
-                view.nFlipsAtStart = m_desktop.Flips().size();
-            }
             PropertyStep action;
             if (m_pRng && step.bOthersAct && step.vecDuringPass.size() < 4 && DrawActionOfOthers(*m_pRng, *this, action)) {
                 action.nAtPassStep = nPassStep;
@@ -482,26 +491,44 @@ private:
         fnRun();
         m_desktop.m_fnOnZOrderStep = nullptr;
 
-        const std::vector<WindowHandle>& vecTops = m_desktop.m_vecTops;
-        const std::vector<std::pair<WindowHandle, WindowHandle>>& vecSteps = m_desktop.m_vecSteps;
-        view.bMade = !vecTops.empty();
+        const std::vector<CRecordingDesktop::CListing>& vecListings = m_desktop.m_vecListings;
+        view.bMade = !vecListings.empty();
         if (!view.bMade)
-            return Check(vecSteps.empty(), [] { return std::string("steps of a pass without its start"); });
-        view.hTop = vecTops.front();
+            return true;
+        for (std::size_t nList = 0; nList < vecListings.size(); ++nList) {
+            std::vector<WindowHandle> vecListed;
+            if (!CheckListing(step, vecListings[nList], vecListed))
+                return false;
+            if (nList == 0)
+                view.vecRanked = vecListed;
+            view.vecListed = vecListed;
+            view.hTop = vecListings[nList].vecTops.front();
+            view.nFlipsAtStart = vecListings[nList].nFlipsAtStart;
+        }
+        return true;
+    }
+
+    bool CheckListing(const PropertyStep& step, const CRecordingDesktop::CListing& listing, std::vector<WindowHandle>& vecListed)
+    {
+        const std::vector<WindowHandle>& vecTops = listing.vecTops;
+        const std::vector<std::pair<WindowHandle, WindowHandle>>& vecSteps = listing.vecSteps;
+        const std::vector<WindowHandle>& vecOrderAtStart = listing.vecOrderAtStart;
+        WindowHandle hTop = vecTops.front();
         if (!Check(vecTops.size() <= static_cast<std::size_t>(kMaxZOrderPasses),
-                   [&] { return std::to_string(vecTops.size()) + " passes in one call"; }) ||
-            !Check(view.hTop == vecOrderAtStart.front(), [] { return std::string("the pass started from a window not on top"); }))
+                   [&] { return std::to_string(vecTops.size()) + " passes in one list"; }) ||
+            !Check(!vecOrderAtStart.empty() && hTop == vecOrderAtStart.front(),
+                   [] { return std::string("the pass started from a window not on top"); }))
             return false;
         // Pass after pass, each a chain from the top down to the end; later
         // ones go on only while they find windows the earlier ones missed.
-        std::set<WindowHandle> setSeen{view.hTop};
-        view.vecListed.push_back(view.hTop);
+        std::set<WindowHandle> setSeen{hTop};
+        vecListed.push_back(hTop);
         std::size_t nStep = 0;
         for (std::size_t nPass = 0; nPass < vecTops.size(); ++nPass) {
-            std::size_t nListedBefore = view.vecListed.size();
+            std::size_t nListedBefore = vecListed.size();
             WindowHandle hFrom = vecTops[nPass];
             if (nPass > 0 && setSeen.insert(hFrom).second)
-                view.vecListed.push_back(hFrom);
+                vecListed.push_back(hFrom);
             while (hFrom) {
                 if (!Check(nStep < vecSteps.size(), [&] { return "pass " + std::to_string(nPass) + " stopped before the end of the order"; }) ||
                     !Check(vecSteps[nStep].first == hFrom,
@@ -509,10 +536,10 @@ private:
                     return false;
                 hFrom = vecSteps[nStep++].second;
                 if (hFrom && setSeen.insert(hFrom).second)
-                    view.vecListed.push_back(hFrom);
+                    vecListed.push_back(hFrom);
             }
             bool bLast = nPass + 1 == vecTops.size();
-            bool bFoundMissed = view.vecListed.size() > nListedBefore;
+            bool bFoundMissed = vecListed.size() > nListedBefore;
             if (!Check(nPass == 0 ? !bLast : bLast != bFoundMissed || (bLast && nPass + 1 == kMaxZOrderPasses),
                        [&] { return "pass " + std::to_string(nPass) + (bLast ? " ended the list too early" : " was one too many"); }))
                 return false;
@@ -520,7 +547,7 @@ private:
         if (!Check(nStep == vecSteps.size(), [] { return std::string("steps after the last pass"); }))
             return false;
         if (step.vecDuringPass.empty())
-            return Check(view.vecListed == vecOrderAtStart, [] { return std::string("the pass did not list the whole order"); });
+            return Check(vecListed == vecOrderAtStart, [] { return std::string("the pass did not list the whole order"); });
         return true;
     }
 
@@ -677,11 +704,16 @@ private:
 
     // Where the windows stood in the list of the press that hid them, 1 for
     // the top; the dialog's own flip has none.
-    std::map<WindowHandle, std::size_t> HideRanks(std::size_t nFlipsBefore, const std::vector<WindowHandle>& vecListed)
+    // Places from the first list, the windows only the later one has below.
+    std::map<WindowHandle, std::size_t> HideRanks(std::size_t nFlipsBefore, const PassView& view)
     {
         std::map<WindowHandle, std::size_t> mapPlace;
-        for (std::size_t i = 0; i < vecListed.size(); ++i)
-            mapPlace[vecListed[i]] = i + 1;
+        for (std::size_t i = 0; i < view.vecRanked.size(); ++i)
+            mapPlace[view.vecRanked[i]] = i + 1;
+        for (WindowHandle hWnd : view.vecListed) {
+            std::size_t nPlace = mapPlace.size() + 1;
+            mapPlace.insert(std::make_pair(hWnd, nPlace));
+        }
         const std::vector<SimFlip>& vecFlips = m_desktop.Flips();
         for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i) {
             if (vecFlips[i].nCmdShow == kSwHide)
@@ -699,7 +731,7 @@ private:
     {
         const std::vector<SimFlip>& vecFlips = m_desktop.Flips();
         std::map<WindowHandle, std::size_t> mapShownRank = m_mapHideRank;
-        std::map<WindowHandle, std::size_t> mapPlace = HideRanks(nFlipsBefore, view.vecListed);
+        std::map<WindowHandle, std::size_t> mapPlace = HideRanks(nFlipsBefore, view);
         std::set<ThreadId> setGaveUp;
         for (std::size_t i = nFlipsBefore + 1; i < vecFlips.size(); ++i) {
             if (!vecFlips[i].bCarriedOut)
