@@ -116,9 +116,10 @@ public:
         CFlip flip = {hWnd, thread, nCmdShow, nCmdShow == kSwHide ? nRank : m_memory.GetHiddenRank(hWnd, thread), nRank};
         // Marked before it is hidden, unmarked once its show is left with
         // its program, which carries it out whether we are there or not.
-        if (thread != 0 && nCmdShow == kSwHide && !MarkHidden(flip, hWnd == m_hFront && thread == m_frontThread))
+        bool bFront = hWnd == m_hFront && thread == m_frontThread;
+        if (thread != 0 && nCmdShow == kSwHide && !MarkHidden(flip, bFront))
             return kNoFlip;
-        if (nCmdShow == kSwHide && hWnd == m_hFront && thread == m_frontThread)
+        if (nCmdShow == kSwHide && bFront)
             m_bFrontHidden = true;
         if (thread == 0) {
             // Gone since: nothing to wait for.
@@ -205,10 +206,7 @@ public:
             std::map<ThreadId, CProgram>::const_iterator it = m_mapPrograms.find(flip.thread);
             if (flip.thread == 0 || (it != m_mapPrograms.end() && it->second.bGaveUp))
                 continue;
-            std::map<ThreadId, bool>::iterator itThrough = mapThrough.find(flip.thread);
-            if (itThrough == mapThrough.end())
-                itThrough = mapThrough.insert(std::make_pair(flip.thread, m_desktop.IsThreadAnswering(flip.hWnd))).first;
-            if (itThrough->second)
+            if (AskOnce(mapThrough, &CDesktop::IsThreadAnswering, flip.hWnd, flip.thread))
                 vecShown.push_back(flip);
         }
         std::sort(vecShown.begin(), vecShown.end(), [](const CFlip& a, const CFlip& b) {
@@ -285,21 +283,20 @@ private:
             m_vecShown.push_back(flip);
     }
 
-    bool IsOutOfReach(WindowHandle hWnd, ThreadId thread)
+    typedef bool (CDesktop::*ThreadQuestion)(WindowHandle hWnd);
+
+    // A question whose answer holds for a whole program, asked of its first
+    // window and kept for the rest of the press.
+    bool AskOnce(std::map<ThreadId, bool>& mapAnswers, ThreadQuestion question, WindowHandle hWnd, ThreadId thread)
     {
-        std::map<ThreadId, bool>::iterator it = m_mapOutOfReach.find(thread);
-        if (it == m_mapOutOfReach.end())
-            it = m_mapOutOfReach.insert(std::make_pair(thread, m_desktop.IsOutOfReach(hWnd))).first;
+        std::map<ThreadId, bool>::iterator it = mapAnswers.find(thread);
+        if (it == mapAnswers.end())
+            it = mapAnswers.insert(std::make_pair(thread, (m_desktop.*question)(hWnd))).first;
         return it->second;
     }
 
-    bool Answers(WindowHandle hWnd, ThreadId thread)
-    {
-        std::map<ThreadId, bool>::iterator it = m_mapAnswers.find(thread);
-        if (it == m_mapAnswers.end())
-            it = m_mapAnswers.insert(std::make_pair(thread, m_desktop.IsThreadAnswering(hWnd))).first;
-        return it->second;
-    }
+    bool IsOutOfReach(WindowHandle hWnd, ThreadId thread) { return AskOnce(m_mapOutOfReach, &CDesktop::IsOutOfReach, hWnd, thread); }
+    bool Answers(WindowHandle hWnd, ThreadId thread) { return AskOnce(m_mapAnswers, &CDesktop::IsThreadAnswering, hWnd, thread); }
 
     CPressMemory& m_memory;
     CDesktop& m_desktop;
