@@ -6,12 +6,13 @@
 
 #include "dialog/VelmoraDlg.h"
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CVelmoraApp, CWinApp)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
+// clang-format on
 
-CVelmoraApp::CVelmoraApp()
-    : CWinApp(nullptr)
+CVelmoraApp::CVelmoraApp() : CWinApp(nullptr)
 {
     m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART;
 }

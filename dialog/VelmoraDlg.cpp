@@ -6,6 +6,7 @@
 #include "res/DialogLayout.h"
 #include "win32/ListViewWhitelist.h"
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
@@ -16,6 +17,7 @@ BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
     ON_WM_ENDSESSION()
     ON_WM_TIMER()
 END_MESSAGE_MAP()
+// clang-format on
 
 namespace {
 
@@ -24,10 +26,9 @@ namespace {
 const UINT_PTR kRestackTimer = 1;
 const UINT kRestackLookMs = 10;
 
-} // namespace
+}   // namespace
 
-CVelmoraDlg::CVelmoraDlg()
-    : CDialogEx(IDD_MAIN, nullptr)
+CVelmoraDlg::CVelmoraDlg() : CDialogEx(IDD_MAIN, nullptr)
 {
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
 }

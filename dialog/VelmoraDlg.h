@@ -12,7 +12,10 @@ class CVelmoraDlg : public CDialogEx
 public:
     CVelmoraDlg();
 
-    enum { IDD = IDD_MAIN };
+    enum
+    {
+        IDD = IDD_MAIN
+    };
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -34,5 +37,5 @@ protected:
     HICON m_hIcon;
     CListCtrl m_listWhitelist;
     CAfxDesktop m_desktop;   // and the watch over the order the last press gave
-    CBossKey m_bossKey;   // which windows the presses hid, and what they left with programs not answering
+    CBossKey m_bossKey;      // which windows the presses hid, and what they left with programs not answering
 };

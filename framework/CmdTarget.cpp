@@ -13,7 +13,7 @@ bool Matches(const AFX_MSGMAP_ENTRY& entry, UINT nMessage, WPARAM wParam)
     return LOWORD(wParam) == entry.nID && (nCode == entry.nCode || (entry.nCode == 0 && nCode == 1));
 }
 
-} // namespace
+}   // namespace
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 {

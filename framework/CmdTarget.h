@@ -37,6 +37,7 @@ protected:
     virtual const AFX_MSGMAP* GetMessageMap() const;
 };
 
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                         \
 protected:                                            \
     static const AFX_MSGMAP* GetThisMessageMap();     \
@@ -81,3 +82,4 @@ protected:                                            \
 #define ON_WM_HOTKEY()                                                                          \
     {WM_HOTKEY, 0, 0, AFX_HANDLER(pThis->OnHotKey(static_cast<UINT>(wParam), LOWORD(lParam), \
                                                   HIWORD(lParam)); return 0;)},
+// clang-format on

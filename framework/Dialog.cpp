@@ -16,7 +16,7 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMessage, WPARAM, LPARAM)
     return pDlg ? pDlg->OnInitDialog() : TRUE;
 }
 
-} // namespace
+}   // namespace
 
 const char kTextNoSuchControl[] = "对话框没有控件 %d";
 
@@ -34,18 +34,20 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
     }
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, &CDialog::OnOK)
     ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
 END_MESSAGE_MAP()
+// clang-format on
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CDialogEx, CDialog)
 END_MESSAGE_MAP()
+// clang-format on
 
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd)
-{
-}
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd)
+{}
 
 // -1 when the dialog could not be made, or was made without this object
 // seeing its messages: its template is missing or broken, the system refused
@@ -56,8 +58,7 @@ INT_PTR CDialog::DoModal()
     HINSTANCE hInstance = AfxFindResourceHandle(pszTemplate, RT_DIALOG);
     if (!HookWindowCreate(this, kDialogClass))
         return -1;
-    INT_PTR nResult = ::DialogBoxParamA(hInstance, pszTemplate, m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
-                                        &AfxDlgProc, 0);
+    INT_PTR nResult = ::DialogBoxParamA(hInstance, pszTemplate, m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, &AfxDlgProc, 0);
     bool bSubclassed = UnhookWindowCreate();
     // A window refused while it was being made is gone without the messages
     // that would have let go of it.
@@ -85,8 +86,7 @@ void CDialog::EndDialog(int nResult)
 }
 
 void CDialog::DoDataExchange(CDataExchange*)
-{
-}
+{}
 
 void CDialog::OnOK()
 {

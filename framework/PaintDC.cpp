@@ -1,9 +1,7 @@
 #include "PaintDC.h"
 
-CPaintDC::CPaintDC(CWnd* pWnd)
-    : m_hWnd(pWnd->m_hWnd), m_ps(), m_hDC(::BeginPaint(m_hWnd, &m_ps))
-{
-}
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd), m_ps(), m_hDC(::BeginPaint(m_hWnd, &m_ps))
+{}
 
 CPaintDC::~CPaintDC()
 {

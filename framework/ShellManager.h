@@ -10,5 +10,4 @@ class CShellManager
 class COccManager;
 
 inline void AfxEnableControlContainer(COccManager* = nullptr)
-{
-}
+{}

@@ -32,7 +32,7 @@ CString ModuleBaseName(HINSTANCE hInstance)
     return CString(pszName);
 }
 
-} // namespace
+}   // namespace
 
 int CWinThread::Run()
 {
@@ -45,7 +45,10 @@ int CWinThread::Run()
 }
 
 CWinApp::CWinApp(const char* pszAppName)
-    : m_pszAppName(pszAppName), m_pszRegistryKey(nullptr), m_hInstance(nullptr), m_dwRestartManagerSupportFlags(0)
+    : m_pszAppName(pszAppName)
+    , m_pszRegistryKey(nullptr)
+    , m_hInstance(nullptr)
+    , m_dwRestartManagerSupportFlags(0)
 {
     s_pApp = this;
 }
@@ -82,8 +85,7 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const
 
 // The program ships no help file: a help command has nothing to open.
 void CWinApp::OnHelp()
-{
-}
+{}
 
 int CWinApp::DoMessageBox(const char* pszPrompt, UINT nType, UINT)
 {

@@ -6,7 +6,7 @@
 #include "Wnd.h"
 
 #define AFX_RESTART_MANAGER_SUPPORT_RESTART 0x01
-#define ID_HELP 0xE146
+#define ID_HELP                             0xE146
 
 class CWinThread : public CCmdTarget
 {

@@ -22,7 +22,7 @@ bool HasClass(HWND hWnd, const char* pszClass)
     return ::GetClassNameA(hWnd, szClass, sizeof szClass) > 0 && ::lstrcmpiA(szClass, pszClass) == 0;
 }
 
-} // namespace
+}   // namespace
 
 const CWnd CWnd::wndTopMost(HWND_TOPMOST);
 
@@ -66,15 +66,11 @@ LRESULT CALLBACK AfxCbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
-CWnd::CWnd()
-    : m_hWnd(nullptr), m_pfnSuper(nullptr)
-{
-}
+CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr)
+{}
 
-CWnd::CWnd(HWND hWnd)
-    : m_hWnd(hWnd), m_pfnSuper(nullptr)
-{
-}
+CWnd::CWnd(HWND hWnd) : m_hWnd(hWnd), m_pfnSuper(nullptr)
+{}
 
 CWnd::~CWnd()
 {
@@ -110,8 +106,7 @@ bool CWnd::SubclassWindow(HWND hWnd)
     if (!hWnd || FromHandlePermanent(hWnd))
         return false;
     Attach(hWnd);
-    m_pfnSuper = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    m_pfnSuper = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     return true;
 }
 

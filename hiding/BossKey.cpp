@@ -25,8 +25,7 @@ public:
         , m_hFront(desktop.GetForegroundWindow())
         , m_frontThread(desktop.GetWindowThreadId(m_hFront))
         , m_bShowOnly(bShowOnly)
-    {
-    }
+    {}
 
     const COwnWindows& Own() const { return m_own; }
 
@@ -209,9 +208,8 @@ public:
             if (AskOnce(mapThrough, &CDesktop::IsThreadAnswering, flip.hWnd, flip.thread))
                 vecShown.push_back(flip);
         }
-        std::sort(vecShown.begin(), vecShown.end(), [](const CFlip& a, const CFlip& b) {
-            return a.nRank != b.nRank ? a.nRank < b.nRank : a.nPlace < b.nPlace;
-        });
+        std::sort(vecShown.begin(), vecShown.end(),
+                  [](const CFlip& a, const CFlip& b) { return a.nRank != b.nRank ? a.nRank < b.nRank : a.nPlace < b.nPlace; });
         std::vector<WindowHandle> vecTopFirst;
         WindowHandle hFront = 0;
         for (const CFlip& flip : vecShown) {
@@ -245,9 +243,9 @@ private:
     struct CProgram
     {
         std::vector<CFlip> vecFlips;
-        std::size_t nDone = 0;    // the first flips, seen carried out
-        unsigned nSince = 0;      // when it last carried one out
-        bool bGaveUp = false;     // it stopped answering
+        std::size_t nDone = 0;   // the first flips, seen carried out
+        unsigned nSince = 0;     // when it last carried one out
+        bool bGaveUp = false;    // it stopped answering
     };
 
     // The window in front as this press came, when no press hid it: the
@@ -271,10 +269,7 @@ private:
         return m_desktop.SetHiddenMark(flip.hWnd, mark);
     }
 
-    bool IsCarriedOut(const CFlip& flip)
-    {
-        return m_desktop.IsWindowVisible(flip.hWnd) == (flip.nCmdShow != kSwHide);
-    }
+    bool IsCarriedOut(const CFlip& flip) { return m_desktop.IsWindowVisible(flip.hWnd) == (flip.nCmdShow != kSwHide); }
 
     void Done(const CFlip& flip, bool bCarriedOut)
     {
@@ -314,10 +309,8 @@ private:
     std::vector<CFlip> m_vecShown;                // carried out
 };
 
-CBossKey::CBossKey()
-    : m_bNotScannedBoxOpen(false)
-{
-}
+CBossKey::CBossKey() : m_bNotScannedBoxOpen(false)
+{}
 
 int CBossKey::OnCreate(CDesktop& desktop, WindowHandle hDialog, int nDefault)
 {

@@ -26,7 +26,10 @@ enum
     kSwShowNormal = 1,
     kSwShowNa = 8
 };
-enum { kModAlt = 0x0001 };
+enum
+{
+    kModAlt = 0x0001
+};
 
 // How long a program may take to answer, or to carry out the next of the
 // commands a press left with it, before the press counts it as not answering.

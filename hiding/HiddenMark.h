@@ -16,7 +16,7 @@ struct CHider
 {
     std::uint32_t nProcessId = 0;
     std::uint64_t nStartTime = 0;   // in the platform's own unit
-    std::string strHost;   // empty on Windows
+    std::string strHost;            // empty on Windows
 
     bool operator==(const CHider& other) const
     {
@@ -28,5 +28,5 @@ struct CHiddenMark
 {
     CHider hider;
     std::uint32_t nRank = 0;   // its place in the Z-order the hiding press found, 1 at the top
-    bool bFront = false;   // it was the window in front when it was hidden
+    bool bFront = false;       // it was the window in front when it was hidden
 };

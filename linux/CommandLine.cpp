@@ -15,7 +15,7 @@ const char kSummary[] = "Alt+Q hides every titled top-level window whose title i
                         "It keeps no settings. Windows that a Velmora killed or crashed left hidden\n"
                         "come back when it starts again, or with --restore.";
 
-} // namespace
+}   // namespace
 
 bool CCommandLine::Parse(int& argc, char**& argv)
 {
@@ -37,23 +37,19 @@ bool CCommandLine::Parse(int& argc, char**& argv)
     GError* pError = nullptr;
     const bool bParsed = g_option_context_parse(pContext, &argc, &argv, &pError);
     g_option_context_free(pContext);
-    if (!bParsed)
-    {
+    if (!bParsed) {
         std::fprintf(stderr, "%s: %s\n", g_get_prgname(), pError->message);
         std::fprintf(stderr, "Try \"%s --help\".\n", g_get_prgname());
         g_error_free(pError);
         m_nExitCode = kExitBadCommandLine;
         return false;
     }
-    if (argc > 1)
-    {
-        std::fprintf(stderr, "%s: unexpected argument \"%s\"; it takes options only (see --help)\n",
-                     g_get_prgname(), argv[1]);
+    if (argc > 1) {
+        std::fprintf(stderr, "%s: unexpected argument \"%s\"; it takes options only (see --help)\n", g_get_prgname(), argv[1]);
         m_nExitCode = kExitBadCommandLine;
         return false;
     }
-    if (bVersion)
-    {
+    if (bVersion) {
         std::printf("%s %s\n", g_get_prgname(), VELMORA_VERSION_TEXT);
         m_nExitCode = 0;
         return false;
@@ -74,8 +70,7 @@ bool CCommandLine::Parse(int& argc, char**& argv)
         return false;
     }
     gdk_set_allowed_backends(m_pSession->pszGdkBackend);
-    if (!gtk_init_check(&argc, &argv))
-    {
+    if (!gtk_init_check(&argc, &argv)) {
         if (std::strcmp(m_pSession->pszGdkBackend, "wayland") == 0) {
             std::fprintf(stderr, "%s: cannot open the Wayland display \"%s\" of the %s session.\n", g_get_prgname(),
                          g_getenv("WAYLAND_DISPLAY"), m_pSession->pszName);

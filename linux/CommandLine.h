@@ -20,5 +20,5 @@ public:
 
     int m_nExitCode = 0;
     const CSessionKind* m_pSession = nullptr;   // once parsed
-    bool m_bRestore = false;   // --restore: no dialog (linux/RestoreCommand.h)
+    bool m_bRestore = false;                    // --restore: no dialog (linux/RestoreCommand.h)
 };

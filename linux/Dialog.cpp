@@ -5,9 +5,12 @@
 #include <string>
 
 CDialog::CDialog(const CDialogTemplate& dialogTemplate)
-    : m_template(dialogTemplate), m_pWindow(nullptr), m_cxBase(0), m_cyBase(0), m_bRunning(false)
-{
-}
+    : m_template(dialogTemplate)
+    , m_pWindow(nullptr)
+    , m_cxBase(0)
+    , m_cyBase(0)
+    , m_bRunning(false)
+{}
 
 CDialog::~CDialog()
 {
@@ -32,10 +35,9 @@ void CDialog::DoModal()
     // from the Motif hints; the ones given are listed one by one, since
     // openbox ignores the "all but these" form.
     GdkWindow* pGdkWindow = gtk_widget_get_window(GTK_WIDGET(m_pWindow));
-    gdk_window_set_functions(pGdkWindow,
-                             GdkWMFunction(GDK_FUNC_RESIZE | GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
-    gdk_window_set_decorations(pGdkWindow, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_RESIZEH | GDK_DECOR_TITLE |
-                                                           GDK_DECOR_MENU | GDK_DECOR_MINIMIZE));
+    gdk_window_set_functions(pGdkWindow, GdkWMFunction(GDK_FUNC_RESIZE | GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
+    gdk_window_set_decorations(
+        pGdkWindow, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_RESIZEH | GDK_DECOR_TITLE | GDK_DECOR_MENU | GDK_DECOR_MINIMIZE));
 
     if (OnCreate() == -1) {
         gtk_widget_destroy(GTK_WIDGET(m_pWindow));
@@ -87,10 +89,8 @@ void CDialog::MeasureFont()
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(pCss);
 
-    PangoLayout* pLayout = gtk_widget_create_pango_layout(GTK_WIDGET(m_pWindow),
-                                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    PangoFontDescription* pFont = pango_font_description_copy(
-        pango_context_get_font_description(pango_layout_get_context(pLayout)));
+    PangoLayout* pLayout = gtk_widget_create_pango_layout(GTK_WIDGET(m_pWindow), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    PangoFontDescription* pFont = pango_font_description_copy(pango_context_get_font_description(pango_layout_get_context(pLayout)));
     pango_font_description_set_size(pFont, m_template.nFontPoints * PANGO_SCALE);
     pango_layout_set_font_description(pLayout, pFont);
     pango_font_description_free(pFont);

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
-enum class ControlKind { Button, Label, List };
+enum class ControlKind
+{
+    Button,
+    Label,
+    List
+};
 
 struct CRectDu
 {

@@ -3,8 +3,7 @@
 #include "PublishedTexts.h"
 
 CGtkDesktop::CGtkDesktop(Display* pDisplay, GtkWindow* pOwner) : CX11Desktop(pDisplay), m_messageBox(pOwner)
-{
-}
+{}
 
 void CGtkDesktop::ShowMessage(const char* pszText)
 {

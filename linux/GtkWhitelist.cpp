@@ -15,10 +15,9 @@ struct CGtkWhitelist::CIndex
 };
 
 CGtkWhitelist::CGtkWhitelist(GtkTreeView* pList)
-    : m_pStore(GTK_LIST_STORE(gtk_tree_view_get_model(pList))),
-      m_pIndex(static_cast<CIndex*>(g_object_get_data(G_OBJECT(m_pStore), kIndexKey)))
-{
-}
+    : m_pStore(GTK_LIST_STORE(gtk_tree_view_get_model(pList)))
+    , m_pIndex(static_cast<CIndex*>(g_object_get_data(G_OBJECT(m_pStore), kIndexKey)))
+{}
 
 GtkListStore* CGtkWhitelist::NewStore()
 {
@@ -49,8 +48,7 @@ std::vector<std::string> CGtkWhitelist::Titles()
     std::vector<std::string> vecTitles;
     GtkTreeModel* pModel = GTK_TREE_MODEL(m_pStore);
     GtkTreeIter iter;
-    for (gboolean bMore = gtk_tree_model_get_iter_first(pModel, &iter); bMore;
-         bMore = gtk_tree_model_iter_next(pModel, &iter)) {
+    for (gboolean bMore = gtk_tree_model_get_iter_first(pModel, &iter); bMore; bMore = gtk_tree_model_iter_next(pModel, &iter)) {
         GValue value = G_VALUE_INIT;
         gtk_tree_model_get_value(pModel, &iter, kWhitelistTitleColumn, &value);
         const char* pszTitle = g_value_get_string(&value);

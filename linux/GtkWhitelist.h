@@ -12,7 +12,10 @@
 
 #include "hiding/Whitelist.h"
 
-enum { kWhitelistTitleColumn = 0 };
+enum
+{
+    kWhitelistTitleColumn = 0
+};
 
 class CGtkWhitelist : public CWhitelist
 {

@@ -125,8 +125,9 @@ void CKeepAbove::Place(Window wnd, Window wndBelow)
 {
     Remove(wnd);
     std::size_t nBelow = wndBelow == None ? npos : Index(wndBelow);
-    m_vecStack.insert(wndBelow == None ? m_vecStack.begin() : nBelow == npos ? m_vecStack.end()
-                                                                            : m_vecStack.begin() + static_cast<std::ptrdiff_t>(nBelow + 1),
+    m_vecStack.insert(wndBelow == None     ? m_vecStack.begin()
+                          : nBelow == npos ? m_vecStack.end()
+                                           : m_vecStack.begin() + static_cast<std::ptrdiff_t>(nBelow + 1),
                       wnd);
 }
 

@@ -15,8 +15,7 @@ void PublishTexts(GtkWidget* pToplevel, const char* pszProperty, const std::vect
     }
     GdkWindow* pWindow = gtk_widget_get_window(pToplevel);
     GdkDisplay* pDisplay = gdk_window_get_display(pWindow);
-    ::XChangeProperty(GDK_DISPLAY_XDISPLAY(pDisplay), GDK_WINDOW_XID(pWindow),
-                      gdk_x11_get_xatom_by_name_for_display(pDisplay, pszProperty),
+    ::XChangeProperty(GDK_DISPLAY_XDISPLAY(pDisplay), GDK_WINDOW_XID(pWindow), gdk_x11_get_xatom_by_name_for_display(pDisplay, pszProperty),
                       gdk_x11_get_xatom_by_name_for_display(pDisplay, "UTF8_STRING"), 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(strValue.data()), static_cast<int>(strValue.size()));
 }

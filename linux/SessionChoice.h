@@ -12,7 +12,7 @@
 
 struct CSessionKind
 {
-    const char* pszName;   // as the user is told: "X11", "sway", ...
+    const char* pszName;         // as the user is told: "X11", "sway", ...
     const char* pszGdkBackend;   // what GTK is to open: "x11", "wayland"
     std::unique_ptr<CSession> (*pfnNew)();
 };
@@ -21,7 +21,7 @@ struct CSessionEnvironment
 {
     std::string strWaylandDisplay;   // $WAYLAND_DISPLAY
     std::string strCurrentDesktop;   // $XDG_CURRENT_DESKTOP, names separated by colons
-    std::string strSwaySock;   // $SWAYSOCK
+    std::string strSwaySock;         // $SWAYSOCK
 
     static CSessionEnvironment FromProcess();
     // Whether $XDG_CURRENT_DESKTOP has the name among its names ("KDE", "GNOME").

@@ -13,8 +13,7 @@ CVelmoraApp theApp;
 bool CVelmoraApp::InitInstance(int& argc, char**& argv)
 {
     CCommandLine cmdLine;
-    if (!cmdLine.Parse(argc, argv))
-    {
+    if (!cmdLine.Parse(argc, argv)) {
         m_nExitCode = cmdLine.m_nExitCode;
         return false;
     }

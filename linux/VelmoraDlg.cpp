@@ -87,8 +87,8 @@ void CVelmoraDlg::OnInitDialog()
     GtkListStore* pStore = CGtkWhitelist::NewStore();
     gtk_tree_view_set_model(m_listWhitelist, GTK_TREE_MODEL(pStore));
     g_object_unref(pStore);
-    GtkTreeViewColumn* pColumn = gtk_tree_view_column_new_with_attributes(
-        kTextColumnHeading, gtk_cell_renderer_text_new(), "text", kWhitelistTitleColumn, nullptr);
+    GtkTreeViewColumn* pColumn =
+        gtk_tree_view_column_new_with_attributes(kTextColumnHeading, gtk_cell_renderer_text_new(), "text", kWhitelistTitleColumn, nullptr);
     gtk_tree_view_column_set_sizing(pColumn, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_column_set_fixed_width(pColumn, VELMORA_COLUMN_WIDTH);
     gtk_tree_view_column_set_alignment(pColumn, 0.0f);

@@ -35,7 +35,7 @@ private:
     GdkPixbuf* m_hIcon;
     GtkTreeView* m_listWhitelist;
     CSession& m_session;
-    CDesktop* m_pDesktop;   // the session's, from the window's creation to its end
+    CDesktop* m_pDesktop;                 // the session's, from the window's creation to its end
     std::vector<guint> m_vecEndSignals;   // SIGTERM, SIGINT and SIGHUP end the dialog
-    CBossKey m_bossKey;   // which windows the presses hid, and what they left with programs not answering
+    CBossKey m_bossKey;                   // which windows the presses hid, and what they left with programs not answering
 };

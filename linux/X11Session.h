@@ -44,7 +44,7 @@ private:
     std::unique_ptr<CGtkDesktop> m_pDesktop;
     bool m_bFilterInstalled;
     std::unique_ptr<CKeepAbove> m_pKeepAbove;   // the root's stacking, from the root's events; once the dialog is complete
-    guint m_nKeepAboveIdle;   // the look at the stacking due once the events in hand are handled
+    guint m_nKeepAboveIdle;                     // the look at the stacking due once the events in hand are handled
     // The rest of a show press, once the window manager has taken its
     // windows on: looked at once the events in hand are handled, and every
     // little while until it is done.

@@ -1,7 +1,6 @@
 #include "ListViewWhitelist.h"
 
-CListViewWhitelist::CListViewWhitelist(HWND hList)
-    : m_hList(hList), m_findInfo()
+CListViewWhitelist::CListViewWhitelist(HWND hList) : m_hList(hList), m_findInfo()
 {
     m_findInfo.flags = LVFI_STRING;
 }
@@ -23,6 +22,5 @@ void CListViewWhitelist::InsertAtFront(const char* pszTitle)
 int CListViewWhitelist::FindTitle(const char* pszTitle)
 {
     m_findInfo.psz = pszTitle;
-    return static_cast<int>(::SendMessageA(m_hList, LVM_FINDITEMA, static_cast<WPARAM>(-1),
-                                           reinterpret_cast<LPARAM>(&m_findInfo)));
+    return static_cast<int>(::SendMessageA(m_hList, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&m_findInfo)));
 }

@@ -10,8 +10,14 @@
 #include "Restack.h"
 #include "hiding/Desktop.h"
 
-inline HWND ToHwnd(WindowHandle hWnd) { return reinterpret_cast<HWND>(hWnd); }
-inline WindowHandle FromHwnd(HWND hWnd) { return reinterpret_cast<WindowHandle>(hWnd); }
+inline HWND ToHwnd(WindowHandle hWnd)
+{
+    return reinterpret_cast<HWND>(hWnd);
+}
+inline WindowHandle FromHwnd(HWND hWnd)
+{
+    return reinterpret_cast<WindowHandle>(hWnd);
+}
 
 class CWin32Desktop : public CDesktop
 {

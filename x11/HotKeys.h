@@ -58,7 +58,7 @@ private:
     Display* m_pDisplay;
     xcb_connection_t* m_pConnection;
     xcb_window_t m_wndRoot;
-    int m_nXkbEventBase;   // -1 without XKB
+    int m_nXkbEventBase;    // -1 without XKB
     unsigned m_nLockMask;   // CapsLock's, NumLock's and ScrollLock's bits
     std::vector<CHotKey> m_vecHotKeys;
 };

@@ -32,9 +32,9 @@ std::vector<CPropertyValue> ReadProperties(xcb_connection_t* pConnection, const 
 struct CTakingOn
 {
     xcb_window_t wnd = XCB_WINDOW_NONE;
-    bool bIconic = false;   // to come back minimised
+    bool bIconic = false;                  // to come back minimised
     std::uint32_t nDesktop = 0xFFFFFFFF;   // the desktop it comes back to; all of them when it has none
-    bool bAttention = false;   // it was marked demanding attention when hidden
+    bool bAttention = false;               // it was marked demanding attention when hidden
     std::vector<CSavedProperty> vecSaved;
     // Where the window was, when the window manager had it free to place
     // (neither maximised nor full screen).

@@ -17,13 +17,13 @@
 enum
 {
     kAskAttributes = 1 << 0,   // override-redirect, InputOnly, mapped
-    kAskHidden = 1 << 1,   // Velmora's withdrawal record
+    kAskHidden = 1 << 1,       // Velmora's withdrawal record
     kAskWmState = 1 << 2,
     kAskNetName = 1 << 3,
-    kAskName = 1 << 4,   // WM_NAME
-    kAskState = 1 << 5,   // _NET_WM_STATE
-    kAskDesktop = 1 << 6,   // _NET_WM_DESKTOP
-    kAskHints = 1 << 7,   // WM_HINTS
+    kAskName = 1 << 4,        // WM_NAME
+    kAskState = 1 << 5,       // _NET_WM_STATE
+    kAskDesktop = 1 << 6,     // _NET_WM_DESKTOP
+    kAskHints = 1 << 7,       // WM_HINTS
     kAskTitle = kAskNetName   // and WM_NAME where that is empty
 };
 
@@ -41,11 +41,11 @@ struct CWindowInfo
     std::uint32_t nWmState = kNoWmState;
     std::string strNetName, strName, strTitle;   // UTF-8
     bool bHiddenByUs = false;
-    CWithdrawalRecord withdrawal;   // when hidden by us
-    std::vector<std::uint32_t> vecState;   // _NET_WM_STATE
+    CWithdrawalRecord withdrawal;            // when hidden by us
+    std::vector<std::uint32_t> vecState;     // _NET_WM_STATE
     std::vector<std::uint32_t> vecDesktop;   // _NET_WM_DESKTOP, empty when unset
-    std::vector<std::uint32_t> vecHints;   // WM_HINTS, empty when unset
-    CWindowPlace framedPlace;   // its place in its frame as the pass found it: bHasPlace where it was in one
+    std::vector<std::uint32_t> vecHints;     // WM_HINTS, empty when unset
+    CWindowPlace framedPlace;                // its place in its frame as the pass found it: bHasPlace where it was in one
 };
 
 class CWindowReader

@@ -25,7 +25,8 @@ struct CFramedClient
 // the windows inside them, in the order of vecChildren; and those Velmora
 // withdrew that are still in a frame the window manager has yet to take
 // apart.
-std::vector<CFramedClient> ClientsInFrames(xcb_connection_t* pConnection, const CAtoms& atoms, const std::vector<xcb_window_t>& vecChildren);
+std::vector<CFramedClient> ClientsInFrames(xcb_connection_t* pConnection, const CAtoms& atoms,
+                                           const std::vector<xcb_window_t>& vecChildren);
 
 // Whether the window manager is done with a withdrawn window (ICCCM 4.1.4):
 // back among the root's children, its WM_STATE no client's any more. Mapped

@@ -46,7 +46,8 @@ bool ReadPlace(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t
         wndFrame = pTree->parent;
         pTree = ReadTree(pConnection, xcb_query_tree(pConnection, wndFrame));
     }
-    CReply<xcb_get_geometry_reply_t> pFrame = wndFrame == wnd ? nullptr : ReadGeometry(pConnection, xcb_get_geometry(pConnection, wndFrame));
+    CReply<xcb_get_geometry_reply_t> pFrame =
+        wndFrame == wnd ? nullptr : ReadGeometry(pConnection, xcb_get_geometry(pConnection, wndFrame));
     SetPlace(pFrame ? *pFrame : *pClient, *pClient, *pTranslate, place);
     return wndFrame != wnd;
 }
@@ -114,10 +115,11 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
     // lets go of it only on the desktop shown: it is moved there first, so
     // that only jwm's frame, already empty when jwm maps it, is on screen
     // for a moment. The record keeps its desktop.
-    if (context.bManaged && info.nWmState == kNormalState && info.bMapped && !info.vecDesktop.empty() && info.vecDesktop[0] != kAllDesktops) {
+    if (context.bManaged && info.nWmState == kNormalState && info.bMapped && !info.vecDesktop.empty() &&
+        info.vecDesktop[0] != kAllDesktops) {
         std::vector<std::uint32_t> vecCurrent;
-        ReadValues(batch.Connection(), AskProperty(batch.Connection(), context.wndRoot, context.atoms[kNetCurrentDesktop], XCB_ATOM_CARDINAL, 1),
-                   vecCurrent);
+        ReadValues(batch.Connection(),
+                   AskProperty(batch.Connection(), context.wndRoot, context.atoms[kNetCurrentDesktop], XCB_ATOM_CARDINAL, 1), vecCurrent);
         if (!vecCurrent.empty() && vecCurrent[0] != info.vecDesktop[0]) {
             const std::uint32_t data[5] = {vecCurrent[0], kSourcePager, 0, 0, 0};
             batch.SendToRoot(context.wndRoot, wnd, context.atoms[kNetWmDesktop], data);

@@ -42,11 +42,11 @@ struct CWithdrawalRecord
 {
     std::uint32_t nRank = 0;   // its place among the windows of the pass that hid it, 0 at the top
     bool bKeptState = false;   // a window manager had it: what follows was read from it then
-    bool bIconic = false;   // minimised
+    bool bIconic = false;      // minimised
     bool bHasDesktop = false;
     std::uint32_t nDesktop = 0;
     std::vector<std::uint32_t> vecState;   // the atoms of its _NET_WM_STATE
-    CWindowPlace place;   // where the window manager had put it
+    CWindowPlace place;                    // where the window manager had put it
     // Who withdrew it; a process id of 0 for a record of version 2.
     CHider hider;
     bool bFront = false;   // it had the focus

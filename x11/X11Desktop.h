@@ -109,15 +109,15 @@ private:
     xcb_connection_t* m_pConnection;
     xcb_window_t m_wndRoot;
     std::uint32_t m_nClientMask;   // the id bits a client chooses; the rest names the client
-    std::uint32_t m_nOwnBase;   // the rest for the windows of this connection: the dialog's
+    std::uint32_t m_nOwnBase;      // the rest for the windows of this connection: the dialog's
     CAtoms m_atoms;
     CHotKeys m_hotKeys;
-    std::vector<xcb_window_t> m_vecOrder;   // top first, as the last pass found it
-    std::unordered_map<xcb_window_t, CWindowInfo> m_mapInfo;   // of the last pass, and reads since
+    std::vector<xcb_window_t> m_vecOrder;                       // top first, as the last pass found it
+    std::unordered_map<xcb_window_t, CWindowInfo> m_mapInfo;    // of the last pass, and reads since
     std::unordered_map<xcb_window_t, std::size_t> m_mapIndex;   // place in m_vecOrder
-    bool m_bManaged;   // an EWMH window manager took part in the last pass
-    bool m_bClients;   // the last pass walked a window manager's clients (EWMH or not)
-    std::vector<std::uint32_t> m_vecSupported;   // the root's _NET_SUPPORTED, as the last pass (or the start) read it
+    bool m_bManaged;                                            // an EWMH window manager took part in the last pass
+    bool m_bClients;                                            // the last pass walked a window manager's clients (EWMH or not)
+    std::vector<std::uint32_t> m_vecSupported;                  // the root's _NET_SUPPORTED, as the last pass (or the start) read it
     // The windows Velmora mapped that the window manager has not yet taken
     // on, each with the count of shows when it was: the later, the greater.
     std::unordered_map<xcb_window_t, std::uint64_t> m_mapShown;
@@ -133,7 +133,7 @@ private:
     std::vector<xcb_window_t> m_vecFocusChain;
     CHerbstluftwmLayout m_layout;   // kept at the first hide, given back once a show is taken on
     bool m_bFocusChainRead;
-    std::vector<CTakingOn> m_vecTakingOn;   // shown, for the window manager to take on
+    std::vector<CTakingOn> m_vecTakingOn;                     // shown, for the window manager to take on
     std::chrono::steady_clock::time_point m_takeOnDeadline;   // of the last show
     // Of the press's waits on the window manager, one for the whole press:
     // for windows it had yet to map when they were hidden (x11/Withdrawal.h)
@@ -150,7 +150,7 @@ private:
     {
         kFrontToActivate,
         kFrontActivating,   // asked, for the window manager to make it active
-        kFrontSettling   // restacked, looked at until it holds
+        kFrontSettling      // restacked, looked at until it holds
     } m_frontStep;
     std::chrono::steady_clock::time_point m_settleDeadline, m_settledSince;
     int m_nSettleRepairs;

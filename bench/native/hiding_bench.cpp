@@ -47,7 +47,7 @@ void BM_Press(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * nWindows);
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_Walk)->Arg(10)->Arg(100)->Arg(500)->Arg(2000);
 BENCHMARK(BM_Scan)->Arg(10)->Arg(100)->Arg(500)->Arg(2000);

@@ -104,8 +104,7 @@ double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisib
                 if ((::IsWindowVisible(hWnd) != FALSE) != bVisible)
                     strWrong += " \"" + WindowText(hWnd) + "\"";
             }
-            throw std::runtime_error(std::string("windows not ") + (bVisible ? "shown" : "hidden") +
-                                     " after 90 s:" + strWrong);
+            throw std::runtime_error(std::string("windows not ") + (bVisible ? "shown" : "hidden") + " after 90 s:" + strWrong);
         }
         PumpMessages();
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
@@ -126,7 +125,7 @@ namespace {
 const DWORD kStartQuietMs = 300;
 const DWORD kStartDeadlineMs = 10000;
 
-} // namespace
+}   // namespace
 
 std::vector<HWND> SettledStart(const std::vector<HWND>& vecWindows)
 {
@@ -137,9 +136,8 @@ std::vector<HWND> SettledStart(const std::vector<HWND>& vecWindows)
             return vecOrder;
         PutInFront(vecOrder.front());
         vecOrder = InZOrder(vecWindows);
-        bool bMoved = WaitFor(
-            [&] { return InZOrder(vecWindows) != vecOrder || ::GetForegroundWindow() != vecOrder.front(); },
-            kStartQuietMs);
+        bool bMoved =
+            WaitFor([&] { return InZOrder(vecWindows) != vecOrder || ::GetForegroundWindow() != vecOrder.front(); }, kStartQuietMs);
         if (!bMoved)
             return vecOrder;
         if (::GetTickCount() - dwStart > kStartDeadlineMs)
@@ -157,12 +155,11 @@ std::string Describe(const std::vector<HWND>& vecOrder, std::size_t nFrom)
     return str;
 }
 
-} // namespace
+}   // namespace
 
 std::string WaitUntilRestored(const std::vector<HWND>& vecBefore, HWND hFront)
 {
-    if (WaitFor([&] { return InZOrder(vecBefore) == vecBefore && (!hFront || ::GetForegroundWindow() == hFront); },
-                kRestoreDeadlineMs))
+    if (WaitFor([&] { return InZOrder(vecBefore) == vecBefore && (!hFront || ::GetForegroundWindow() == hFront); }, kRestoreDeadlineMs))
         return std::string();
     std::vector<HWND> vecAfter = InZOrder(vecBefore);
     std::string strWrong;
@@ -170,11 +167,11 @@ std::string WaitUntilRestored(const std::vector<HWND>& vecBefore, HWND hFront)
     while (nFirst < vecAfter.size() && vecAfter[nFirst] == vecBefore[nFirst])
         ++nFirst;
     if (nFirst < vecAfter.size())
-        strWrong += " stacking differs from place " + std::to_string(nFirst) + ": was" + Describe(vecBefore, nFirst) +
-                    ", is" + Describe(vecAfter, nFirst) + ";";
+        strWrong += " stacking differs from place " + std::to_string(nFirst) + ": was" + Describe(vecBefore, nFirst) + ", is" +
+            Describe(vecAfter, nFirst) + ";";
     HWND hNow = ::GetForegroundWindow();
     if (hFront && hNow != hFront)
         strWrong += " in front was \"" + WindowText(hFront) + "\", is " +
-                    (hNow ? "\"" + WindowText(hNow) + "\" (" + ClassName(hNow) + ")" : std::string("none"));
+            (hNow ? "\"" + WindowText(hNow) + "\" (" + ClassName(hNow) + ")" : std::string("none"));
     return strWrong;
 }

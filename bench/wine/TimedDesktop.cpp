@@ -2,10 +2,8 @@
 
 const char* PartName(int nPart)
 {
-    static const char* const s_apszNames[kPartCount] = {"walk",         "titles",     "find",         "lookups",
-                                                        "answer",       "dialog",     "ShowWindow hide",
-                                                        "ShowWindow show", "async",   "restack",      "front",
-                                                        "wait"};
+    static const char* const s_apszNames[kPartCount] = {
+        "walk", "titles", "find", "lookups", "answer", "dialog", "ShowWindow hide", "ShowWindow show", "async", "restack", "front", "wait"};
     return s_apszNames[nPart];
 }
 

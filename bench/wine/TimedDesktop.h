@@ -11,18 +11,18 @@
 
 enum EPart
 {
-    kPartWalk,      // the Z-order: top window, window below
-    kPartTitle,     // reading a title
-    kPartFind,      // find by title in the whitelist, and its count
-    kPartLookup,    // visibility and thread of a window
-    kPartAnswer,    // the question whether a program answers
-    kPartDialog,    // the dialog's own flip
-    kPartHide,      // ShowWindow(SW_HIDE) of another program's window
-    kPartShow,      // ShowWindow(SW_SHOWNORMAL) of another program's window
-    kPartAsync,     // ShowWindowAsync
-    kPartStack,     // putting the stacking back
-    kPartFront,     // bringing a window to the front, and reading which is
-    kPartWait,      // letting the programs carry out the flips left with them
+    kPartWalk,     // the Z-order: top window, window below
+    kPartTitle,    // reading a title
+    kPartFind,     // find by title in the whitelist, and its count
+    kPartLookup,   // visibility and thread of a window
+    kPartAnswer,   // the question whether a program answers
+    kPartDialog,   // the dialog's own flip
+    kPartHide,     // ShowWindow(SW_HIDE) of another program's window
+    kPartShow,     // ShowWindow(SW_SHOWNORMAL) of another program's window
+    kPartAsync,    // ShowWindowAsync
+    kPartStack,    // putting the stacking back
+    kPartFront,    // bringing a window to the front, and reading which is
+    kPartWait,     // letting the programs carry out the flips left with them
     kPartCount
 };
 
@@ -72,10 +72,7 @@ private:
     class CTimer
     {
     public:
-        CTimer(CTimedDesktop& owner, int nPart, WindowHandle hWnd = 0)
-            : m_owner(owner), m_nPart(nPart), m_hWnd(hWnd), m_dStart(NowMs())
-        {
-        }
+        CTimer(CTimedDesktop& owner, int nPart, WindowHandle hWnd = 0) : m_owner(owner), m_nPart(nPart), m_hWnd(hWnd), m_dStart(NowMs()) {}
         ~CTimer();
 
     private:

@@ -46,7 +46,7 @@ const double kFrozenAllowanceMs = 150;
 const double kIdleAllowanceMs = 50;
 
 int g_nRounds = 5;
-bool g_bPostHotKey = false;     // the press as a posted WM_HOTKEY, not as keys
+bool g_bPostHotKey = false;   // the press as a posted WM_HOTKEY, not as keys
 bool g_bDiagnose = false;
 std::vector<std::string> g_vecFailures;
 
@@ -99,9 +99,21 @@ void LeastWork(const std::vector<HWND>& vecTargets, bool bVisible, int nCmdShow)
     }
 }
 
-enum { kSync, kAsync };
-enum { kTopDown, kBottomUp };
-enum { kHide, kShow };
+enum
+{
+    kSync,
+    kAsync
+};
+enum
+{
+    kTopDown,
+    kBottomUp
+};
+enum
+{
+    kHide,
+    kShow
+};
 
 struct CCase
 {
@@ -120,10 +132,7 @@ struct CCase
         return std::min(m_loop[nKind][kTopDown][nFlip].Median(), m_loop[nKind][kBottomUp][nFlip].Median());
     }
     // The least work, showing with the faster of the two commands, median.
-    double Least(int nFlip) const
-    {
-        return nFlip == kHide ? m_least[0].Median() : std::min(m_least[1].Median(), m_least[2].Median());
-    }
+    double Least(int nFlip) const { return nFlip == kHide ? m_least[0].Median() : std::min(m_least[1].Median(), m_least[2].Median()); }
 };
 
 // Scans until the whitelist holds at least nItems titles, none of them a
@@ -167,7 +176,7 @@ std::string DescribeVelmora(const CVelmoraProcess& velmora)
     HWND hDialog = velmora.Dialog();
     HWND hFront = ::GetForegroundWindow();
     std::string str = std::string("; Velmora's dialog is ") + (::IsWindowVisible(hDialog) ? "visible" : "hidden") +
-                      (Answers(hDialog, 2000) ? " and answers" : " and does not answer") + "; in front is ";
+        (Answers(hDialog, 2000) ? " and answers" : " and does not answer") + "; in front is ";
     if (!hFront)
         return str + "none";
     DWORD dwProcessId = 0;
@@ -214,8 +223,7 @@ void WaitUntilIdle(const CVelmoraProcess& velmora)
     HWND hList = velmora.Control(kWhitelistId);
     COLORREF crMarker = static_cast<COLORREF>(SendOrThrow(hList, LVM_GETTEXTCOLOR, 0, 0)) ^ 1;
     ::PostMessageA(hList, LVM_SETTEXTCOLOR, 0, crMarker);
-    if (!WaitFor([&] { return static_cast<COLORREF>(SendOrThrow(hList, LVM_GETTEXTCOLOR, 0, 0)) == crMarker; },
-                 60000))
+    if (!WaitFor([&] { return static_cast<COLORREF>(SendOrThrow(hList, LVM_GETTEXTCOLOR, 0, 0)) == crMarker; }, 60000))
         throw std::runtime_error("Velmora did not finish a press within a minute" + DescribeVelmora(velmora));
 }
 
@@ -245,8 +253,7 @@ void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& ta
     dStart = NowMs();
     Press(velmora);
     Add(c.m_show, TimePress(velmora, dStart, vecWindows, true));
-    double dRestored = TimeUntilRestored(dStart, vecBefore, hFront,
-                                         c.Name() + ", pair " + std::to_string(c.m_show.m_vecMs.size()));
+    double dRestored = TimeUntilRestored(dStart, vecBefore, hFront, c.Name() + ", pair " + std::to_string(c.m_show.m_vecMs.size()));
     WaitUntilIdle(velmora);
     if (dRestored >= 0)
         c.m_restore.m_vecMs.push_back(NowMs() - dStart);
@@ -268,7 +275,6 @@ double TimeLoop(int nKind, int nOrder, double dStart, const std::vector<HWND>& v
         return -1;
     }
 }
-
 
 void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
 {
@@ -376,8 +382,8 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
                 continue;
             DWORD dwPid = 0;
             ::GetWindowThreadProcessId(hWnd, &dwPid);
-            std::printf("    %p pid %lu %s %s \"%s\"\n", static_cast<void*>(hWnd), dwPid,
-                        ::IsWindowVisible(hWnd) ? "visible" : "hidden ", ClassName(hWnd).c_str(), szTitle);
+            std::printf("    %p pid %lu %s %s \"%s\"\n", static_cast<void*>(hWnd), dwPid, ::IsWindowVisible(hWnd) ? "visible" : "hidden ",
+                        ClassName(hWnd).c_str(), szTitle);
         }
     }
     for (int r = 0; r < g_nRounds; ++r) {
@@ -414,19 +420,16 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
             Press(velmora);
             double dShow = TimePress(velmora, dStart, vecWindows, true);
             Add(bFrozen ? withFrozenShow : plainShow, dShow);
-            std::printf("  round %d, %-11s: hide %5.0f ms, show %5.0f ms\n", r, bFrozen ? "one frozen" : "none frozen",
-                        dHide, dShow);
+            std::printf("  round %d, %-11s: hide %5.0f ms, show %5.0f ms\n", r, bFrozen ? "one frozen" : "none frozen", dHide, dShow);
             std::fflush(stdout);
             // When the frozen program wakes it carries out the commands left
             // with it, and the last, a show, activates its window: the front
             // is checked only where no program was frozen.
             TimeUntilRestored(dStart, vecBefore, bFrozen ? nullptr : vecBefore.front(),
-                              std::string("frozen case, round ") + std::to_string(r) +
-                                  (bFrozen ? ", one frozen" : ", none frozen"));
+                              std::string("frozen case, round ") + std::to_string(r) + (bFrozen ? ", one frozen" : ", none frozen"));
             WaitUntilIdle(velmora);
             targets.Settle();
-            if (bFrozen && !WaitFor([&] { return Answers(frozen.Windows()[0], 100) && AllAre(frozen.Windows(), true); },
-                                    30000))
+            if (bFrozen && !WaitFor([&] { return Answers(frozen.Windows()[0], 100) && AllAre(frozen.Windows(), true); }, 30000))
                 throw std::runtime_error("the frozen program did not come back");
         }
     }
@@ -436,8 +439,8 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
         nWithin += dMs <= dLimit ? 1 : 0;
     std::printf("  hide press without it %.0f ms (%.0f-%.0f), with it %.0f ms (%.0f-%.0f); "
                 "show press without it %.0f ms, with it %.0f ms\n",
-                plain.Median(), plain.Min(), plain.Max(), withFrozen.Median(), withFrozen.Min(), withFrozen.Max(),
-                plainShow.Median(), withFrozenShow.Median());
+                plain.Median(), plain.Min(), plain.Max(), withFrozen.Median(), withFrozen.Min(), withFrozen.Max(), plainShow.Median(),
+                withFrozenShow.Median());
     std::printf("  within %.0f ms (without it + %.0f): %d of %d presses\n", dLimit, kFrozenAllowanceMs, nWithin,
                 static_cast<int>(withFrozen.m_vecMs.size()));
     // The press gives the frozen program up one answering time limit after
@@ -449,22 +452,18 @@ void RunFrozen(const std::string& strExe, FILE* pCsv)
         nOverWithin += dMs <= dOverLimit ? 1 : 0;
     std::printf("  the press over after the others' windows were hidden: median %.0f ms (%.0f-%.0f), "
                 "within %.0f ms in %d of %d\n",
-                overAfter.Median(), overAfter.Min(), overAfter.Max(), dOverLimit, nOverWithin,
-                static_cast<int>(overAfter.m_vecMs.size()));
+                overAfter.Median(), overAfter.Min(), overAfter.Max(), dOverLimit, nOverWithin, static_cast<int>(overAfter.m_vecMs.size()));
     char szVerdict[240];
     std::snprintf(szVerdict, sizeof szVerdict,
-                  "frozen program: %d of %d hide presses within %.0f ms, %d of %d over within %.0f ms after the others: %s",
-                  nWithin, static_cast<int>(withFrozen.m_vecMs.size()), dLimit, nOverWithin,
-                  static_cast<int>(overAfter.m_vecMs.size()), dOverLimit,
-                  nWithin == static_cast<int>(withFrozen.m_vecMs.size()) &&
-                          nOverWithin == static_cast<int>(overAfter.m_vecMs.size())
+                  "frozen program: %d of %d hide presses within %.0f ms, %d of %d over within %.0f ms after the others: %s", nWithin,
+                  static_cast<int>(withFrozen.m_vecMs.size()), dLimit, nOverWithin, static_cast<int>(overAfter.m_vecMs.size()), dOverLimit,
+                  nWithin == static_cast<int>(withFrozen.m_vecMs.size()) && nOverWithin == static_cast<int>(overAfter.m_vecMs.size())
                       ? "met"
                       : "NOT MET");
     g_strFrozenVerdict = szVerdict;
     if (pCsv) {
-        std::fprintf(pCsv, "frozen,%d,1000,1000,%.1f,%.1f,%.1f,%.1f,%d,%d\n", kWindows, plain.Median(),
-                     withFrozen.Median(), plainShow.Median(), withFrozenShow.Median(), nWithin,
-                     static_cast<int>(withFrozen.m_vecMs.size()));
+        std::fprintf(pCsv, "frozen,%d,1000,1000,%.1f,%.1f,%.1f,%.1f,%d,%d\n", kWindows, plain.Median(), withFrozen.Median(),
+                     plainShow.Median(), withFrozenShow.Median(), nWithin, static_cast<int>(withFrozen.m_vecMs.size()));
         std::size_t nRounds = std::min(std::min(plain.m_vecMs.size(), withFrozen.m_vecMs.size()),
                                        std::min(plainShow.m_vecMs.size(), withFrozenShow.m_vecMs.size()));
         for (std::size_t i = 0; i < nRounds; ++i)
@@ -495,15 +494,14 @@ void PrintTargets(const std::vector<CCase>& vecCases)
         std::printf("  %-16s press / least work: hide %.2f (at most %.2f), show %.2f (at most %.2f): %s"
                     "; against the faster bare ShowWindowAsync loop: hide %.2f, show %.2f\n",
                     c.Name().c_str(), dHide, kMaxHideToLeast, dShow, kMaxShowToLeast,
-                    dHide <= kMaxHideToLeast && dShow <= kMaxShowToLeast ? "met" : "NOT MET",
-                    c.m_hide.Median() / c.Limit(kAsync, kHide), c.m_show.Median() / c.Limit(kAsync, kShow));
-        std::printf("  %-16s least work: hide %.1f ms, show %.1f ms (SW_SHOWNORMAL %.1f, SW_SHOWNA %.1f)\n", "",
-                    c.Least(kHide), c.Least(kShow), c.m_least[1].Median(), c.m_least[2].Median());
+                    dHide <= kMaxHideToLeast && dShow <= kMaxShowToLeast ? "met" : "NOT MET", c.m_hide.Median() / c.Limit(kAsync, kHide),
+                    c.m_show.Median() / c.Limit(kAsync, kShow));
+        std::printf("  %-16s least work: hide %.1f ms, show %.1f ms (SW_SHOWNORMAL %.1f, SW_SHOWNA %.1f)\n", "", c.Least(kHide),
+                    c.Least(kShow), c.m_least[1].Median(), c.m_least[2].Median());
     }
     if (!g_strFrozenVerdict.empty())
         std::printf("  %s\n", g_strFrozenVerdict.c_str());
-    std::printf("  stacking and window in front back after every press pair: %s\n",
-                g_vecFailures.empty() ? "met" : "NOT MET");
+    std::printf("  stacking and window in front back after every press pair: %s\n", g_vecFailures.empty() ? "met" : "NOT MET");
 }
 
 struct CCaseSize
@@ -514,12 +512,11 @@ struct CCaseSize
 
 void PrintHeader()
 {
-    std::printf("%5s %6s | %-20s %-20s %7s | %-13s %-13s %-13s %-13s | %-6s %-6s %-6s %-6s | %6s %6s\n", "N", "M",
-                "press hide", "press show", "done", "sync hide", "sync show", "async hide", "async show", "hide/",
-                "show/", "hide/", "show/", "scan", "bare");
-    std::printf("%5s %6s | %-20s %-20s %7s | %6s %6s %6s %6s %6s %6s %6s %6s | %-6s %-6s %-6s %-6s |\n", "", "",
-                "median (min-max)", "median (min-max)", "", "down", "up", "down", "up", "down", "up", "down", "up",
-                "sync", "sync", "async", "async");
+    std::printf("%5s %6s | %-20s %-20s %7s | %-13s %-13s %-13s %-13s | %-6s %-6s %-6s %-6s | %6s %6s\n", "N", "M", "press hide",
+                "press show", "done", "sync hide", "sync show", "async hide", "async show", "hide/", "show/", "hide/", "show/", "scan",
+                "bare");
+    std::printf("%5s %6s | %-20s %-20s %7s | %6s %6s %6s %6s %6s %6s %6s %6s | %-6s %-6s %-6s %-6s |\n", "", "", "median (min-max)",
+                "median (min-max)", "", "down", "up", "down", "up", "down", "up", "down", "up", "sync", "sync", "async", "async");
 }
 
 void PrintCase(const CCase& c, FILE* pCsv)
@@ -527,30 +524,28 @@ void PrintCase(const CCase& c, FILE* pCsv)
     const CStats(&l)[2][2][2] = c.m_loop;
     std::printf("%5d %6d | %6.0f (%5.0f-%5.0f) %6.0f (%5.0f-%5.0f) %7.0f | %6.0f %6.0f %6.0f %6.0f %6.0f %6.0f %6.0f "
                 "%6.0f | %6.2f %6.2f %6.2f %6.2f | %6.1f %6.1f\n",
-                c.m_nWindows, c.m_nItems, c.m_hide.Median(), c.m_hide.Min(), c.m_hide.Max(), c.m_show.Median(),
-                c.m_show.Min(), c.m_show.Max(), c.m_restore.Median(), l[kSync][kTopDown][kHide].Median(),
-                l[kSync][kBottomUp][kHide].Median(), l[kSync][kTopDown][kShow].Median(),
-                l[kSync][kBottomUp][kShow].Median(), l[kAsync][kTopDown][kHide].Median(),
-                l[kAsync][kBottomUp][kHide].Median(), l[kAsync][kTopDown][kShow].Median(),
-                l[kAsync][kBottomUp][kShow].Median(), c.m_hide.Median() / c.Limit(kSync, kHide),
-                c.m_show.Median() / c.Limit(kSync, kShow), c.m_hide.Median() / c.Limit(kAsync, kHide),
-                c.m_show.Median() / c.Limit(kAsync, kShow), c.m_dScanMs, c.m_dBareScanMs);
+                c.m_nWindows, c.m_nItems, c.m_hide.Median(), c.m_hide.Min(), c.m_hide.Max(), c.m_show.Median(), c.m_show.Min(),
+                c.m_show.Max(), c.m_restore.Median(), l[kSync][kTopDown][kHide].Median(), l[kSync][kBottomUp][kHide].Median(),
+                l[kSync][kTopDown][kShow].Median(), l[kSync][kBottomUp][kShow].Median(), l[kAsync][kTopDown][kHide].Median(),
+                l[kAsync][kBottomUp][kHide].Median(), l[kAsync][kTopDown][kShow].Median(), l[kAsync][kBottomUp][kShow].Median(),
+                c.m_hide.Median() / c.Limit(kSync, kHide), c.m_show.Median() / c.Limit(kSync, kShow),
+                c.m_hide.Median() / c.Limit(kAsync, kHide), c.m_show.Median() / c.Limit(kAsync, kShow), c.m_dScanMs, c.m_dBareScanMs);
     std::fflush(stdout);
     if (!pCsv)
         return;
-    std::fprintf(pCsv, "press,%d,%d,%d,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f", c.m_nWindows, c.m_nItemsWanted, c.m_nItems,
-                 c.m_hide.Median(), c.m_show.Median(), c.Limit(kSync, kHide), c.Limit(kSync, kShow),
-                 c.Limit(kAsync, kHide), c.Limit(kAsync, kShow), c.m_restore.Median());
+    std::fprintf(pCsv, "press,%d,%d,%d,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f", c.m_nWindows, c.m_nItemsWanted, c.m_nItems, c.m_hide.Median(),
+                 c.m_show.Median(), c.Limit(kSync, kHide), c.Limit(kSync, kShow), c.Limit(kAsync, kHide), c.Limit(kAsync, kShow),
+                 c.m_restore.Median());
     for (int nKind : {kSync, kAsync})
         for (int nOrder : {kTopDown, kBottomUp})
             for (int nFlip : {kHide, kShow})
                 std::fprintf(pCsv, ",%.1f", l[nKind][nOrder][nFlip].Median());
-    std::fprintf(pCsv, ",%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f\n", c.m_hide.Min(), c.m_hide.Max(), c.m_show.Min(),
-                 c.m_show.Max(), c.m_dScanMs, c.m_dBareScanMs, c.m_restore.Min(), c.m_restore.Max());
+    std::fprintf(pCsv, ",%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f\n", c.m_hide.Min(), c.m_hide.Max(), c.m_show.Min(), c.m_show.Max(),
+                 c.m_dScanMs, c.m_dBareScanMs, c.m_restore.Min(), c.m_restore.Max());
     std::fflush(pCsv);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -569,8 +564,7 @@ int main(int argc, char** argv)
             CCaseSize size = {0, 0};
             if (std::sscanf(argv[++i], "%d,%d", &size.m_nWindows, &size.m_nItems) == 2)
                 vecChosen.push_back(size);
-        }
-        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+        } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             g_nRounds = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--post-hotkey") == 0)
             g_bPostHotKey = true;
@@ -584,14 +578,15 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "press_bench: cannot write %s\n", argv[i]);
     }
     if (pCsv)
-        std::fprintf(pCsv, "case,windows,items_wanted,items,hide,show,sync_hide,sync_show,async_hide,async_show,show_done,"
-                           "sync_down_hide,sync_down_show,sync_up_hide,sync_up_show,"
-                           "async_down_hide,async_down_show,async_up_hide,async_up_show,"
-                           "hide_min,hide_max,show_min,show_max,scan,bare_scan,show_done_min,show_done_max\n");
+        std::fprintf(pCsv,
+                     "case,windows,items_wanted,items,hide,show,sync_hide,sync_show,async_hide,async_show,show_done,"
+                     "sync_down_hide,sync_down_show,sync_up_hide,sync_up_show,"
+                     "async_down_hide,async_down_show,async_up_hide,async_up_show,"
+                     "hide_min,hide_max,show_min,show_max,scan,bare_scan,show_done_min,show_done_max\n");
 
     // The targets' cases (whitelists of about 100 and 1,000 at 50 to 500
     // windows), and the ends of the range where they cost little.
-    std::vector<CCaseSize> vecCases = {{0, 10},   {100, 10},  {100, 50},  {100, 200},   {100, 500},
+    std::vector<CCaseSize> vecCases = {{0, 10},    {100, 10},   {100, 50},   {100, 200},  {100, 500},
                                        {1000, 50}, {1000, 200}, {1000, 500}, {10000, 100}};
     if (bQuick) {
         g_nRounds = std::min(g_nRounds, 3);
@@ -623,8 +618,7 @@ int main(int argc, char** argv)
         std::fclose(pCsv);
     PrintTargets(vecDone);
     if (!g_vecFailures.empty()) {
-        std::printf("\n*** %d press pair(s) did not give the desktop back as it was; see above.\n",
-                    static_cast<int>(g_vecFailures.size()));
+        std::printf("\n*** %d press pair(s) did not give the desktop back as it was; see above.\n", static_cast<int>(g_vecFailures.size()));
         return 1;
     }
     return 0;

@@ -63,11 +63,11 @@ public:
 // press, and every single flip.
 struct CPressParts
 {
-    CStats m_total;        // until the press returned
-    CStats m_untilDone;    // until every window was flipped
+    CStats m_total;       // until the press returned
+    CStats m_untilDone;   // until every window was flipped
     CStats m_parts[kPartCount];
-    CStats m_rest;         // what none of the parts account for
-    CStats m_flips;        // each ShowWindow of another program's window
+    CStats m_rest;    // what none of the parts account for
+    CStats m_flips;   // each ShowWindow of another program's window
     std::size_t m_nCalls[kPartCount] = {};
     int m_nQuestions = 0;
     int m_nUnanswered = 0;
@@ -79,8 +79,8 @@ struct CLoop
     CStats m_flips;
 };
 
-void RunPress(CBossKey& bossKey, CTimedDesktop& desktop, CWhitelist& whitelist, WindowHandle hDialog,
-              const std::vector<HWND>& vecWindows, bool bHide, CPressParts& parts)
+void RunPress(CBossKey& bossKey, CTimedDesktop& desktop, CWhitelist& whitelist, WindowHandle hDialog, const std::vector<HWND>& vecWindows,
+              bool bHide, CPressParts& parts)
 {
     desktop.Reset();
     double dStart = NowMs();
@@ -164,8 +164,8 @@ void RunCase(int nWindows, int nItems)
         }
     }
 
-    Print("\nN = %d over %d programs, whitelist of %d; medians of %d presses, ms%s\n", nWindows, kHosts, nItems,
-          g_nRounds, g_bLoad ? "; every processor kept busy" : "");
+    Print("\nN = %d over %d programs, whitelist of %d; medians of %d presses, ms%s\n", nWindows, kHosts, nItems, g_nRounds,
+          g_bLoad ? "; every processor kept busy" : "");
     Print("  %-34s %10s %10s\n", "", "hide", "show");
     PrintPressRow("press, until it returned", hide.m_total.Median(), show.m_total.Median());
     PrintPressRow("press, until every window flipped", hide.m_untilDone.Median(), show.m_untilDone.Median());
@@ -173,8 +173,7 @@ void RunCase(int nWindows, int nItems)
         if (hide.m_nCalls[nPart] + show.m_nCalls[nPart] == 0)
             continue;
         char szName[64];
-        std::snprintf(szName, sizeof szName, "  %s (%u+%u calls)", PartName(nPart),
-                      static_cast<unsigned>(hide.m_nCalls[nPart] / g_nRounds),
+        std::snprintf(szName, sizeof szName, "  %s (%u+%u calls)", PartName(nPart), static_cast<unsigned>(hide.m_nCalls[nPart] / g_nRounds),
                       static_cast<unsigned>(show.m_nCalls[nPart] / g_nRounds));
         PrintPressRow(szName, hide.m_parts[nPart].Median(), show.m_parts[nPart].Median());
     }
@@ -202,8 +201,7 @@ void PrintSlowCalls(const CTimedDesktop& desktop)
         char szTitle[128] = "";
         if (call.m_hWnd)   // read without asking the window's program
             ::GetWindowTextA(ToHwnd(call.m_hWnd), szTitle, sizeof szTitle);
-        Print("      at %6.0f ms: %s of \"%s\" took %.0f ms\n", call.m_dAtMs, PartName(call.m_nPart), szTitle,
-              call.m_dMs);
+        Print("      at %6.0f ms: %s of \"%s\" took %.0f ms\n", call.m_dAtMs, PartName(call.m_nPart), szTitle, call.m_dMs);
     }
 }
 
@@ -237,18 +235,15 @@ void RunFrozen()
                 ::Sleep(300);   // the host takes the request and stops
             }
             RunPress(bossKey, desktop, whitelist, FromHwnd(hDialog), vecWindows, true, hide);
-            Print("  round %d, %s: hide press %.0f ms\n", r, bFrozen ? "one frozen" : "none frozen",
-                  hide.m_total.Median());
+            Print("  round %d, %s: hide press %.0f ms\n", r, bFrozen ? "one frozen" : "none frozen", hide.m_total.Median());
             PrintSlowCalls(desktop);
             targets.Settle();
             PutInFront(hSink);
             RunPress(bossKey, desktop, whitelist, FromHwnd(hDialog), vecWindows, false, show);
-            Print("  round %d, %s: show press %.0f ms\n", r, bFrozen ? "one frozen" : "none frozen",
-                  show.m_total.Median());
+            Print("  round %d, %s: show press %.0f ms\n", r, bFrozen ? "one frozen" : "none frozen", show.m_total.Median());
             PrintSlowCalls(desktop);
             targets.Settle();
-            if (bFrozen && !WaitFor([&] { return Answers(frozen.Windows()[0], 100) && AllAre(frozen.Windows(), true); },
-                                    30000))
+            if (bFrozen && !WaitFor([&] { return Answers(frozen.Windows()[0], 100) && AllAre(frozen.Windows(), true); }, 30000))
                 throw std::runtime_error("the frozen program did not come back");
         }
     }
@@ -264,7 +259,7 @@ DWORD WINAPI Spin(LPVOID)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -125,7 +125,8 @@ std::vector<Window> ProgramWindows(Display* pDisplay)
             XTextProperty name = {};
             bool bOurs = false;
             if (::XGetWMName(pDisplay, vecChildren[i], &name) && name.value) {
-                bOurs = std::string(reinterpret_cast<const char*>(name.value), name.nitems).compare(0, kTitlePrefix.size(), kTitlePrefix) == 0;
+                bOurs =
+                    std::string(reinterpret_cast<const char*>(name.value), name.nitems).compare(0, kTitlePrefix.size(), kTitlePrefix) == 0;
                 ::XFree(name.value);
             }
             if (bOurs)
@@ -274,7 +275,7 @@ double Median(std::vector<double> vecValues)
     return vecValues[vecValues.size() / 2];
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -58,7 +58,7 @@ INT_PTR RunModal(CProbeDlg& dlg)
     return nResult;
 }
 
-} // namespace
+}   // namespace
 
 TEST(VelmoraDialog, RegistersTheBossKeyBeforeItsInitialisation)
 {

@@ -58,7 +58,7 @@ LRESULT CALLBACK RefuseDialogs(int nCode, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx(s_hRefuse, nCode, wParam, lParam);
 }
 
-} // namespace
+}   // namespace
 
 class FrameworkDialog : public testing::Test
 {
@@ -107,14 +107,13 @@ TEST_F(FrameworkDialog, TheHookPassesOverWindowsOfAnotherClass)
 {
     CWnd wndDialog;
     ASSERT_TRUE(CHookProbe::Hook(&wndDialog, "#32770"));
-    HWND hOther = ::CreateWindowExA(0, "Static", "an input method's", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                    ::GetModuleHandleA(nullptr), nullptr);
+    HWND hOther =
+        ::CreateWindowExA(0, "Static", "an input method's", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(hOther);
     EXPECT_EQ(wndDialog.m_hWnd, nullptr);
     EXPECT_EQ(CWnd::FromHandlePermanent(hOther), nullptr);
 
-    HWND hDialog = ::CreateWindowExA(0, "#32770", "dialog", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                     ::GetModuleHandleA(nullptr), nullptr);
+    HWND hDialog = ::CreateWindowExA(0, "#32770", "dialog", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(hDialog);
     EXPECT_EQ(wndDialog.m_hWnd, hDialog);
     EXPECT_EQ(CWnd::FromHandlePermanent(hDialog), &wndDialog);
@@ -149,15 +148,11 @@ TEST_P(FrameworkDataExchange, AttachesAControlOrReportsItsId)
         EXPECT_EQ(dlg.m_wndControl.m_hWnd, nullptr) << "let go of with the dialog";
     } else {
         ASSERT_EQ(g_testApp.m_vecBoxes.size(), 1u);
-        EXPECT_NE(g_testApp.m_vecBoxes[0].find(std::to_string(c.m_nIDControl)), std::string::npos)
-            << g_testApp.m_vecBoxes[0];
+        EXPECT_NE(g_testApp.m_vecBoxes[0].find(std::to_string(c.m_nIDControl)), std::string::npos) << g_testApp.m_vecBoxes[0];
         EXPECT_FALSE(dlg.m_bControlAttached);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, FrameworkDataExchange,
-                         testing::Values(CControlCase{"TheWhitelist", IDC_WHITELIST, true},
-                                         CControlCase{"NotInTheTemplate", 4242, false}),
-                         [](const testing::TestParamInfo<CControlCase>& param) {
-                             return std::string(param.param.m_pszName);
-                         });
+                         testing::Values(CControlCase{"TheWhitelist", IDC_WHITELIST, true}, CControlCase{"NotInTheTemplate", 4242, false}),
+                         [](const testing::TestParamInfo<CControlCase>& param) { return std::string(param.param.m_pszName); });

@@ -4,8 +4,7 @@
 
 #include "tests/win32/TestWindows.h"
 
-CStackingHost::CStackingHost(const std::vector<std::string>& vecArgs)
-    : m_process()
+CStackingHost::CStackingHost(const std::vector<std::string>& vecArgs) : m_process()
 {
     char szPath[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);

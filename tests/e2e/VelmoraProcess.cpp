@@ -20,8 +20,8 @@ class CRemoteMemory
 {
 public:
     CRemoteMemory(HANDLE hProcess, std::size_t nSize)
-        : m_hProcess(hProcess),
-          m_pAddress(::VirtualAllocEx(hProcess, nullptr, nSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))
+        : m_hProcess(hProcess)
+        , m_pAddress(::VirtualAllocEx(hProcess, nullptr, nSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))
     {
         if (!m_pAddress)
             throw std::runtime_error("VirtualAllocEx failed");
@@ -111,14 +111,13 @@ LRESULT CALLBACK KeySinkProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     return ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
 }
 
-} // namespace
+}   // namespace
 
 std::string WindowText(HWND hWnd)
 {
     std::vector<char> buffer(kTextSize);
     DWORD_PTR nLength = 0;
-    if (!::SendMessageTimeoutA(hWnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_NORMAL,
-                               5000, &nLength))
+    if (!::SendMessageTimeoutA(hWnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_NORMAL, 5000, &nLength))
         throw std::runtime_error("no answer to WM_GETTEXT");
     return std::string(buffer.data(), nLength);
 }
@@ -134,8 +133,8 @@ LRESULT SendOrThrow(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, DWORD dw
 {
     DWORD_PTR nResult = 0;
     if (!::SendMessageTimeoutA(hWnd, uMsg, wParam, lParam, SMTO_NORMAL, dwTimeoutMs, &nResult))
-        throw std::runtime_error("window " + std::to_string(reinterpret_cast<UINT_PTR>(hWnd)) +
-                                 " did not answer message " + std::to_string(uMsg));
+        throw std::runtime_error("window " + std::to_string(reinterpret_cast<UINT_PTR>(hWnd)) + " did not answer message " +
+                                 std::to_string(uMsg));
     return static_cast<LRESULT>(nResult);
 }
 
@@ -192,22 +191,20 @@ HWND CreateKeySink()
         ::RegisterClassA(&wc);
         s_bRegistered = true;
     }
-    HWND hSink = ::CreateWindowExA(0, pszClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 8, 8, nullptr, nullptr,
-                                   ::GetModuleHandleA(nullptr), nullptr);
+    HWND hSink =
+        ::CreateWindowExA(0, pszClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 8, 8, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!hSink)
         throw std::runtime_error("no key sink window");
     PumpMessages();
     return hSink;
 }
 
-CVelmoraProcess::CVelmoraProcess(const std::string& strExePath)
-    : m_process()
+CVelmoraProcess::CVelmoraProcess(const std::string& strExePath) : m_process()
 {
     std::string strCommand = "\"" + strExePath + "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
-    if (!::CreateProcessA(strExePath.c_str(), &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                          &m_process))
+    if (!::CreateProcessA(strExePath.c_str(), &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_process))
         throw std::runtime_error("cannot start " + strExePath + ", error " + std::to_string(::GetLastError()));
 }
 
@@ -302,8 +299,7 @@ HWND CVelmoraProcess::WaitForMessageBox(DWORD dwTimeoutMs) const
 
 void CVelmoraProcess::ClickScan()
 {
-    SendOrThrow(m_hDialog, WM_COMMAND, MAKEWPARAM(IDC_SCAN, BN_CLICKED), reinterpret_cast<LPARAM>(Control(IDC_SCAN)),
-                kDeadlineMs);
+    SendOrThrow(m_hDialog, WM_COMMAND, MAKEWPARAM(IDC_SCAN, BN_CLICKED), reinterpret_cast<LPARAM>(Control(IDC_SCAN)), kDeadlineMs);
 }
 
 int CVelmoraProcess::ItemCount() const

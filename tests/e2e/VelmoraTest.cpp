@@ -67,7 +67,7 @@ bool WaitUntilHandled(CVelmoraProcess& velmora, const std::function<void()>& fnM
             // A program busy with a long press may not answer at once: ask again.
             DWORD_PTR nColour = 0;
             return ::SendMessageTimeoutA(hList, LVM_GETBKCOLOR, 0, 0, SMTO_NORMAL, 1000, &nColour) &&
-                   static_cast<COLORREF>(nColour) == crMarker;
+                static_cast<COLORREF>(nColour) == crMarker;
         },
         dwTimeoutMs);
 }

@@ -39,10 +39,8 @@ std::vector<CVisibility> AfterAHidePress(std::vector<CVisibility> vecStates);
 void ExpectVisibility(const std::vector<CVisibility>& vecStates, DWORD dwTimeoutMs = kDeadlineMs);
 // Waits until the program has handled every message posted to it so far: a
 // change of the list's background colour posted behind them comes out last.
-bool WaitUntilHandled(CVelmoraProcess& velmora, const std::function<void()>& fnMeanwhile = nullptr,
-                      DWORD dwTimeoutMs = kDeadlineMs);
+bool WaitUntilHandled(CVelmoraProcess& velmora, const std::function<void()>& fnMeanwhile = nullptr, DWORD dwTimeoutMs = kDeadlineMs);
 void PostPresses(HWND hDialog, int nPresses);
-
 
 class VelmoraTest : public testing::Test
 {

@@ -97,9 +97,8 @@ public:
         const bool bExtended = vecTemplate.size() > 4 && vecTemplate[2] == 0xFF && vecTemplate[3] == 0xFF;
         DWORD* pStyle = reinterpret_cast<DWORD*>(vecTemplate.data() + (bExtended ? 12 : 0));
         *pStyle &= ~static_cast<DWORD>(WS_VISIBLE);
-        m_hDialog = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr),
-                                                 reinterpret_cast<LPCDLGTEMPLATEA>(vecTemplate.data()), nullptr,
-                                                 SilentDialogProc, 0);
+        m_hDialog = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(vecTemplate.data()),
+                                                 nullptr, SilentDialogProc, 0);
         if (!m_hDialog)
             throw std::runtime_error("the template does not make a dialog here");
     }
@@ -120,7 +119,7 @@ private:
     HWND m_hDialog = nullptr;
 };
 
-} // namespace
+}   // namespace
 
 // Made here from the same template, each control is where the dialog manager
 // puts it: the program's must be there too, with the same text.

@@ -45,7 +45,7 @@ std::vector<CVisibility> StatesOf(const std::vector<HWND>& vecWindows)
     return vecStates;
 }
 
-} // namespace
+}   // namespace
 
 class VelmoraHostile : public VelmoraTest
 {
@@ -126,17 +126,15 @@ TEST_P(VelmoraOddTitles, AreRecordedWholeAndMatchedExactly)
     ExpectVisibility({{hOther, true, "a title that differs at its end"}});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Titles, VelmoraOddTitles,
-    testing::Values(CTitleCase{"OneCharacter", L"Q"}, CTitleCase{"Length255", Repeated(255, L'a')},
-                    CTitleCase{"Length256", Repeated(256, L'b')}, CTitleCase{"Length4096", Repeated(4096, L'c')},
-                    CTitleCase{"Length65535", Repeated(65535, L'd')},
-                    CTitleCase{"DoubleByteLong", Repeated(3000, L'\x8BB0')},
-                    CTitleCase{"DoubleByte", L"\x8BB0\x4E8B\x672C - \x6587\x6863"},
-                    CTitleCase{"NotInTheCodePage", L"Emoji \xD83D\xDE00 Thai \x0E01 end"},
-                    CTitleCase{"FormatDirectives", L"%s%n%d%%"},
-                    CTitleCase{"TabsAndNewlines", L"a\tb\r\nc\nd"}),
-    [](const testing::TestParamInfo<CTitleCase>& param) { return std::string(param.param.pszName); });
+INSTANTIATE_TEST_SUITE_P(Titles, VelmoraOddTitles,
+                         testing::Values(CTitleCase{"OneCharacter", L"Q"}, CTitleCase{"Length255", Repeated(255, L'a')},
+                                         CTitleCase{"Length256", Repeated(256, L'b')}, CTitleCase{"Length4096", Repeated(4096, L'c')},
+                                         CTitleCase{"Length65535", Repeated(65535, L'd')},
+                                         CTitleCase{"DoubleByteLong", Repeated(3000, L'\x8BB0')},
+                                         CTitleCase{"DoubleByte", L"\x8BB0\x4E8B\x672C - \x6587\x6863"},
+                                         CTitleCase{"NotInTheCodePage", L"Emoji \xD83D\xDE00 Thai \x0E01 end"},
+                                         CTitleCase{"FormatDirectives", L"%s%n%d%%"}, CTitleCase{"TabsAndNewlines", L"a\tb\r\nc\nd"}),
+                         [](const testing::TestParamInfo<CTitleCase>& param) { return std::string(param.param.pszName); });
 
 TEST_F(VelmoraHostile, HidesAndShowsManyWindowsOfManyPrograms)
 {
@@ -190,8 +188,9 @@ TEST_P(VelmoraPressFlood, LeavesEverythingAsItWas)
 
     PostPresses(velmora.Dialog(), kPresses);
     std::size_t nMostBoxes = 0;
-    ASSERT_TRUE(WaitUntilHandled(velmora, [&] { nMostBoxes = std::max(nMostBoxes, velmora.MessageBoxes().size()); },
-                                 static_cast<DWORD>(Reduced(60000, 300000))) ||
+    ASSERT_TRUE(WaitUntilHandled(
+                    velmora, [&] { nMostBoxes = std::max(nMostBoxes, velmora.MessageBoxes().size()); },
+                    static_cast<DWORD>(Reduced(60000, 300000))) ||
                 !velmora.MessageBoxes().empty());
     EXPECT_LE(nMostBoxes, 1u);
     for (HWND hBox : velmora.MessageBoxes())
@@ -202,8 +201,7 @@ TEST_P(VelmoraPressFlood, LeavesEverythingAsItWas)
     ExpectAlive(velmora);
 }
 
-INSTANTIATE_TEST_SUITE_P(Whitelists, VelmoraPressFlood,
-                         testing::Values(CFloodSize{"Empty", false}, CFloodSize{"Scanned", true}),
+INSTANTIATE_TEST_SUITE_P(Whitelists, VelmoraPressFlood, testing::Values(CFloodSize{"Empty", false}, CFloodSize{"Scanned", true}),
                          [](const testing::TestParamInfo<CFloodSize>& param) { return std::string(param.param.pszName); });
 
 TEST_F(VelmoraHostile, AHundredScansInARow)
@@ -211,8 +209,7 @@ TEST_F(VelmoraHostile, AHundredScansInARow)
     CVelmoraProcess& velmora = Start();
     Own("Scanned");
     for (int i = 0; i < 100; ++i)
-        ::PostMessageA(velmora.Dialog(), WM_COMMAND, MAKEWPARAM(IDC_SCAN, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(velmora.Control(IDC_SCAN)));
+        ::PostMessageA(velmora.Dialog(), WM_COMMAND, MAKEWPARAM(IDC_SCAN, BN_CLICKED), reinterpret_cast<LPARAM>(velmora.Control(IDC_SCAN)));
     ASSERT_TRUE(WaitUntilHandled(velmora, nullptr, 60000));
     int nPerScan = std::stoi(WindowText(velmora.Control(IDC_COUNT)));
     EXPECT_GT(nPerScan, 0);

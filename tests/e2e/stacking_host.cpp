@@ -76,7 +76,7 @@ LRESULT CALLBACK HostWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     return ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
 }
 
-} // namespace
+}   // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 {

@@ -69,7 +69,7 @@ std::vector<CVisibility> AllVisible(const std::vector<HWND>& vecWindows, bool bV
     return vecStates;
 }
 
-} // namespace
+}   // namespace
 
 class VelmoraStacking : public VelmoraTest
 {
@@ -78,8 +78,8 @@ protected:
     // second gave back. The first is typed into the window in front when it
     // takes Alt without opening a menu. Late raisers must have raised
     // themselves once more before the check counts.
-    void PressPairAndExpectAsBefore(CVelmoraProcess& velmora, const std::vector<HWND>& vecTopFirst,
-                                    const std::vector<HWND>& vecLateRaisers, bool bTypeIntoFront = true)
+    void PressPairAndExpectAsBefore(CVelmoraProcess& velmora, const std::vector<HWND>& vecTopFirst, const std::vector<HWND>& vecLateRaisers,
+                                    bool bTypeIntoFront = true)
     {
         HWND hFront = vecTopFirst.front();
         ASSERT_EQ(::GetForegroundWindow(), hFront);
@@ -150,8 +150,7 @@ TEST_F(VelmoraStacking, DISABLED_WinesOwnProgramsComeBackAsTheyStood)
         si.cb = sizeof si;
         PROCESS_INFORMATION pi = {};
         std::string strCommand = pszProgram;
-        ASSERT_TRUE(::CreateProcessA(nullptr, &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-            << pszProgram;
+        ASSERT_TRUE(::CreateProcessA(nullptr, &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) << pszProgram;
         vecPrograms.push_back(pi);
         ::WaitForInputIdle(pi.hProcess, 10000);
     }

@@ -14,10 +14,7 @@
 class CByteReader
 {
 public:
-    CByteReader(const BYTE* pData, std::size_t nSize, std::size_t nOffset = 0)
-        : m_pData(pData), m_nSize(nSize), m_nOffset(nOffset)
-    {
-    }
+    CByteReader(const BYTE* pData, std::size_t nSize, std::size_t nOffset = 0) : m_pData(pData), m_nSize(nSize), m_nOffset(nOffset) {}
     explicit CByteReader(const std::vector<BYTE>& vecData) : CByteReader(vecData.data(), vecData.size()) {}
 
     BYTE Byte() { return Read<BYTE>(); }

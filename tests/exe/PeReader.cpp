@@ -35,8 +35,7 @@ public:
     // File offset of an address relative to the image base.
     std::size_t OffsetOf(DWORD dwRva) const
     {
-        for (const Section& s : m_vecSections)
-        {
+        for (const Section& s : m_vecSections) {
             const DWORD dwSpan = s.dwVirtualSize ? s.dwVirtualSize : s.dwRawSize;
             if (dwRva >= s.dwVirtualAddress && dwRva - s.dwVirtualAddress < dwSpan && dwRva - s.dwVirtualAddress < s.dwRawSize)
                 return s.dwRawOffset + (dwRva - s.dwVirtualAddress);
@@ -58,7 +57,7 @@ private:
     std::vector<Section> m_vecSections;
 };
 
-} // namespace
+}   // namespace
 
 PeFacts ReadPeFacts(const std::string& strPath)
 {
@@ -98,8 +97,7 @@ PeFacts ReadPeFacts(const std::string& strPath)
     facts.wMinorOperatingSystemVersion = header.MinorOperatingSystemVersion;
 
     CByteReader sections = file.At(nOptional + wOptionalSize);
-    for (WORD i = 0; i < wSections; ++i)
-    {
+    for (WORD i = 0; i < wSections; ++i) {
         sections.Bytes(IMAGE_SIZEOF_SHORT_NAME);
         Section s = {};
         s.dwVirtualSize = sections.Dword();
@@ -116,11 +114,9 @@ PeFacts ReadPeFacts(const std::string& strPath)
 
     // IMAGE_IMPORT_DESCRIPTOR, 20 bytes each, up to an all-zero one.
     const IMAGE_DATA_DIRECTORY imports = directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
-    if (imports.VirtualAddress)
-    {
+    if (imports.VirtualAddress) {
         CByteReader reader = file.At(file.OffsetOf(imports.VirtualAddress));
-        for (;;)
-        {
+        for (;;) {
             const DWORD dwLookup = reader.Dword();
             reader.Dword();   // TimeDateStamp
             reader.Dword();   // ForwarderChain
@@ -134,11 +130,9 @@ PeFacts ReadPeFacts(const std::string& strPath)
 
     // ImgDelayDescr, 32 bytes each; the old form holds addresses, not RVAs.
     const IMAGE_DATA_DIRECTORY delay = directory(IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT);
-    if (delay.VirtualAddress)
-    {
+    if (delay.VirtualAddress) {
         CByteReader reader = file.At(file.OffsetOf(delay.VirtualAddress));
-        for (;;)
-        {
+        for (;;) {
             const DWORD dwAttributes = reader.Dword();
             const DWORD dwName = reader.Dword();
             reader.Bytes(24);

@@ -18,22 +18,35 @@ std::string DescribeType(const ResourceId& type)
 {
     if (!type.strName.empty())
         return "\"" + type.strName + "\"";
-    switch (type.wId)
-    {
-    case 1: return "RT_CURSOR";
-    case 2: return "RT_BITMAP";
-    case 3: return "RT_ICON";
-    case 4: return "RT_MENU";
-    case 5: return "RT_DIALOG";
-    case 6: return "RT_STRING";
-    case 9: return "RT_ACCELERATOR";
-    case 10: return "RT_RCDATA";
-    case 12: return "RT_GROUP_CURSOR";
-    case 14: return "RT_GROUP_ICON";
-    case 16: return "RT_VERSION";
-    case 24: return "RT_MANIFEST";
-    case 240: return "RT_DLGINIT";
-    default: return "type " + std::to_string(type.wId);
+    switch (type.wId) {
+    case 1:
+        return "RT_CURSOR";
+    case 2:
+        return "RT_BITMAP";
+    case 3:
+        return "RT_ICON";
+    case 4:
+        return "RT_MENU";
+    case 5:
+        return "RT_DIALOG";
+    case 6:
+        return "RT_STRING";
+    case 9:
+        return "RT_ACCELERATOR";
+    case 10:
+        return "RT_RCDATA";
+    case 12:
+        return "RT_GROUP_CURSOR";
+    case 14:
+        return "RT_GROUP_ICON";
+    case 16:
+        return "RT_VERSION";
+    case 24:
+        return "RT_MANIFEST";
+    case 240:
+        return "RT_DLGINIT";
+    default:
+        return "type " + std::to_string(type.wId);
     }
 }
 
@@ -72,13 +85,10 @@ SzOrOrd ReadSzOrOrd(CByteReader& reader)
 {
     SzOrOrd value = {false, 0, std::wstring()};
     const WORD wFirst = reader.Word();
-    if (wFirst == 0xFFFF)
-    {
+    if (wFirst == 0xFFFF) {
         value.bOrdinal = true;
         value.wOrdinal = reader.Word();
-    }
-    else if (wFirst != 0)
-    {
+    } else if (wFirst != 0) {
         value.strText = static_cast<wchar_t>(wFirst);
         value.strText += reader.WideString();
     }
@@ -100,15 +110,14 @@ VersionNode ReadVersionNode(const std::vector<BYTE>& vecData, std::size_t nStart
     body.AlignTo4();
     node.vecValue = body.Bytes(node.wType == 1 ? 2u * node.wValueLength : node.wValueLength);
     body.AlignTo4();
-    for (std::size_t nChild = body.Offset(); nChild < nEnd;)
-    {
+    for (std::size_t nChild = body.Offset(); nChild < nEnd;) {
         node.vecChildren.push_back(ReadVersionNode(vecData, nChild, nEnd));
         nChild = (nChild + node.vecChildren.back().wLength + 3) & ~static_cast<std::size_t>(3);
     }
     return node;
 }
 
-} // namespace
+}   // namespace
 
 std::string Describe(const ResourceEntry& entry)
 {
@@ -173,16 +182,14 @@ DialogTemplateEx ParseDialogTemplateEx(const std::vector<BYTE>& vecData)
     dialog.windowClass = ReadSzOrOrd(reader);
     dialog.strTitle = reader.WideString();
     dialog.bHasFont = (dialog.dwStyle & DS_SETFONT) != 0;
-    if (dialog.bHasFont)
-    {
+    if (dialog.bHasFont) {
         dialog.wPointSize = reader.Word();
         dialog.wWeight = reader.Word();
         dialog.bItalic = reader.Byte();
         dialog.bCharSet = reader.Byte();
         dialog.strTypeface = reader.WideString();
     }
-    for (WORD i = 0; i < dialog.wItemCount; ++i)
-    {
+    for (WORD i = 0; i < dialog.wItemCount; ++i) {
         reader.AlignTo4();
         DialogItemEx item = {};
         item.dwHelpId = reader.Dword();
@@ -211,8 +218,7 @@ IconGroup ParseIconGroup(const std::vector<BYTE>& vecData)
     group.wReserved = reader.Word();
     group.wType = reader.Word();
     const WORD wCount = reader.Word();
-    for (WORD i = 0; i < wCount; ++i)
-    {
+    for (WORD i = 0; i < wCount; ++i) {
         IconDirEntry entry = {};
         entry.bWidth = reader.Byte();
         entry.bHeight = reader.Byte();
@@ -232,11 +238,9 @@ std::wstring VersionNode::Text(bool& bTerminated) const
 {
     std::wstring str;
     bTerminated = false;
-    for (std::size_t i = 0; i + 1 < vecValue.size(); i += 2)
-    {
+    for (std::size_t i = 0; i + 1 < vecValue.size(); i += 2) {
         const wchar_t ch = static_cast<wchar_t>(vecValue[i] | (vecValue[i + 1] << 8));
-        if (ch == L'\0')
-        {
+        if (ch == L'\0') {
             bTerminated = true;
             break;
         }

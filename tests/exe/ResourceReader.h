@@ -101,7 +101,7 @@ DialogTemplateEx ParseDialogTemplateEx(const std::vector<BYTE>& vecData);
 // GRPICONDIRENTRY, as a group's directory lists its images.
 struct IconDirEntry
 {
-    BYTE bWidth;    // 0 for 256
+    BYTE bWidth;   // 0 for 256
     BYTE bHeight;
     BYTE bColorCount;
     BYTE bReserved;

@@ -27,14 +27,11 @@ std::string Decode(const std::string& str)
     static const std::pair<const char*, char> kEntities[] = {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
     std::string strOut;
-    for (std::size_t i = 0; i < str.size();)
-    {
+    for (std::size_t i = 0; i < str.size();) {
         bool bEntity = false;
-        for (const auto& entity : kEntities)
-        {
+        for (const auto& entity : kEntities) {
             const std::string strEntity = entity.first;
-            if (str.compare(i, strEntity.size(), strEntity) == 0)
-            {
+            if (str.compare(i, strEntity.size(), strEntity) == 0) {
                 strOut += entity.second;
                 i += strEntity.size();
                 bEntity = true;
@@ -65,17 +62,14 @@ public:
         if (m_strXml.compare(0, 3, "\xEF\xBB\xBF") == 0)
             m_nPos = 3;
         bool bHadRoot = false;
-        while (m_nPos < m_strXml.size())
-        {
+        while (m_nPos < m_strXml.size()) {
             const std::size_t nTag = m_strXml.find('<', m_nPos);
             const std::string strText = m_strXml.substr(m_nPos, nTag == std::string::npos ? std::string::npos : nTag - m_nPos);
-            if (m_vecOpen.empty())
-            {
+            if (m_vecOpen.empty()) {
                 // Outside the root only white space and nulls (a resource may end in one).
                 if (strText.find_first_not_of(std::string(" \t\r\n\0", 5)) != std::string::npos)
                     throw std::runtime_error("text outside the root element");
-            }
-            else
+            } else
                 m_vecElements[m_vecOpen.back().nIndex].strText += Decode(strText);
             if (nTag == std::string::npos)
                 break;
@@ -84,8 +78,7 @@ public:
                 continue;
             if (m_strXml.compare(m_nPos, 2, "</") == 0)
                 CloseElement();
-            else
-            {
+            else {
                 if (m_vecOpen.empty() && bHadRoot)
                     throw std::runtime_error("a second root element");
                 bHadRoot = true;
@@ -116,8 +109,8 @@ private:
     std::string Name()
     {
         const std::size_t nBegin = m_nPos;
-        while (m_nPos < m_strXml.size() && !IsSpace(m_strXml[m_nPos]) && m_strXml[m_nPos] != '>' &&
-               m_strXml[m_nPos] != '/' && m_strXml[m_nPos] != '=')
+        while (m_nPos < m_strXml.size() && !IsSpace(m_strXml[m_nPos]) && m_strXml[m_nPos] != '>' && m_strXml[m_nPos] != '/' &&
+               m_strXml[m_nPos] != '=')
             ++m_nPos;
         if (m_nPos == nBegin)
             throw std::runtime_error("a name expected at offset " + std::to_string(nBegin));
@@ -153,8 +146,7 @@ private:
             open.mapNamespaces = m_vecOpen.back().mapNamespaces;
 
         XmlElement element;
-        for (;;)
-        {
+        for (;;) {
             SkipSpace();
             if (m_nPos >= m_strXml.size())
                 throw std::runtime_error("unterminated tag <" + open.strQualifiedName);
@@ -202,7 +194,7 @@ private:
     std::vector<OpenElement> m_vecOpen;
 };
 
-} // namespace
+}   // namespace
 
 std::vector<XmlElement> ParseXmlElements(const std::string& strXml)
 {

@@ -8,10 +8,10 @@
 
 struct XmlElement
 {
-    std::string strPath;        // local names from the root, "assembly/trustInfo"
-    std::string strNamespace;   // after the document's xmlns declarations
+    std::string strPath;                                              // local names from the root, "assembly/trustInfo"
+    std::string strNamespace;                                         // after the document's xmlns declarations
     std::vector<std::pair<std::string, std::string>> vecAttributes;   // without the xmlns ones, sorted
-    std::string strText;        // character data directly inside, trimmed
+    std::string strText;                                              // character data directly inside, trimmed
 };
 
 // In document order. Throws std::runtime_error for what is not well formed.

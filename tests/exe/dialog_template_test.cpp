@@ -14,8 +14,7 @@ const DWORD kStaticId = static_cast<DWORD>(-1);   // IDC_STATIC, as the 32-bit i
 // template holds instead.
 std::wstring Show(const SzOrOrd& value)
 {
-    if (value.bOrdinal)
-    {
+    if (value.bOrdinal) {
         wchar_t szOrdinal[16];
         ::swprintf(szOrdinal, sizeof szOrdinal / sizeof szOrdinal[0], L"ordinal 0x%04X", value.wOrdinal);
         return szOrdinal;
@@ -25,7 +24,7 @@ std::wstring Show(const SzOrOrd& value)
     return L"the string \"" + value.strText + L"\"";
 }
 
-} // namespace
+}   // namespace
 
 // The template's UTF-16 texts are compared with wide literals: they must stay
 // UTF-16 although narrow literals become GBK.

@@ -13,10 +13,10 @@ const WORD kChinesePrc = 0x0804;
 DWORD BigEndian(const std::vector<BYTE>& vecData, std::size_t nOffset)
 {
     return static_cast<DWORD>(vecData[nOffset]) << 24 | static_cast<DWORD>(vecData[nOffset + 1]) << 16 |
-           static_cast<DWORD>(vecData[nOffset + 2]) << 8 | vecData[nOffset + 3];
+        static_cast<DWORD>(vecData[nOffset + 2]) << 8 | vecData[nOffset + 3];
 }
 
-} // namespace
+}   // namespace
 
 class IconGroup128 : public testing::Test
 {
@@ -66,10 +66,10 @@ void PrintTo(const IconImageCase& c, std::ostream* pOut)
 
 // The order of the group's directory.
 const IconImageCase kImages[] = {
-    {"Colors16_48", 0, 48, 4, false},   {"Colors16_32", 1, 32, 4, false},   {"Colors16_24", 2, 24, 4, false},
-    {"Colors16_16", 3, 16, 4, false},   {"Colors256_48", 4, 48, 8, false},  {"Colors256_32", 5, 32, 8, false},
-    {"Colors256_24", 6, 24, 8, false},  {"Colors256_16", 7, 16, 8, false},  {"Alpha_256_Png", 8, 256, 32, true},
-    {"Alpha_48", 9, 48, 32, false},     {"Alpha_32", 10, 32, 32, false},    {"Alpha_24", 11, 24, 32, false},
+    {"Colors16_48", 0, 48, 4, false},  {"Colors16_32", 1, 32, 4, false},  {"Colors16_24", 2, 24, 4, false},
+    {"Colors16_16", 3, 16, 4, false},  {"Colors256_48", 4, 48, 8, false}, {"Colors256_32", 5, 32, 8, false},
+    {"Colors256_24", 6, 24, 8, false}, {"Colors256_16", 7, 16, 8, false}, {"Alpha_256_Png", 8, 256, 32, true},
+    {"Alpha_48", 9, 48, 32, false},    {"Alpha_32", 10, 32, 32, false},   {"Alpha_24", 11, 24, 32, false},
     {"Alpha_16", 12, 16, 32, false},
 };
 
@@ -108,8 +108,7 @@ TEST_P(IconImage, DirectoryEntry)
 TEST_P(IconImage, DataHasTheFormatSizeAndDepth)
 {
     const IconImageCase& c = GetParam();
-    if (c.bPng)
-    {
+    if (c.bPng) {
         static const BYTE kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         ASSERT_GE(m_vecImage.size(), 33u);
         ASSERT_EQ(std::memcmp(m_vecImage.data(), kSignature, sizeof kSignature), 0) << "not stored as PNG";
@@ -139,8 +138,8 @@ TEST_P(IconImage, DataHasTheFormatSizeAndDepth)
 TEST_P(IconImage, SystemMakesAnIconOfIt)
 {
     const IconImageCase& c = GetParam();
-    HICON hIcon = ::CreateIconFromResourceEx(m_vecImage.data(), static_cast<DWORD>(m_vecImage.size()), TRUE, 0x00030000,
-                                             c.nSize, c.nSize, LR_DEFAULTCOLOR);
+    HICON hIcon = ::CreateIconFromResourceEx(m_vecImage.data(), static_cast<DWORD>(m_vecImage.size()), TRUE, 0x00030000, c.nSize, c.nSize,
+                                             LR_DEFAULTCOLOR);
     ASSERT_NE(hIcon, nullptr);
     ICONINFO info = {};
     ASSERT_TRUE(::GetIconInfo(hIcon, &info));

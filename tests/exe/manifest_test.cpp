@@ -53,7 +53,7 @@ private:
     HANDLE m_hActCtx;
 };
 
-} // namespace
+}   // namespace
 
 class Manifest : public testing::Test
 {
@@ -61,8 +61,7 @@ protected:
     void SetUp() override
     {
         std::vector<BYTE> vecData;
-        ASSERT_TRUE(TestedResources().Load(RT_MANIFEST, MAKEINTRESOURCEA(1), kEnglishUs, vecData))
-            << "no manifest 1 in language 0x0409";
+        ASSERT_TRUE(TestedResources().Load(RT_MANIFEST, MAKEINTRESOURCEA(1), kEnglishUs, vecData)) << "no manifest 1 in language 0x0409";
         m_vecElements = ParseXmlElements(std::string(vecData.begin(), vecData.end()));
     }
 
@@ -106,8 +105,7 @@ TEST_F(Manifest, ElementsAreInTheirNamespaces)
         {"assembly/application/windowsSettings", {kAsmV3}},
         {"assembly/application/windowsSettings/dpiAware", {kWindowsSettings2005}},
     };
-    for (const XmlElement& element : m_vecElements)
-    {
+    for (const XmlElement& element : m_vecElements) {
         const auto it = mapAllowed.find(element.strPath);
         if (it == mapAllowed.end())
             continue;   // reported by MakesTheTwoSettingsAndNoOther
@@ -127,14 +125,13 @@ TEST(ManifestAsLoaded, ActivationContextAsInvokerWithoutDependencies)
     ::QueryActCtxW(0, actCtx.Handle(), nullptr, ActivationContextDetailedInformation, nullptr, 0, &nWritten);
     ASSERT_GE(nWritten, sizeof(ACTIVATION_CONTEXT_DETAILED_INFORMATION));
     std::vector<BYTE> vecDetail(nWritten);
-    ASSERT_TRUE(::QueryActCtxW(0, actCtx.Handle(), nullptr, ActivationContextDetailedInformation, vecDetail.data(),
-                               vecDetail.size(), &nWritten));
+    ASSERT_TRUE(
+        ::QueryActCtxW(0, actCtx.Handle(), nullptr, ActivationContextDetailedInformation, vecDetail.data(), vecDetail.size(), &nWritten));
     const auto& detail = *reinterpret_cast<const ACTIVATION_CONTEXT_DETAILED_INFORMATION*>(vecDetail.data());
     EXPECT_EQ(detail.ulAssemblyCount, 1u) << "the program's own assembly and no dependent one";
 
     ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION runLevel = {};
-    ASSERT_TRUE(::QueryActCtxW(0, actCtx.Handle(), nullptr, RunlevelInformationInActivationContext, &runLevel,
-                               sizeof runLevel, &nWritten));
+    ASSERT_TRUE(::QueryActCtxW(0, actCtx.Handle(), nullptr, RunlevelInformationInActivationContext, &runLevel, sizeof runLevel, &nWritten));
     EXPECT_EQ(runLevel.RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER);
     EXPECT_EQ(runLevel.UiAccess, 0u);
 }

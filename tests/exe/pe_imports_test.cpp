@@ -21,7 +21,7 @@ std::string Upper(std::string str)
     return str;
 }
 
-} // namespace
+}   // namespace
 
 struct PeFieldCase
 {
@@ -70,15 +70,15 @@ TEST(PeHeaders, IsAnExecutableNotALibrary)
 TEST(PeImports, TableIsReadAndNamesKernel32)
 {
     const std::vector<std::string>& vecImports = TestedPe().vecImports;
-    EXPECT_TRUE(std::any_of(vecImports.begin(), vecImports.end(),
-                            [](const std::string& strDll) { return Upper(strDll) == "KERNEL32.DLL"; }));
+    EXPECT_TRUE(
+        std::any_of(vecImports.begin(), vecImports.end(), [](const std::string& strDll) { return Upper(strDll) == "KERNEL32.DLL"; }));
 }
 
 // The program must start on a bare Windows: no runtime DLL of the compiler
 // (libstdc++, libgcc, winpthread) beside it, loaded at start or on first call.
 TEST(PeImports, OnlySystemDlls)
 {
-    const std::set<std::string> setSystem = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "COMCTL32.DLL",
+    const std::set<std::string> setSystem = {"KERNEL32.DLL", "USER32.DLL",   "GDI32.DLL",  "COMCTL32.DLL",
                                              "MSVCRT.DLL",   "ADVAPI32.DLL", "SHELL32.DLL"};
     for (const std::string& strDll : TestedPe().vecImports)
         EXPECT_EQ(setSystem.count(Upper(strDll)), 1u) << strDll << " is imported";

@@ -15,7 +15,7 @@ bool IsIconImage(const ResourceEntry& entry)
     return entry.type.strName.empty() && entry.type.wId == 3;
 }
 
-} // namespace
+}   // namespace
 
 // Nothing more than the dialog, its icon, the version and one manifest: the
 // linker may add a default manifest of its own (language neutral), and a
@@ -24,8 +24,7 @@ bool IsIconImage(const ResourceEntry& entry)
 TEST(ResourceList, HoldsExactlyTheDialogIconVersionAndManifest)
 {
     std::vector<std::string> vecOthers;
-    for (const ResourceEntry& entry : TestedResources().List())
-    {
+    for (const ResourceEntry& entry : TestedResources().List()) {
         if (!IsIconImage(entry))
             vecOthers.push_back(Describe(entry));
     }
@@ -43,8 +42,7 @@ TEST(ResourceList, HoldsExactlyTheDialogIconVersionAndManifest)
 TEST(ResourceList, HoldsThirteenIconImagesInChinese)
 {
     std::size_t nImages = 0;
-    for (const ResourceEntry& entry : TestedResources().List())
-    {
+    for (const ResourceEntry& entry : TestedResources().List()) {
         if (!IsIconImage(entry))
             continue;
         EXPECT_TRUE(entry.name.strName.empty()) << Describe(entry) << ": an image named by a string";

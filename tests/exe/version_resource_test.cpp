@@ -10,7 +10,7 @@
 namespace {
 
 const WORD kChinesePrc = 0x0804;
-const WORD kText = 1;     // wType of a node whose value is text
+const WORD kText = 1;   // wType of a node whose value is text
 const WORD kBinary = 0;
 // The version as the project gives it, in the fixed part's two words.
 const DWORD kVersionMS = VELMORA_VERSION_MAJOR << 16 | VELMORA_VERSION_MINOR;
@@ -19,8 +19,7 @@ const wchar_t* const kVersionText = L"" VELMORA_VERSION_TEXT;
 
 const VersionNode* Child(const VersionNode& node, const wchar_t* pszKey)
 {
-    for (const VersionNode& child : node.vecChildren)
-    {
+    for (const VersionNode& child : node.vecChildren) {
         if (child.strKey == pszKey)
             return &child;
     }
@@ -35,7 +34,7 @@ std::vector<std::wstring> Keys(const VersionNode& node)
     return vecKeys;
 }
 
-} // namespace
+}   // namespace
 
 class VersionResource : public testing::Test
 {
@@ -146,14 +145,10 @@ void PrintTo(const VersionStringCase& c, std::ostream* pOut)
 }
 
 const VersionStringCase kStrings[] = {
-    {"CompanyName", L"CompanyName", nullptr},
-    {"FileDescription", L"FileDescription", L"Velmora"},
-    {"FileVersion", L"FileVersion", kVersionText},
-    {"InternalName", L"InternalName", L"Velmora.exe"},
-    {"LegalCopyright", L"LegalCopyright", nullptr},
-    {"OriginalFilename", L"OriginalFilename", L"Velmora.exe"},
-    {"ProductName", L"ProductName", nullptr},
-    {"ProductVersion", L"ProductVersion", kVersionText},
+    {"CompanyName", L"CompanyName", nullptr},       {"FileDescription", L"FileDescription", L"Velmora"},
+    {"FileVersion", L"FileVersion", kVersionText},  {"InternalName", L"InternalName", L"Velmora.exe"},
+    {"LegalCopyright", L"LegalCopyright", nullptr}, {"OriginalFilename", L"OriginalFilename", L"Velmora.exe"},
+    {"ProductName", L"ProductName", nullptr},       {"ProductVersion", L"ProductVersion", kVersionText},
 };
 
 class VersionString : public VersionResource, public testing::WithParamInterface<VersionStringCase>

@@ -58,8 +58,6 @@ protected:
     WindowHandle m_hDialog = 0;
 };
 
-#define VELMORA_ON_BOTH_PLATFORMS(Suite)                                                              \
+#define VELMORA_ON_BOTH_PLATFORMS(Suite)                                                                 \
     INSTANTIATE_TEST_SUITE_P(Platforms, Suite, testing::Values(SimPlatform::Windows, SimPlatform::Wine), \
-                             [](const testing::TestParamInfo<SimPlatform>& param) {                     \
-                                 return std::string(SimPlatformName(param.param));                      \
-                             })
+                             [](const testing::TestParamInfo<SimPlatform>& param) { return std::string(SimPlatformName(param.param)); })

@@ -112,8 +112,7 @@ TEST_P(BossKey, TwoPressesGiveEveryWindowItsVisibilityBack)
     for (const auto& entry : mapBefore) {
         std::string strTitle;
         m_desktop.GetTitle(entry.first, strTitle);
-        bool bFlipped = entry.first == m_hDialog ||
-                        (entry.second && !strTitle.empty() && m_whitelist.FindTitle(strTitle.c_str()) == -1);
+        bool bFlipped = entry.first == m_hDialog || (entry.second && !strTitle.empty() && m_whitelist.FindTitle(strTitle.c_str()) == -1);
         EXPECT_EQ(FlipsOf(entry.first), bFlipped ? 1 : 0) << strTitle;
         EXPECT_EQ(m_desktop.IsVisible(entry.first), entry.second != bFlipped) << strTitle;
     }
@@ -282,7 +281,14 @@ VELMORA_ON_BOTH_PLATFORMS(BossKey);
 
 // What one window is through presses and what its program and others do
 // between them: a press shows only what a press hid.
-enum class ShowOp { Press, OwnShow, OwnHide, ReusedForHidden, ReusedForVisible };
+enum class ShowOp
+{
+    Press,
+    OwnShow,
+    OwnHide,
+    ReusedForHidden,
+    ReusedForVisible
+};
 
 struct ShowCase
 {
@@ -322,8 +328,12 @@ TEST_P(WhatAPressShows, OnlyWhatAPressHid)
             bossKey.OnHotKey(desktop, whitelist, hDialog);
             vecVisible.push_back(desktop.IsVisible(hWnd));
             break;
-        case ShowOp::OwnShow: desktop.SetVisible(hWnd, true); break;
-        case ShowOp::OwnHide: desktop.SetVisible(hWnd, false); break;
+        case ShowOp::OwnShow:
+            desktop.SetVisible(hWnd, true);
+            break;
+        case ShowOp::OwnHide:
+            desktop.SetVisible(hWnd, false);
+            break;
         case ShowOp::ReusedForHidden:
         case ShowOp::ReusedForVisible: {
             desktop.Destroy(hWnd);

@@ -30,9 +30,9 @@ namespace {
 const std::vector<std::string>& TitlePool()
 {
     static const std::vector<std::string> s_vecPool = [] {
-        std::vector<std::string> vecPool = {"",       "Mail",     "MAIL",     "mail",    "Notepad",
-                                            "记事本", "记事本 - README.TXT", "记事本 - readme.txt",
-                                            "\x81\x41", "\x81\x61", "Velmora",  "文档"};
+        std::vector<std::string> vecPool = {
+            "",         "Mail",     "MAIL",    "mail", "Notepad", "记事本", "记事本 - README.TXT", "记事本 - readme.txt",
+            "\x81\x41", "\x81\x61", "Velmora", "文档"};
         vecPool.push_back(std::string(300, 'L') + " end");
         std::string strLongGbk;
         for (int i = 0; i < 60; ++i)
@@ -147,18 +147,18 @@ enum class StepKind
 struct PropertyStep
 {
     StepKind kind = StepKind::Press;
-    int nWindow = 0;             // windows are numbered by creation; the dialog is 0
-    std::size_t nTitle = 0;      // into TitlePool()
+    int nWindow = 0;          // windows are numbered by creation; the dialog is 0
+    std::size_t nTitle = 0;   // into TitlePool()
     ThreadId thread = 2;
-    bool bVisible = true;        // Create, SetVisible
-    bool bTopmost = false;       // Create, Dialog
-    bool bRaisesLate = false;    // Create
-    int nOwner = -1;             // Create: a dialog owned by this window, which it disables
-    int nReuse = -1;             // Create: the handle of this closed window, for another thread
-    bool bHotKeyHeld = false;    // Dialog: another program holds Alt+Q
-    bool bOthersAct = false;     // Scan, Press: draw actions of others during the pass
-    int nAtPassStep = 0;         // an action of others: before which step of the pass
-    int nNested = 0;             // PressInBox: presses made while the box is open
+    bool bVisible = true;       // Create, SetVisible
+    bool bTopmost = false;      // Create, Dialog
+    bool bRaisesLate = false;   // Create
+    int nOwner = -1;            // Create: a dialog owned by this window, which it disables
+    int nReuse = -1;            // Create: the handle of this closed window, for another thread
+    bool bHotKeyHeld = false;   // Dialog: another program holds Alt+Q
+    bool bOthersAct = false;    // Scan, Press: draw actions of others during the pass
+    int nAtPassStep = 0;        // an action of others: before which step of the pass
+    int nNested = 0;            // PressInBox: presses made while the box is open
     std::vector<PropertyStep> vecDuringPass;
 };
 
@@ -191,22 +191,46 @@ std::string Describe(const PropertyStep& step)
         break;
     case StepKind::Create:
         strOut = "new " + strWnd + " t" + std::to_string(step.thread) + " " + Quote(TitlePool()[step.nTitle]) +
-                 (step.bVisible ? "" : " hidden") + (step.bTopmost ? " topmost" : "") + (step.bRaisesLate ? " raises-late" : "") +
-                 (step.nOwner >= 0 ? " owned-by #" + std::to_string(step.nOwner) : "") +
-                 (step.nReuse >= 0 ? " reusing #" + std::to_string(step.nReuse) : "");
+            (step.bVisible ? "" : " hidden") + (step.bTopmost ? " topmost" : "") + (step.bRaisesLate ? " raises-late" : "") +
+            (step.nOwner >= 0 ? " owned-by #" + std::to_string(step.nOwner) : "") +
+            (step.nReuse >= 0 ? " reusing #" + std::to_string(step.nReuse) : "");
         break;
-    case StepKind::Destroy: strOut = "close " + strWnd; break;
-    case StepKind::Retitle: strOut = "title " + strWnd + " " + Quote(TitlePool()[step.nTitle]); break;
-    case StepKind::SetVisible: strOut = (step.bVisible ? "own-show " : "own-hide ") + strWnd; break;
-    case StepKind::Minimise: strOut = "min " + strWnd; break;
-    case StepKind::Raise: strOut = "raise " + strWnd; break;
-    case StepKind::Freeze: strOut = "freeze t" + std::to_string(step.thread); break;
-    case StepKind::Thaw: strOut = "thaw t" + std::to_string(step.thread); break;
-    case StepKind::Settle: strOut = "time passes"; break;
-    case StepKind::Scan: strOut = "scan"; break;
-    case StepKind::Press: strOut = "press"; break;
-    case StepKind::DoublePress: strOut = "press+press"; break;
-    case StepKind::PressInBox: strOut = "press(+" + std::to_string(step.nNested) + " in box)"; break;
+    case StepKind::Destroy:
+        strOut = "close " + strWnd;
+        break;
+    case StepKind::Retitle:
+        strOut = "title " + strWnd + " " + Quote(TitlePool()[step.nTitle]);
+        break;
+    case StepKind::SetVisible:
+        strOut = (step.bVisible ? "own-show " : "own-hide ") + strWnd;
+        break;
+    case StepKind::Minimise:
+        strOut = "min " + strWnd;
+        break;
+    case StepKind::Raise:
+        strOut = "raise " + strWnd;
+        break;
+    case StepKind::Freeze:
+        strOut = "freeze t" + std::to_string(step.thread);
+        break;
+    case StepKind::Thaw:
+        strOut = "thaw t" + std::to_string(step.thread);
+        break;
+    case StepKind::Settle:
+        strOut = "time passes";
+        break;
+    case StepKind::Scan:
+        strOut = "scan";
+        break;
+    case StepKind::Press:
+        strOut = "press";
+        break;
+    case StepKind::DoublePress:
+        strOut = "press+press";
+        break;
+    case StepKind::PressInBox:
+        strOut = "press(+" + std::to_string(step.nNested) + " in box)";
+        break;
     case StepKind::Restart:
         strOut = "Velmora ends uncleanly and starts again";
         break;
@@ -241,8 +265,11 @@ public:
     bool Execute(PropertyStep& step)
     {
         switch (step.kind) {
-        case StepKind::Dialog: return CreateDialogWindow(step);
-        case StepKind::Create: CreateSimWindow(step); return true;
+        case StepKind::Dialog:
+            return CreateDialogWindow(step);
+        case StepKind::Create:
+            CreateSimWindow(step);
+            return true;
         case StepKind::Destroy:
             if (WindowHandle hWnd = Live(step.nWindow))
                 CloseSimWindow(hWnd);
@@ -280,14 +307,19 @@ public:
             m_setFrozen.erase(step.thread);
             m_desktop.Thaw(step.thread);
             return true;
-        case StepKind::Settle: m_desktop.RunLateRaises(); return true;
-        case StepKind::Scan: return Scan(step);
+        case StepKind::Settle:
+            m_desktop.RunLateRaises();
+            return true;
+        case StepKind::Scan:
+            return Scan(step);
         case StepKind::Press: {
             WindowHandle hFront = 0;
             return Press(step, hFront);
         }
-        case StepKind::DoublePress: return DoublePress(step);
-        case StepKind::PressInBox: return PressInBox(step);
+        case StepKind::DoublePress:
+            return DoublePress(step);
+        case StepKind::PressInBox:
+            return PressInBox(step);
         case StepKind::Restart:
             return Restart();
         }
@@ -351,8 +383,7 @@ private:
         std::size_t nFlipsAtStart = 0;
     };
 
-    template <typename F>
-    bool Check(bool bHolds, F fnMessage)
+    template <typename F> bool Check(bool bHolds, F fnMessage)
     {
         if (!bHolds && m_strFailure.empty())
             m_strFailure = fnMessage();
@@ -396,9 +427,9 @@ private:
         if (step.bHotKeyHeld)
             vecBoxes.push_back(kTextHotkeyConflict);
         return Check(m_bossKey.OnCreate(m_desktop, m_hDialog, 0) == 0, [] { return std::string("creation refused"); }) &&
-               Check(m_desktop.MessageBoxes() == vecBoxes, [] { return std::string("wrong boxes at creation"); }) &&
-               Check(m_desktop.IsHotKeyHeldBy(m_hDialog, kModAlt, 0x51) == !step.bHotKeyHeld,
-                     [] { return std::string("Alt+Q registration"); });
+            Check(m_desktop.MessageBoxes() == vecBoxes, [] { return std::string("wrong boxes at creation"); }) &&
+            Check(m_desktop.IsHotKeyHeldBy(m_hDialog, kModAlt, 0x51) == !step.bHotKeyHeld,
+                  [] { return std::string("Alt+Q registration"); });
     }
 
     void CreateSimWindow(const PropertyStep& step)
@@ -530,7 +561,8 @@ private:
             if (nPass > 0 && setSeen.insert(hFrom).second)
                 vecListed.push_back(hFrom);
             while (hFrom) {
-                if (!Check(nStep < vecSteps.size(), [&] { return "pass " + std::to_string(nPass) + " stopped before the end of the order"; }) ||
+                if (!Check(nStep < vecSteps.size(),
+                           [&] { return "pass " + std::to_string(nPass) + " stopped before the end of the order"; }) ||
                     !Check(vecSteps[nStep].first == hFrom,
                            [&] { return "step " + std::to_string(nStep) + " did not go on from the window just given"; }))
                     return false;
@@ -588,11 +620,11 @@ private:
             vecExpected.insert(vecExpected.begin(), titled.second);
         vecExpected.insert(vecExpected.end(), vecItemsBefore.begin(), vecItemsBefore.end());
         return Check(view.bMade, [] { return std::string("the scan made no pass"); }) &&
-               Check(nAdded == static_cast<int>(vecExpected.size() - vecItemsBefore.size()),
-                     [&] { return "the scan counted " + std::to_string(nAdded); }) &&
-               Check(m_whitelist.Items() == vecExpected, [] { return std::string("the scan recorded the wrong titles"); }) &&
-               Check(m_desktop.Flips().size() == nFlipsBefore, [] { return std::string("the scan flipped a window"); }) &&
-               Check(m_desktop.MessageBoxes().size() == nBoxesBefore, [] { return std::string("the scan showed a box"); });
+            Check(nAdded == static_cast<int>(vecExpected.size() - vecItemsBefore.size()),
+                  [&] { return "the scan counted " + std::to_string(nAdded); }) &&
+            Check(m_whitelist.Items() == vecExpected, [] { return std::string("the scan recorded the wrong titles"); }) &&
+            Check(m_desktop.Flips().size() == nFlipsBefore, [] { return std::string("the scan flipped a window"); }) &&
+            Check(m_desktop.MessageBoxes().size() == nBoxesBefore, [] { return std::string("the scan showed a box"); });
     }
 
     // hFrontAtPress: the window in front as the press came.
@@ -607,15 +639,16 @@ private:
         bool bScanned = !IsWhitelistEmpty();
 
         PassView view;
-        if (!RunPass(step, [&] { m_bossKey.OnHotKey(m_desktop, m_whitelist, m_hDialog); }, view))
+        if (!RunPass(
+                step, [&] { m_bossKey.OnHotKey(m_desktop, m_whitelist, m_hDialog); }, view))
             return false;
         const std::vector<SimFlip>& vecFlips = m_desktop.Flips();
         if (!bScanned) {
             vecBoxes.push_back(kTextNotScanned);
             return Check(m_desktop.MessageBoxes() == vecBoxes, [] { return std::string("no 'not scanned' box"); }) &&
-                   Check(!view.bMade && vecFlips.size() == nFlipsBefore,
-                         [] { return std::string("a press before any scan changed windows"); }) &&
-                   Check(AskedVisibility() == m_mapAskedAtPress, [] { return std::string("a press before any scan changed windows"); });
+                Check(!view.bMade && vecFlips.size() == nFlipsBefore,
+                      [] { return std::string("a press before any scan changed windows"); }) &&
+                Check(AskedVisibility() == m_mapAskedAtPress, [] { return std::string("a press before any scan changed windows"); });
         }
         if (!Check(view.bMade, [] { return std::string("the press made no pass"); }) ||
             !Check(m_desktop.BlockedCalls() == nBlockedBefore, [] { return std::string("the press waited on a frozen program"); }) ||
@@ -669,9 +702,11 @@ private:
         for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i) {
             const SimFlip& flip = vecFlips[i];
             int nWanted = mapState[flip.hWnd] ? kSwHide : i == nFlipsBefore ? kSwShowNormal : kSwShowNa;
-            if (!Check(flip.nCmdShow == nWanted, [&] {
-                    return Name(flip.hWnd) + (nWanted == kSwHide ? " was to be hidden but was shown" : " was to be shown but was hidden");
-                }) ||
+            if (!Check(flip.nCmdShow == nWanted,
+                       [&] {
+                           return Name(flip.hWnd) +
+                               (nWanted == kSwHide ? " was to be hidden but was shown" : " was to be shown but was hidden");
+                       }) ||
                 !Check(flip.nCmdShow == kSwHide || i == nFlipsBefore || m_setHiddenByPress.count(flip.hWnd),
                        [&] { return "showed " + Name(flip.hWnd) + ", which no press had hidden"; }))
                 return false;
@@ -691,7 +726,8 @@ private:
         for (std::size_t i = nFlipsBefore; i < vecFlips.size(); ++i) {
             bool bFrozen = IsFrozen(m_desktop.GetWindowThreadId(vecFlips[i].hWnd));
             if (!Check(vecFlips[i].bCarriedOut == !bFrozen, [&] {
-                    return Name(vecFlips[i].hWnd) + (bFrozen ? "'s frozen program carried out its flip" : " not flipped when the press was over");
+                    return Name(vecFlips[i].hWnd) +
+                        (bFrozen ? "'s frozen program carried out its flip" : " not flipped when the press was over");
                 }))
                 return false;
             if (bFrozen)
@@ -759,11 +795,10 @@ private:
             int nBefore = mapBeforeFlips[thread], nAfter = mapAfterFlips[thread];
             int nAfterWanted = setToSettle.count(thread) ? 1 : 0;
             int nWhileFlipping = thread == CSimDesktop::kDialogThread ? 0 : 1;
-            if (!Check(nBefore <= nWhileFlipping && nAfter >= nAfterWanted && nBefore + nAfter <= nWhileFlipping + nAfterWanted,
-                       [&] {
-                           return "thread " + std::to_string(thread) + " asked " + std::to_string(nBefore) + " times before the flips and " +
-                                  std::to_string(nAfter) + " after, not " + std::to_string(nAfterWanted);
-                       }))
+            if (!Check(nBefore <= nWhileFlipping && nAfter >= nAfterWanted && nBefore + nAfter <= nWhileFlipping + nAfterWanted, [&] {
+                    return "thread " + std::to_string(thread) + " asked " + std::to_string(nBefore) + " times before the flips and " +
+                        std::to_string(nAfter) + " after, not " + std::to_string(nAfterWanted);
+                }))
                 return false;
         }
         // The front: the window in front when the press that hid it came,
@@ -800,11 +835,12 @@ private:
             return false;
         if (vecShown.empty())
             return Check(vecStacks.empty(), [] { return std::string("restacked with no window shown"); });
-        return Check(vecStacks.size() == 1 && vecStacks[0].nFlipsBefore == vecFlips.size() && vecStacks[0].vecTopFirst == vecShown,
-                     [] { return std::string("the shown windows were not restacked in the order they were hidden in, after the flips"); }) &&
-               Check(m_desktop.m_vecFronts == std::vector<WindowHandle>{hFrontWanted}, [&] {
+        return Check(
+                   vecStacks.size() == 1 && vecStacks[0].nFlipsBefore == vecFlips.size() && vecStacks[0].vecTopFirst == vecShown,
+                   [] { return std::string("the shown windows were not restacked in the order they were hidden in, after the flips"); }) &&
+            Check(m_desktop.m_vecFronts == std::vector<WindowHandle>{hFrontWanted}, [&] {
                    return "brought " + (m_desktop.m_vecFronts.empty() ? std::string("none") : Name(m_desktop.m_vecFronts.back())) +
-                          " to the front, not " + Name(hFrontWanted);
+                       " to the front, not " + Name(hFrontWanted);
                });
     }
 
@@ -895,7 +931,7 @@ private:
         };
         if (!Check(vecNow == vecWanted, [&] {
                 return "stacked" + fnNames(vecNow) + " after the pair, before" + fnNames(vecWanted) + "; whole order before" +
-                       fnNames(vecOrderBefore) + ", after" + fnNames(m_desktop.ZOrder());
+                    fnNames(vecOrderBefore) + ", after" + fnNames(m_desktop.ZOrder());
             }))
             return false;
         // The window in front is in front again when the pair gave it back,
@@ -987,8 +1023,8 @@ private:
         m_bossKey.OnHotKey(m_desktop, m_whitelist, m_hDialog);
         m_desktop.m_fnWhileMessageBox = nullptr;
         return Check(nRan == step.nNested, [] { return std::string("the box's loop did not run"); }) &&
-               Check(m_desktop.MessageBoxes() == vecBoxes, [] { return std::string("presses in the box opened more boxes"); }) &&
-               Check(m_desktop.Flips().size() == nFlipsBefore, [] { return std::string("presses in the box flipped windows"); });
+            Check(m_desktop.MessageBoxes() == vecBoxes, [] { return std::string("presses in the box opened more boxes"); }) &&
+            Check(m_desktop.Flips().size() == nFlipsBefore, [] { return std::string("presses in the box flipped windows"); });
     }
 
     CRecordingDesktop m_desktop;
@@ -996,7 +1032,7 @@ private:
     CBossKey m_bossKey;
     WindowHandle m_hDialog = 0;
     bool m_bHotKeyHeld = false;   // by another program
-    std::mt19937* m_pRng;   // null when a scenario is replayed
+    std::mt19937* m_pRng;         // null when a scenario is replayed
     std::map<int, WindowHandle> m_mapWindows;
     std::map<WindowHandle, int> m_mapNumbers;
     std::set<ThreadId> m_setFrozen;
@@ -1070,13 +1106,19 @@ bool DrawActionOfOthers(std::mt19937& rng, CPropertyRun& run, PropertyStep& acti
     if (!Chance(rng, 30))
         return false;
     switch (Draw(rng, 4)) {
-    case 0: action.kind = StepKind::Destroy; return DrawWindow(rng, run.LiveWindows(false, false), action);
+    case 0:
+        action.kind = StepKind::Destroy;
+        return DrawWindow(rng, run.LiveWindows(false, false), action);
     case 1:
         action.kind = StepKind::Retitle;
         action.nTitle = static_cast<std::size_t>(Draw(rng, static_cast<int>(TitlePool().size())));
         return DrawWindow(rng, run.LiveWindows(false, true), action);
-    case 2: action.kind = StepKind::Raise; return DrawWindow(rng, run.LiveWindows(true, false), action);
-    default: DrawNewWindow(rng, run, action); return true;
+    case 2:
+        action.kind = StepKind::Raise;
+        return DrawWindow(rng, run.LiveWindows(true, false), action);
+    default:
+        DrawNewWindow(rng, run, action);
+        return true;
     }
 }
 
@@ -1258,8 +1300,8 @@ TEST_P(PropertyScenarios, DrawnScenariosKeepTheRules)
             ADD_FAILURE() << strReport;
     }
     long long nMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%d scenarios of %d steps from seed %u on %s in %lld ms\n", nScenarios, nSteps, nFirstSeed,
-                SimPlatformName(GetParam()), nMs);
+    std::printf("%d scenarios of %d steps from seed %u on %s in %lld ms\n", nScenarios, nSteps, nFirstSeed, SimPlatformName(GetParam()),
+                nMs);
     EXPECT_EQ(nFailed, 0) << "of " << nScenarios << " scenarios";
 }
 
@@ -1391,16 +1433,14 @@ std::vector<RegressionCase> RegressionCases()
         // Once the program has caught up and shown #2 again by itself, the
         // next press must hide it: what was asked is no longer pending.
         {"WindowShownByItsProgramAfterCatchingUpIsHidden",
-         {DialogStep(true), NewWindow(1, "Notepad", 3), Step(StepKind::Scan), NewWindow(2, "Mail", 4),
-          OnThread(StepKind::Freeze, 4), Step(StepKind::Press), OnThread(StepKind::Thaw, 4), OwnerSets(2, true),
-          Step(StepKind::Press)}},
+         {DialogStep(true), NewWindow(1, "Notepad", 3), Step(StepKind::Scan), NewWindow(2, "Mail", 4), OnThread(StepKind::Freeze, 4),
+          Step(StepKind::Press), OnThread(StepKind::Thaw, 4), OwnerSets(2, true), Step(StepKind::Press)}},
         // Asked to show while frozen, caught up, frozen again: the next press
         // flips it from what it was asked.
         {"RefrozenProgramIsFlippedFromWhatItWasAsked",
          {DialogStep(false), Hidden(NewWindow(1, "记事本", 3)), Step(StepKind::Scan), Hidden(NewWindow(3, "记事本 - readme.txt", 5)),
           Step(StepKind::Press), OnThread(StepKind::Freeze, 5), Step(StepKind::Press), OnThread(StepKind::Thaw, 5),
-          NewWindow(5, std::string(300, 'L') + " end", 1), OwnerSets(3, false), OnThread(StepKind::Freeze, 5),
-          Step(StepKind::Press)}},
+          NewWindow(5, std::string(300, 'L') + " end", 1), OwnerSets(3, false), OnThread(StepKind::Freeze, 5), Step(StepKind::Press)}},
         // #2, the dialog of #1, closes, so #1 can be activated again; the
         // topmost #8 is disabled by its hidden dialog #10. When the pair
         // hides our dialog, activation goes to #1, not to #9 below it, which
@@ -1410,8 +1450,8 @@ std::vector<RegressionCase> RegressionCases()
           RaisesLate(Hidden(NewWindow(4, "文档", 2))), Hidden(NewWindow(5, "", 4)), NewWindow(6, "\x81\x61", 6),
           During(Step(StepKind::Scan), {{6, Step(StepKind::Destroy, 2)}}), RaisesLate(NewWindow(8, "MAIL", 6, true)),
           Hidden(NewWindow(9, std::string(300, 'L') + " end", 4)),
-          During(Step(StepKind::Press), {{6, Retitle(1, "Velmora")},
-                                         {13, OwnedBy(8, Hidden(NewWindow(10, std::string(300, 'L') + " end", 6)))}}),
+          During(Step(StepKind::Press),
+                 {{6, Retitle(1, "Velmora")}, {13, OwnedBy(8, Hidden(NewWindow(10, std::string(300, 'L') + " end", 6)))}}),
           Step(StepKind::Raise, 1), Step(StepKind::DoublePress)}},
         // #9, owned by #8, was hidden by a press that left #8 up: the pair's
         // first press shows #9, which brings #8 up with it, above #6.
@@ -1440,4 +1480,4 @@ TEST_P(PropertyRegression, KeepsTheRulesOnBothPlatforms)
 INSTANTIATE_TEST_SUITE_P(Cases, PropertyRegression, testing::ValuesIn(RegressionCases()),
                          [](const testing::TestParamInfo<RegressionCase>& param) { return std::string(param.param.pszName); });
 
-}  // namespace
+}   // namespace

@@ -81,8 +81,6 @@ TEST_P(PlatformDifference, PressPairKeepsTheOrderAndTheFront)
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, PlatformDifference, testing::Values(SimPlatform::Windows, SimPlatform::X11),
-                         [](const testing::TestParamInfo<SimPlatform>& param) {
-                             return std::string(SimPlatformName(param.param));
-                         });
+                         [](const testing::TestParamInfo<SimPlatform>& param) { return std::string(SimPlatformName(param.param)); });
 
-}  // namespace
+}   // namespace

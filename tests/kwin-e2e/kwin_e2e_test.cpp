@@ -29,8 +29,8 @@ std::string g_strKeys;
 
 const char kDialog[] = "Velmora";
 const char kTerminal[] = "Wayland Terminal";   // weston-terminal's
-const char kGtk3[] = "Application Class";   // gtk3-demo's main window
-const char kGtk4[] = "GTK Demo";   // gtk4-demo's
+const char kGtk3[] = "Application Class";      // gtk3-demo's main window
+const char kGtk4[] = "GTK Demo";               // gtk4-demo's
 const char kXterm[] = "velmora-xterm";
 const char kXtermMinimised[] = "velmora-xterm-minimised";
 

@@ -95,8 +95,9 @@ std::vector<Window> VelmoraE2eTest::WaitForClients(const std::vector<std::string
     if (!m_session.WaitFor(fnAllUp, deadline)) {
         std::size_t nMissing = std::count(vecFound.begin(), vecFound.end(), None);
         std::size_t nFirst = std::find(vecFound.begin(), vecFound.end(), None) - vecFound.begin();
-        throw std::runtime_error("no window \"" + vecTitles[nFirst] + "\" came up" +
-                                 (nMissing > 1 ? " (" + std::to_string(nMissing) + " of " + std::to_string(vecFound.size()) + " did not)" : ""));
+        throw std::runtime_error(
+            "no window \"" + vecTitles[nFirst] + "\" came up" +
+            (nMissing > 1 ? " (" + std::to_string(nMissing) + " of " + std::to_string(vecFound.size()) + " did not)" : ""));
     }
     return vecFound;
 }
@@ -164,9 +165,10 @@ std::string VelmoraE2eTest::Scan(const CVelmora& velmora)
     std::size_t nBefore = Whitelist(velmora).size();
     EXPECT_TRUE(m_session.Activate(velmora.dialog)) << Front();
     const bool bStacks = CurrentWm().bStacks;
-    EXPECT_TRUE(m_session.WaitFor(
-        [&] { return m_session.ActiveWindow() == velmora.dialog && (!bStacks || m_session.TopWindow() == velmora.dialog); }))
-        << "the dialog did not come to the front: " << Front();
+    EXPECT_TRUE(m_session.WaitFor([&] {
+        return m_session.ActiveWindow() == velmora.dialog && (!bStacks || m_session.TopWindow() == velmora.dialog);
+    })) << "the dialog did not come to the front: "
+        << Front();
     EXPECT_EQ(RunCommand({"xdotool", "key", "space"}), 0);
     EXPECT_TRUE(m_session.WaitFor([&] { return Whitelist(velmora).size() > nBefore; })) << "the scan added nothing";
     EXPECT_TRUE(m_session.Ping(velmora.dialog));

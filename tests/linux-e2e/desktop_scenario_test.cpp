@@ -19,7 +19,15 @@
 
 namespace {
 
-enum class EArrange { Plain, InFront, Maximised, Minimised, SecondDesktop, KeptAbove };
+enum class EArrange
+{
+    Plain,
+    InFront,
+    Maximised,
+    Minimised,
+    SecondDesktop,
+    KeptAbove
+};
 
 struct CScenarioRow
 {
@@ -210,7 +218,8 @@ protected:
         // flagged after it was flagged by the pair.
         if (m_session.HasWindowManager()) {
             for (Window window : vecWindows)
-                m_session.SendToRoot(window, "_NET_WM_STATE", 0, static_cast<long>(m_session.GetAtom("_NET_WM_STATE_DEMANDS_ATTENTION")), 0, 2);
+                m_session.SendToRoot(window, "_NET_WM_STATE", 0, static_cast<long>(m_session.GetAtom("_NET_WM_STATE_DEMANDS_ATTENTION")), 0,
+                                     2);
             EXPECT_TRUE(m_session.WaitFor([&] {
                 return std::none_of(vecWindows.begin(), vecWindows.end(),
                                     [&](Window w) { return m_session.NetWmState(w).count("_NET_WM_STATE_DEMANDS_ATTENTION") > 0; });
@@ -288,7 +297,8 @@ TEST_F(DesktopScenarioTest, PressPairGivesEachWindowBackItsPlaceStateDesktopStac
                     return false;
             }
             return false;
-        })) << "the xterm did not come in front:" << DescribeAll(vecWindows);
+        })) << "the xterm did not come in front:"
+            << DescribeAll(vecWindows);
     }
     std::vector<Window> vecFlipped = vecWindows;
     vecFlipped.push_back(velmora.dialog);

@@ -17,7 +17,6 @@ bool Contains(const std::vector<std::string>& vec, const std::string& str)
     return std::find(vec.begin(), vec.end(), str) != vec.end();
 }
 
-
 }   // namespace
 
 TEST_F(VelmoraE2eTest, OpensItsDialogAboveOtherWindowsWithAnEmptyWhitelist)

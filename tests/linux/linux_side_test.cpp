@@ -60,7 +60,8 @@ TEST(LinuxDialogTemplate, HasTheWindowsTemplatesControlsAndTexts)
         {IDC_SCAN, ControlKind::Button, "\xE6\x89\xAB\xE6\x8F\x8F\xE7\x99\xBD\xE5\x90\x8D\xE5\x8D\x95", {VELMORA_SCAN_RECT}},
         {IDC_STATIC, ControlKind::Label, "\xE8\x80\x81\xE6\x9D\xBF\xE9\x94\xAE:alt+q", {VELMORA_HOTKEY_LABEL_RECT}},
         {IDC_COUNT, ControlKind::Label, "0", {VELMORA_COUNT_RECT}},
-        {IDC_STATIC, ControlKind::Label,
+        {IDC_STATIC,
+         ControlKind::Label,
          "\xE7\x99\xBD\xE5\x90\x8D\xE5\x8D\x95\xE4\xBB\xA5\xE5\xA4\x96\xE7\x9A\x84\xE7\xAA\x97\xE5\x8F\xA3"
          "\xE4\xBC\x9A\xE8\xA2\xAB\xE9\x9A\x90\xE8\x97\x8F",
          {VELMORA_HINT_LABEL_RECT}},
@@ -129,14 +130,33 @@ std::vector<FindTitleCase> LinuxFindTitleCases()
 {
     return {
         // Full case folding: ß is ss, which the Windows control does not say.
-        {"SharpSFoldsToSs", {"STRASSE"}, "stra\xC3\x9F" "e", 0},
+        {"SharpSFoldsToSs",
+         {"STRASSE"},
+         "stra\xC3\x9F"
+         "e",
+         0},
         {"TurkishDotlessIIsNotI", {"\xC4\xB1"}, "I", -1},
         {"FinalSigmaFolds", {"\xCE\xA3\xCE\xA3"}, "\xCF\x82\xCF\x83", 0},
         // A byte that is no UTF-8 matches only itself; the letter after it
         // is then no part of a character to fold.
-        {"InvalidUtf8MatchesItself", {"\xFF" "abc"}, "\xFF" "abc", 0},
-        {"InvalidUtf8IsNotFolded", {"\xFF" "ABC"}, "\xFF" "abc", -1},
-        {"InvalidUtf8IsNotItsReplacement", {"\xEF\xBF\xBD" "abc"}, "\xFF" "abc", -1},
+        {"InvalidUtf8MatchesItself",
+         {"\xFF"
+          "abc"},
+         "\xFF"
+         "abc",
+         0},
+        {"InvalidUtf8IsNotFolded",
+         {"\xFF"
+          "ABC"},
+         "\xFF"
+         "abc",
+         -1},
+        {"InvalidUtf8IsNotItsReplacement",
+         {"\xEF\xBF\xBD"
+          "abc"},
+         "\xFF"
+         "abc",
+         -1},
     };
 }
 
@@ -174,8 +194,7 @@ private:
     {
         CInspectedDlg* pDlg = static_cast<CInspectedDlg*>(pData);
         GtkWidget* pScan = pDlg->GetDlgItem(IDC_SCAN);
-        if (!(gtk_widget_get_mapped(pScan) && gtk_widget_get_allocated_width(pScan) > 1) &&
-            g_get_monotonic_time() < pDlg->m_nDeadline)
+        if (!(gtk_widget_get_mapped(pScan) && gtk_widget_get_allocated_width(pScan) > 1) && g_get_monotonic_time() < pDlg->m_nDeadline)
             return G_SOURCE_CONTINUE;
         pDlg->m_fnInspect(*pDlg);
         pDlg->EndDialog();
@@ -189,7 +208,8 @@ private:
 bool WaitInLoop(const std::function<bool()>& fnCondition)
 {
     gint64 nDeadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
-    guint nWake = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);   // looks again as time goes by
+    guint nWake = g_timeout_add(
+        20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);   // looks again as time goes by
     bool bHolds = fnCondition();
     while (!bHolds && g_get_monotonic_time() < nDeadline) {
         g_main_context_iteration(nullptr, TRUE);
@@ -321,7 +341,7 @@ public:
     {
         XWindowAttributes a = {}, b = {};
         return ::XGetWindowAttributes(m_pDisplay, TopLevel(wndA), &a) && ::XGetWindowAttributes(m_pDisplay, TopLevel(wndB), &b) &&
-               a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+            a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
     bool Covers(Window wndUpper, Window wndLower) { return Overlap(wndUpper, wndLower) && IsAbove(wndUpper, wndLower); }
     // Does its _NET_WM_STATE still ask to keep it above?
@@ -333,7 +353,8 @@ public:
         unsigned char* pData = nullptr;
         bool bAsks = false;
         if (::XGetWindowProperty(m_pDisplay, wnd, Intern("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &nFormat, &nItems, &nAfter,
-                                 &pData) == Success && pData && nFormat == 32) {
+                                 &pData) == Success &&
+            pData && nFormat == 32) {
             const Atom* pAtoms = reinterpret_cast<const Atom*>(pData);
             bAsks = std::find(pAtoms, pAtoms + nItems, Intern("_NET_WM_STATE_ABOVE")) != pAtoms + nItems;
         }
@@ -346,7 +367,6 @@ private:
     Display* m_pDisplay;
 };
 
-
 // Hands the dialog every event the server has sent it so far, and lets it
 // do what it does once they are handled.
 void HandleEverySentEvent(GdkDisplay* pDisplay)
@@ -358,7 +378,12 @@ void HandleEverySentEvent(GdkDisplay* pDisplay)
 
 // The window comes over the dialog as a program puts it there: mapped anew,
 // raised once the dialog was above it, or mapped asking to be kept above.
-enum class Cover { Mapped, Raised, KeptAbove };
+enum class Cover
+{
+    Mapped,
+    Raised,
+    KeptAbove
+};
 
 class LinuxKeepAbove : public testing::TestWithParam<Cover>
 {
@@ -418,9 +443,8 @@ bool RunToEnd(const std::vector<std::string>& vecArgs)
         vecArgv.push_back(const_cast<char*>(strArg.c_str()));
     vecArgv.push_back(nullptr);
     gint nStatus = -1;
-    return g_spawn_sync(nullptr, vecArgv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &nStatus,
-                        nullptr) &&
-           g_spawn_check_wait_status(nStatus, nullptr);
+    return g_spawn_sync(nullptr, vecArgv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &nStatus, nullptr) &&
+        g_spawn_check_wait_status(nStatus, nullptr);
 }
 
 // A press before any scan opens the box that says so: the dialog had the
@@ -455,7 +479,9 @@ TEST(LinuxDialog, AltQReachesTheDialogAfterTheKeyboardChanged)
         const char* pszName;
         std::vector<std::string> vecChange, vecUndo;
     } kChanges[] = {
-        {"xmodmap", {"xmodmap", "-e", "keycode 24 = w W", "-e", "keycode 25 = q Q"}, {"xmodmap", "-e", "keycode 24 = q Q", "-e", "keycode 25 = w W"}},
+        {"xmodmap",
+         {"xmodmap", "-e", "keycode 24 = w W", "-e", "keycode 25 = q Q"},
+         {"xmodmap", "-e", "keycode 24 = q Q", "-e", "keycode 25 = w W"}},
         {"setxkbmap", {"setxkbmap", "fr"}, {"setxkbmap", "us"}},
     };
     CInspectedDlg dlg;

@@ -6,7 +6,7 @@
 namespace {
 const WindowHandle kDesktopHandle = 0x10010;
 const WindowHandle kOtherProgramsWindow = 0xFFFF0;
-}
+}   // namespace
 
 CSimDesktop::CSimDesktop(SimPlatform platform)
     : m_platform(platform)
@@ -198,8 +198,7 @@ int CSimDesktop::AnswerQuestions(ThreadId thread) const
 
 bool CSimDesktop::IsHotKeyHeldBy(WindowHandle hWnd, unsigned fsModifiers, unsigned nVirtKey) const
 {
-    std::map<std::pair<unsigned, unsigned>, WindowHandle>::const_iterator it =
-        m_mapHotKeys.find(std::make_pair(fsModifiers, nVirtKey));
+    std::map<std::pair<unsigned, unsigned>, WindowHandle>::const_iterator it = m_mapHotKeys.find(std::make_pair(fsModifiers, nVirtKey));
     return it != m_mapHotKeys.end() && it->second == hWnd;
 }
 
@@ -505,8 +504,7 @@ void CSimDesktop::Raise(WindowHandle hWnd)
     bool bTopmost = Find(hWnd)->spec.bTopmost;
     std::vector<WindowHandle>::iterator it = m_vecOrder.begin();
     if (!bTopmost)
-        it = std::find_if(m_vecOrder.begin(), m_vecOrder.end(),
-                          [this](WindowHandle h) { return !Find(h)->spec.bTopmost; });
+        it = std::find_if(m_vecOrder.begin(), m_vecOrder.end(), [this](WindowHandle h) { return !Find(h)->spec.bTopmost; });
     m_vecOrder.insert(it, hWnd);
     KeepOwnedAbove(hWnd);
 }

@@ -32,8 +32,18 @@
 // withdrew, a window comes back in the size it had (minimised, maximised),
 // not in its normal size, and a program never keeps a press waiting (the
 // server carries requests out), so no thread there stops answering.
-enum class SimPlatform { Windows, Wine, X11 };
-enum class SimSize { Normal, Minimised, Maximised };
+enum class SimPlatform
+{
+    Windows,
+    Wine,
+    X11
+};
+enum class SimSize
+{
+    Normal,
+    Minimised,
+    Maximised
+};
 
 inline const char* SimPlatformName(SimPlatform platform)
 {
@@ -92,7 +102,7 @@ public:
     void Minimise(WindowHandle hWnd);
     void BringToTop(WindowHandle hWnd);
     void Freeze(ThreadId thread);   // not on X11
-    void Thaw(ThreadId thread);   // runs what was left with the thread meanwhile
+    void Thaw(ThreadId thread);     // runs what was left with the thread meanwhile
     // Windows only: the system's ghost for the window of a frozen program,
     // in its place, visible, the window itself hidden by the system; and the
     // program recovering, which puts its window back where its ghost was

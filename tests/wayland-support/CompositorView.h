@@ -29,9 +29,9 @@ struct CViewWindow
 struct CCompositorAbilities
 {
     const char* pszName;
-    bool bMinimises;   // has a minimised state (sway: none)
-    bool bStacks;   // every window has a place in one stacking order (sway: tiles have none)
-    bool bTiles;   // lays windows out as tiles
+    bool bMinimises;    // has a minimised state (sway: none)
+    bool bStacks;       // every window has a place in one stacking order (sway: tiles have none)
+    bool bTiles;        // lays windows out as tiles
     bool bWorkspaces;   // a test can put windows on other workspaces
 };
 

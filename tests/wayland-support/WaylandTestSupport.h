@@ -59,6 +59,6 @@ public:
 
 private:
     GDBusConnection* m_pBus;
-    std::map<pid_t, std::string> m_mapNames;   // found
+    std::map<pid_t, std::string> m_mapNames;           // found
     std::vector<std::unique_ptr<CAsk>> m_vecPending;   // questions still out, left to time out
 };

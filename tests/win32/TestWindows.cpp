@@ -29,15 +29,15 @@ std::string ThisDirectory()
     return strPath.substr(0, strPath.find_last_of("\\/") + 1);
 }
 
-} // namespace
+}   // namespace
 
 HWND CreateTestWindow(const std::string& strTitle, bool bVisible, HWND hOwner, DWORD dwExStyle)
 {
     RegisterTestClass();
     // Wine refuses to create a window with a title of 32K characters or
     // more, though it takes one afterwards.
-    HWND hWnd = ::CreateWindowExA(dwExStyle, kClassName, "", WS_OVERLAPPEDWINDOW | (bVisible ? WS_VISIBLE : 0),
-                                  50, 50, 200, 120, hOwner, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    HWND hWnd = ::CreateWindowExA(dwExStyle, kClassName, "", WS_OVERLAPPEDWINDOW | (bVisible ? WS_VISIBLE : 0), 50, 50, 200, 120, hOwner,
+                                  nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!hWnd)
         throw std::runtime_error("CreateWindowEx failed");
     ::SetWindowTextA(hWnd, strTitle.c_str());
@@ -98,8 +98,7 @@ bool WaitFor(const std::function<bool()>& fnCondition, DWORD dwTimeoutMs)
     }
 }
 
-CWindowHost::CWindowHost(const std::vector<std::string>& vecTitles)
-    : m_process()
+CWindowHost::CWindowHost(const std::vector<std::string>& vecTitles) : m_process()
 {
     std::string strCommand = "\"" + ThisDirectory() + "window_host.exe\"";
     for (const std::string& strTitle : vecTitles)
@@ -135,8 +134,7 @@ void CWindowHost::Freeze(DWORD dwMs)
 
 bool CWindowHost::WaitUntilFrozen(DWORD dwTimeoutMs)
 {
-    return WaitFor([&] { return !::SendMessageTimeoutA(m_vecWindows.at(0), WM_NULL, 0, 0, SMTO_NORMAL, 100, nullptr); },
-                   dwTimeoutMs);
+    return WaitFor([&] { return !::SendMessageTimeoutA(m_vecWindows.at(0), WM_NULL, 0, 0, SMTO_NORMAL, 100, nullptr); }, dwTimeoutMs);
 }
 
 void CWindowHost::PutAway(std::size_t nIndex)

@@ -27,7 +27,7 @@ public:
     Titles m_vecBoxes;
 };
 
-} // namespace
+}   // namespace
 
 class Win32Desktop : public testing::Test
 {

@@ -28,7 +28,7 @@ LRESULT CALLBACK HostWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     return ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
 }
 
-} // namespace
+}   // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 {
@@ -42,8 +42,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
         for (unsigned n = 0;; ++n) {
             char szTitle[32];
             std::snprintf(szTitle, sizeof szTitle, "Churn %u", n % 16);
-            HWND hWnd = ::CreateWindowExA(0, wc.lpszClassName, szTitle, WS_OVERLAPPEDWINDOW | (n % 2 ? WS_VISIBLE : 0),
-                                          40, 40, 100, 60, nullptr, nullptr, hInstance, nullptr);
+            HWND hWnd = ::CreateWindowExA(0, wc.lpszClassName, szTitle, WS_OVERLAPPEDWINDOW | (n % 2 ? WS_VISIBLE : 0), 40, 40, 100, 60,
+                                          nullptr, nullptr, hInstance, nullptr);
             MSG msg;
             while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
                 ::DispatchMessageA(&msg);
@@ -55,8 +55,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
         const char* pszTitle = __argv[i];
         bool bHidden = pszTitle[0] == '-';
         // The title comes after creation: Wine refuses a very long one there.
-        HWND hWnd = ::CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW | (bHidden ? 0 : WS_VISIBLE),
-                                      80 + 20 * i, 80 + 20 * i, 200, 120, nullptr, nullptr, hInstance, nullptr);
+        HWND hWnd = ::CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW | (bHidden ? 0 : WS_VISIBLE), 80 + 20 * i, 80 + 20 * i,
+                                      200, 120, nullptr, nullptr, hInstance, nullptr);
         ::SetWindowTextA(hWnd, pszTitle + (bHidden ? 1 : 0));
     }
 

@@ -15,8 +15,8 @@ typedef std::unordered_map<std::uint32_t, std::uint32_t> CTransientFor;
 // How a window manager takes "this window just below that one".
 enum class EManager
 {
-    Exactly,   // puts it there (fluxbox)
-    LowersIfAbove,   // moves it there only if it is above the sibling, and keeps transients above their parents (metacity)
+    Exactly,          // puts it there (fluxbox)
+    LowersIfAbove,    // moves it there only if it is above the sibling, and keeps transients above their parents (metacity)
     LowersToBottom,   // lowers it under every window, and keeps transients above their parents (marco)
 };
 

@@ -60,9 +60,9 @@ std::vector<std::uint32_t> WithGravity(std::uint32_t nGravity)
 TEST(WithdrawalRecord, ReadsBackWhatWasWritten)
 {
     const CWithdrawalRecord kRecords[] = {
-        Record(0, false, false, false, 0, {}),   // no window manager: only the place
-        Record(7, true, false, true, 2, {301, 302}),   // maximised, on desktop 2
-        Record(3, true, true, false, 0, {305}),   // minimised, no desktop
+        Record(0, false, false, false, 0, {}),                      // no window manager: only the place
+        Record(7, true, false, true, 2, {301, 302}),                // maximised, on desktop 2
+        Record(3, true, true, false, 0, {305}),                     // minimised, no desktop
         Record(65535, true, false, true, 0xFFFFFFFF, {310, 311}),   // sticky
         Placed(),
         Hidden(Record(2, true, false, true, 1, {301}), 4321, 0x1234567890ull, "workstation.example", true),
@@ -84,7 +84,7 @@ TEST(WithdrawalRecord, NoValuesAreNoRecordAndOtherVersionsKeepNothing)
     EXPECT_TRUE(read == CWithdrawalRecord());
 
     const std::vector<std::uint32_t> kUnreadable[] = {
-        {0, 0, 0},   // the unversioned record of an older Velmora
+        {0, 0, 0},                    // the unversioned record of an older Velmora
         {0x564D0001, 4, 7, 1, 301},   // the first version, which kept no place
         {0x564D0004, 4, 7, 1, 301},   // a later version
         {0x564D0003, 4, 7, 1, 301},   // cut short before the hider
@@ -141,7 +141,7 @@ TEST(WithdrawalRecord, ClientPlaceFollowsTheGravity)
         std::vector<std::uint32_t> vecHints;
         std::int32_t nX, nY;
     } kCases[] = {
-        {{}, 100, 50},   // no hints: NorthWest
+        {{}, 100, 50},               // no hints: NorthWest
         {WithGravity(0), 100, 50},   // ForgetGravity: NorthWest too
         {WithGravity(1), 100, 50},
         {WithGravity(2), 110, 50},
@@ -149,8 +149,8 @@ TEST(WithdrawalRecord, ClientPlaceFollowsTheGravity)
         {WithGravity(5), 110, 70},
         {WithGravity(9), 120, 90},
         {WithGravity(7), 100, 90},
-        {WithGravity(10), 110, 80},   // StaticGravity
-        {WithGravity(11), 100, 50},   // no gravity at all: NorthWest
+        {WithGravity(10), 110, 80},                                          // StaticGravity
+        {WithGravity(11), 100, 50},                                          // no gravity at all: NorthWest
         {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, 100, 50},   // a gravity without its flag
     };
     for (const auto& c : kCases) {

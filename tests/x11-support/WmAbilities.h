@@ -9,13 +9,13 @@
 struct CWmAbilities
 {
     const char* pszName;   // as VELMORA_X11_WM has it ("none" without one)
-    bool bPlaces;   // a window stays where it and its size were put (not tiled)
-    bool bMaximises;   // _NET_WM_STATE_MAXIMIZED_*
-    bool bMinimises;   // iconifies (ICCCM WM_CHANGE_STATE), WM_STATE Iconic
-    bool bDesktops;   // more than one desktop, _NET_WM_DESKTOP
-    bool bAllDesktops;   // a window on every desktop by _NET_WM_DESKTOP 0xFFFFFFFF
-    bool bKeepsAbove;   // _NET_WM_STATE_ABOVE
-    bool bStacks;   // windows overlap: their stacking order is seen
+    bool bPlaces;          // a window stays where it and its size were put (not tiled)
+    bool bMaximises;       // _NET_WM_STATE_MAXIMIZED_*
+    bool bMinimises;       // iconifies (ICCCM WM_CHANGE_STATE), WM_STATE Iconic
+    bool bDesktops;        // more than one desktop, _NET_WM_DESKTOP
+    bool bAllDesktops;     // a window on every desktop by _NET_WM_DESKTOP 0xFFFFFFFF
+    bool bKeepsAbove;      // _NET_WM_STATE_ABOVE
+    bool bStacks;          // windows overlap: their stacking order is seen
     // restacks a window not on screen (minimised, on another desktop) as
     // asked, so that it keeps its place among the others
     bool bStacksOffScreen;

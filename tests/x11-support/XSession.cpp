@@ -369,9 +369,9 @@ std::string CXSession::Describe(Window window)
 {
     XWindowAttributes attributes = {};
     bool bMapped = ::XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state != IsUnmapped;
-    std::string strText = std::to_string(window) + " \"" + Title(window) + "\": " + (bMapped ? "mapped" : "unmapped") +
-        ", WM_STATE " + std::to_string(WmState(window)) + ", desktop " + std::to_string(Desktop(window)) + ", frame " +
-        FrameGeometry(window).Text() + ", _NET_WM_STATE {";
+    std::string strText = std::to_string(window) + " \"" + Title(window) + "\": " + (bMapped ? "mapped" : "unmapped") + ", WM_STATE " +
+        std::to_string(WmState(window)) + ", desktop " + std::to_string(Desktop(window)) + ", frame " + FrameGeometry(window).Text() +
+        ", _NET_WM_STATE {";
     for (const std::string& strState : NetWmState(window))
         strText += " " + strState;
     return strText + " }";

@@ -69,12 +69,12 @@ public:
     bool IsShown(Window window);
     // Withdrawn: unmapped and, under a window manager, no longer managed.
     bool IsWithdrawn(Window window);
-    bool IsMappedNow(Window window);   // viewable
-    bool IsManaged(Window window);   // in WM_STATE Normal or Iconic
-    long WmState(Window window);   // -1 when unset
+    bool IsMappedNow(Window window);                   // viewable
+    bool IsManaged(Window window);                     // in WM_STATE Normal or Iconic
+    long WmState(Window window);                       // -1 when unset
     std::set<std::string> NetWmState(Window window);   // atom names
-    long Desktop(Window window);   // _NET_WM_DESKTOP (0xFFFFFFFF: all of them), -1 when unset
-    long CurrentDesktop();   // -1 without a window manager
+    long Desktop(Window window);                       // _NET_WM_DESKTOP (0xFFFFFFFF: all of them), -1 when unset
+    long CurrentDesktop();                             // -1 without a window manager
     CFrameGeometry FrameGeometry(Window window);
     CFrameGeometry OwnGeometry(Window window);   // the window's, in its parent
     // The raw bytes of a property, for comparing before and after.

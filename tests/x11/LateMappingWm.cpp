@@ -53,9 +53,9 @@ void CLateMappingWm::OnMapRequest(const XMapRequestEvent& event)
     XWindowAttributes attributes;
     if (!::XGetWindowAttributes(pDisplay, event.window, &attributes))
         return;
-    Window wndFrame = ::XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), attributes.x, attributes.y - kTitleHeight,
-                                            static_cast<unsigned>(attributes.width),
-                                            static_cast<unsigned>(attributes.height + kTitleHeight), 0, 0, 0);
+    Window wndFrame =
+        ::XCreateSimpleWindow(pDisplay, DefaultRootWindow(pDisplay), attributes.x, attributes.y - kTitleHeight,
+                              static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height + kTitleHeight), 0, 0, 0);
     ::XSelectInput(pDisplay, wndFrame, SubstructureNotifyMask);
     ::XAddToSaveSet(pDisplay, event.window);
     ::XReparentWindow(pDisplay, event.window, wndFrame, 0, kTitleHeight);

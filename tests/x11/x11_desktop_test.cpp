@@ -201,7 +201,8 @@ TEST_P(X11ManyWindowsTest, OnePressHidesEveryWindow)
         vecTitles.push_back("Window " + std::to_string(i));
     std::vector<Window> vecWindows = m_program.Create(vecTitles);
     auto fnCountHidden = [&] {
-        return std::count_if(vecWindows.begin(), vecWindows.end(), [&](Window wnd) { return m_session.HasProperty(wnd, kHiddenPropertyName); });
+        return std::count_if(vecWindows.begin(), vecWindows.end(),
+                             [&](Window wnd) { return m_session.HasProperty(wnd, kHiddenPropertyName); });
     };
     for (int nPress = 0; nPress < 4; ++nPress) {
         Press();
@@ -245,9 +246,9 @@ TEST_F(X11DesktopTest, WalkFindsRealProgramsWithTheirTitles)
 struct TitleCase
 {
     const char* pszName;
-    const char* pszNetWmName;   // UTF-8, or null for none
+    const char* pszNetWmName;    // UTF-8, or null for none
     const char* pszWmNameType;   // the type WM_NAME is stored with, or null for none
-    std::string strWmName;   // UTF-8; stored in that type's encoding
+    std::string strWmName;       // UTF-8; stored in that type's encoding
     std::string strExpected;
 };
 

@@ -152,16 +152,22 @@ struct CMappingCase
     const char* pszName;
     std::vector<std::vector<std::string>> vecChange, vecUndo;
     KeySym staleAlt, staleKey;   // the old grab's chord, typed as it is now; NoSymbol: none
-    KeySym lock;   // typed on before Alt+Q; NoSymbol: none
+    KeySym lock;                 // typed on before Alt+Q; NoSymbol: none
 };
 
 const CMappingCase kMappingCases[] = {
     {"QOnAnotherKeycode",
      {{"xmodmap", "-e", "keycode 24 = w W", "-e", "keycode 25 = q Q"}},
      {{"xmodmap", "-e", "keycode 24 = q Q", "-e", "keycode 25 = w W"}},
-     XK_Alt_L, XK_w, NoSymbol},
-    {"AltOnMod3", {{"xmodmap", "-e", "remove mod1 = Alt_L Alt_R", "-e", "add mod3 = Alt_L Alt_R"}},
-     {{"xmodmap", "-e", "remove mod3 = Alt_L Alt_R", "-e", "add mod1 = Alt_L Alt_R"}}, XK_Meta_L, XK_q, NoSymbol},
+     XK_Alt_L,
+     XK_w,
+     NoSymbol},
+    {"AltOnMod3",
+     {{"xmodmap", "-e", "remove mod1 = Alt_L Alt_R", "-e", "add mod3 = Alt_L Alt_R"}},
+     {{"xmodmap", "-e", "remove mod3 = Alt_L Alt_R", "-e", "add mod1 = Alt_L Alt_R"}},
+     XK_Meta_L,
+     XK_q,
+     NoSymbol},
     {"ScrollLockMadeAModifier", {{"xmodmap", "-e", "add mod3 = Scroll_Lock"}}, {}, NoSymbol, NoSymbol, XK_Scroll_Lock},
     {"NewLayoutBySetxkbmap", {{"setxkbmap", "fr"}}, {{"setxkbmap", "us"}}, XK_Alt_L, XK_a, NoSymbol},
 };

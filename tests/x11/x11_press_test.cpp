@@ -34,9 +34,9 @@ struct CLook
 
     bool operator==(const CLook& other) const
     {
-        return setState == other.setState && nDesktop == other.nDesktop && nWmState == other.nWmState && nX == other.nX &&
-            nY == other.nY && nWidth == other.nWidth && nHeight == other.nHeight && vecHints == other.vecHints &&
-            vecNormalHints == other.vecNormalHints && vecUserTime == other.vecUserTime;
+        return setState == other.setState && nDesktop == other.nDesktop && nWmState == other.nWmState && nX == other.nX && nY == other.nY &&
+            nWidth == other.nWidth && nHeight == other.nHeight && vecHints == other.vecHints && vecNormalHints == other.vecNormalHints &&
+            vecUserTime == other.vecUserTime;
     }
 };
 
@@ -290,7 +290,8 @@ TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
         if (wm.bMinimises)
             m_program.Minimise(xeyes.GetWindow());
     }
-    m_session.Raise(xmessage.GetWindow());   // icewm does not always list the window it activates on top, evilwm raises nothing it activates
+    m_session.Raise(
+        xmessage.GetWindow());   // icewm does not always list the window it activates on top, evilwm raises nothing it activates
     ASSERT_TRUE(m_session.Activate(xmessage.GetWindow()));
     CheckPressPair({xterm.GetWindow(), xclock.GetWindow(), xeyes.GetWindow(), xmessage.GetWindow(), xcalc.GetWindow()});
 }

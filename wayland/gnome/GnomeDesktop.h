@@ -77,6 +77,6 @@ private:
     unsigned m_nPid;
     std::vector<CShellWindow> m_vecWindows;   // the walk's order: the dialog (or kNoDialog) first, then the Shell's stacking
     std::unordered_map<WindowHandle, std::size_t> m_mapIndex;
-    guint m_nStaleIdle;   // marks what was read stale once the main loop runs again
+    guint m_nStaleIdle;                                         // marks what was read stale once the main loop runs again
     std::vector<std::pair<std::uint64_t, int>> m_vecCommands;   // left by ShowWindowAsync, in order
 };

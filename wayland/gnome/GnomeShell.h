@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-extern const char kGnomeShellName[];   // org.gnome.Shell
+extern const char kGnomeShellName[];       // org.gnome.Shell
 extern const char kGnomeExtensionPath[];   // the extension's object
 extern const char kGnomeExtensionInterface[];
 // The extension's two forms: GNOME Shell 45 and later load ES modules, 43
@@ -25,9 +25,9 @@ struct CShellWindow
 {
     std::uint64_t nId = 0;   // Meta.Window's id, never reused in a session
     std::string strTitle;
-    int nWorkspace = 0;   // -1 on every workspace
+    int nWorkspace = 0;                 // -1 on every workspace
     int x = 0, y = 0, cx = 0, cy = 0;   // the frame
-    unsigned nMaximized = 0;   // Meta.MaximizeFlags
+    unsigned nMaximized = 0;            // Meta.MaximizeFlags
     bool bFullscreen = false;
     bool bMinimized = false;
     bool bFocus = false;

@@ -64,8 +64,8 @@ private:
     std::function<void(const char*)> m_fnShowMessage;
     bool m_bKeyHeld;
     CKWinState m_state;
-    std::vector<WindowHandle> m_vecTopFirst;   // m_state's windows' handles, in its order
-    std::map<WindowHandle, std::size_t> m_mapIndex;   // place in m_vecTopFirst
+    std::vector<WindowHandle> m_vecTopFirst;            // m_state's windows' handles, in its order
+    std::map<WindowHandle, std::size_t> m_mapIndex;     // place in m_vecTopFirst
     std::map<std::string, WindowHandle> m_mapHandles;   // every id seen, for good
     std::map<WindowHandle, std::string> m_mapIds;
     WindowHandle m_hNext;

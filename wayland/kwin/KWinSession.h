@@ -61,7 +61,7 @@ private:
     guint m_nObject;
     bool m_bScriptLoaded;
     GDBusMethodInvocation* m_pPress;   // the press in hand
-    GDBusMethodInvocation* m_pNext;   // the script's wait for orders
+    GDBusMethodInvocation* m_pNext;    // the script's wait for orders
     guint m_nRenewNext;
 };
 

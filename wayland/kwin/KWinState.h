@@ -16,10 +16,10 @@ struct CKWinWindow
     std::string strClass;   // resourceClass
     long nPid = 0;
     bool bMinimized = false;   // by anyone, the script's hide included
-    bool bHidden = false;   // the script hid it and holds its flags
+    bool bHidden = false;      // the script hid it and holds its flags
     bool bKeepAbove = false;
-    bool bTransient = false;   // a dialog of another window, such as a message box
-    int nDesktop = 0;   // -1 on all desktops
+    bool bTransient = false;            // a dialog of another window, such as a message box
+    int nDesktop = 0;                   // -1 on all desktops
     int x = 0, y = 0, cx = 0, cy = 0;   // the frame
     bool bFullScreen = false;
     bool bXwayland = false;
@@ -27,8 +27,8 @@ struct CKWinWindow
 
 struct CKWinState
 {
-    int nApi = 0;   // 5 (KWin 5.27) or 6
-    std::string strActive;   // the active window's id, empty for none
+    int nApi = 0;                           // 5 (KWin 5.27) or 6
+    std::string strActive;                  // the active window's id, empty for none
     std::vector<CKWinWindow> vecTopFirst;   // in the stacking order
 };
 

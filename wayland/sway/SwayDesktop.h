@@ -86,7 +86,7 @@ private:
     CWaylandSession& m_session;
     std::string m_strDialogTitle;
     int m_nPid;
-    CHider m_self;   // this process, as the marks name it
+    CHider m_self;                                              // this process, as the marks name it
     std::unordered_map<WindowHandle, CHiddenMark> m_mapMarks;   // given for the hides to come
     CSwayTree m_tree;
     std::vector<WindowHandle> m_vecOrder;   // top first

@@ -32,7 +32,7 @@ private:
     std::unique_ptr<CSwayDesktop> m_pDesktop;
     GtkWindow* m_pDialog;
     CSessionEvents* m_pEventsSink;
-    bool m_bKeepAbove;   // once the dialog is complete
+    bool m_bKeepAbove;       // once the dialog is complete
     bool m_bDialogTakenOn;   // floating, sticky, and marked when it holds the key
 };
 

@@ -42,7 +42,7 @@ struct CSwayWindow
 struct CSwayTree
 {
     std::vector<CSwayWindow> vecWindows;   // by focus, the window focused last first (nFocusRank)
-    std::string strFocusedWorkspace;   // the workspace that has the focus, or holds the window that has
+    std::string strFocusedWorkspace;       // the workspace that has the focus, or holds the window that has
 
     const CSwayWindow* Find(SwayId nId) const;
     void Index();

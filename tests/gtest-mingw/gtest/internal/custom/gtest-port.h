@@ -24,5 +24,5 @@ private:
     HANDLE m_hEvent;
 };
 
-} // namespace internal
-} // namespace testing
+}   // namespace internal
+}   // namespace testing
