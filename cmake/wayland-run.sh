@@ -34,7 +34,8 @@
 #
 # The program's output is streamed as it runs; the compositor writes to a
 # log file, printed when it or the program fails. The compositor is stopped
-# by its process id at the end, and the temporary directory removed.
+# by its process id at the end (SIGTERM, and SIGKILL if it has not ended by a
+# deadline: cmake/run-common.sh), and the temporary directory removed.
 set -u
 
 readonly kModes=(sway kwin gnome)
@@ -121,28 +122,8 @@ unset WAYLAND_DISPLAY DISPLAY SWAYSOCK XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
 compositor_pid=
 program_pid=
 system_bus_pid=
-
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null && wait "$compositor_pid" 2>/dev/null
-    [ -n "$system_bus_pid" ] && kill "$system_bus_pid" 2>/dev/null && wait "$system_bus_pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
-
-print_logs() {
-    for log in "$tmp"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
-    done
-}
-
-fail() {
-    echo "wayland-run: $1" >&2
-    print_logs
-    exit 1
-}
+readonly run_name=wayland-run run_stops=(program_pid compositor_pid system_bus_pid)
+source "$here/run-common.sh"
 
 # The environment the compositor gives its clients, which it writes to
 # $tmp/session.env once it runs them (a line NAME=VALUE each).
@@ -282,13 +263,4 @@ wait_until "$kStartSeconds" "$compositor_pid" compositor_answers ||
 wait_until "$kStartSeconds" "$compositor_pid" xwayland_answers ||
     fail "$mode's Xwayland ($DISPLAY) did not take connections within ${kStartSeconds}s"
 
-"$@" &
-program_pid=$!
-wait "$program_pid"
-rc=$?
-program_pid=
-if [ $rc -ne 0 ]; then
-    echo "wayland-run: $1 exited with $rc" >&2
-    print_logs
-fi
-exit $rc
+run_program "$@"

@@ -17,7 +17,8 @@
 # name in VELMORA_X11_WM ("none" without one). Its output is streamed as it
 # runs; the server and the window manager write to log files in a temporary
 # directory, printed when they or the program fail. Everything started here
-# is killed at the end.
+# is stopped at the end by its process id: SIGTERM, and SIGKILL if it has not
+# ended by a deadline (cmake/run-common.sh).
 set -u
 
 readonly kWms=(openbox xfwm4 metacity marco fluxbox icewm i3 twm herbstluftwm awesome jwm evilwm fvwm matchbox)
@@ -56,31 +57,10 @@ xvfb_pid=
 wm_pid=
 bus_pid=
 program_pid=
-
 # The server goes first: the window manager and whatever the program started
 # end with their connections at once, rather than unmanaging window by window.
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
-
-print_logs() {
-    for log in "$tmp"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
-    done
-}
-
-fail() {
-    echo "x11-run: $1" >&2
-    print_logs
-    exit 1
-}
+readonly run_name=x11-run run_stops=(program_pid xvfb_pid wm_pid bus_pid)
+source "$(dirname "${BASH_SOURCE[0]}")/run-common.sh"
 
 # openbox puts _NET_SUPPORTING_WM_CHECK up early in its start, and drops the
 # map requests that come before it has set up its desktops.
@@ -112,13 +92,15 @@ probe_taken_on() {
     return 1
 }
 
-# Starts the window manager named in $wm in the background, setting wm_pid.
+# Starts the window manager named in $wm in the background, setting wm_pid
+# to its own process id: its set-up runs in this shell, and the manager alone
+# in the background (stopped by that id at the end, not a shell around it).
 start_wm() {
-    local home="$tmp/home"
+    local home="$tmp/home" command
     mkdir -p "$home/.config"
     export HOME="$home" XDG_CONFIG_HOME="$home/.config"
     case "$wm" in
-        openbox) openbox --sm-disable ;;
+        openbox) command=(openbox --sm-disable) ;;
         xfwm4)
             # xfwm4 reads its settings over D-Bus (xfconf): a session bus of
             # its own, ended with the run.
@@ -126,12 +108,12 @@ start_wm() {
                 dbus-daemon --session --fork --print-address=3 --print-pid=4 \
                     3>"$tmp/bus.address" 4>"$tmp/bus.pid" </dev/null >"$tmp/bus.log" 2>&1 || fail "no D-Bus session for xfwm4"
                 bus_pid=$(cat "$tmp/bus.pid")
-                export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus.address")
             fi
-            xfwm4 --compositor=off
+            # The program runs without it, as under the other managers.
+            command=(env "DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus.address")" xfwm4 --compositor=off)
             ;;
-        metacity) metacity ;;
-        marco) marco --no-composite ;;
+        metacity) command=(metacity) ;;
+        marco) command=(marco --no-composite) ;;
         fluxbox)
             # Without "background: none" fluxbox runs fbsetbg on its style's
             # wallpaper. It runs "fbsetbg -z" as it starts whatever the style,
@@ -140,19 +122,19 @@ start_wm() {
             mkdir -p "$home/.fluxbox"
             echo 'background: none' >"$home/.fluxbox/overlay"
             echo "session.styleOverlay: $home/.fluxbox/overlay" >"$home/.fluxbox/init"
-            fluxbox -rc "$home/.fluxbox/init"
+            command=(fluxbox -rc "$home/.fluxbox/init")
             ;;
-        icewm) icewm ;;
+        icewm) command=(icewm) ;;
         i3)
             # The first line keeps i3 from converting the file; no bar, so no
             # window of i3's own beside the program's.
             printf '# i3 config file (v4)\nfont pango:monospace 8\n' >"$home/i3.config"
-            i3 -c "$home/i3.config"
+            command=(i3 -c "$home/i3.config")
             ;;
         twm)
             # Without RandomPlacement twm waits for a click to place each window.
             echo 'RandomPlacement' >"$home/.twmrc"
-            twm -f "$home/.twmrc"
+            command=(twm -f "$home/.twmrc")
             ;;
         herbstluftwm)
             # Without an autostart of its own it runs the system's, which
@@ -161,7 +143,7 @@ start_wm() {
             mkdir -p "$home/.config/herbstluftwm"
             printf '#!/bin/sh\nfor tag in 2 3 4; do herbstclient add $tag; done\n' >"$home/.config/herbstluftwm/autostart"
             chmod +x "$home/.config/herbstluftwm/autostart"
-            herbstluftwm
+            command=(herbstluftwm)
             ;;
         awesome)
             # The system's rc.lua less its bar, title bars, menus and key
@@ -185,7 +167,7 @@ awful.rules.rules = {
                      placement = awful.placement.no_overlap + awful.placement.no_offscreen } },
 }
 EOF
-            awesome
+            command=(awesome)
             ;;
         jwm)
             # Debian's system.jwmrc swallows an xclock of its own into its
@@ -201,9 +183,9 @@ EOF
     <FocusModel>click</FocusModel>
 </JWM>
 EOF
-            jwm -f "$home/.jwmrc"
+            command=(jwm -f "$home/.jwmrc")
             ;;
-        evilwm) evilwm -fn fixed ;;   # its default font, "variable", is not on Xvfb
+        evilwm) command=(evilwm -fn fixed) ;;   # its default font, "variable", is not on Xvfb
         fvwm)
             # fvwm's default configuration opens a banner, a panel of modules
             # and a background: its placement and desktops without them, the
@@ -222,10 +204,11 @@ Style * MinOverlapPlacement, GrabFocusOff, !UsePPosition
 Style * EWMHUseStackingOrderHints, SkipMapping
 Style * !Icon
 EOF
-            fvwm -f "$home/fvwm.config"
+            command=(fvwm -f "$home/fvwm.config")
             ;;
-        matchbox) matchbox-window-manager -use_titlebar yes ;;
-    esac </dev/null >"$tmp/$wm.log" 2>&1 &
+        matchbox) command=(matchbox-window-manager -use_titlebar yes) ;;
+    esac
+    "${command[@]}" </dev/null >"$tmp/$wm.log" 2>&1 &
     wm_pid=$!
 }
 
@@ -272,13 +255,4 @@ if [ -n "$wm" ]; then
     { xdotool mousemove --sync 1279 1023 >"$tmp/pointer.log" 2>&1 || fail "the pointer could not be moved"; }
 fi
 
-"$@" &
-program_pid=$!
-wait "$program_pid"
-rc=$?
-program_pid=
-if [ $rc -ne 0 ]; then
-    echo "x11-run: $1 exited with $rc" >&2
-    print_logs
-fi
-exit $rc
+run_program "$@"
