@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "hiding/BossKey.h"
@@ -18,10 +19,12 @@ inline void PrintTo(SimPlatform platform, std::ostream* pOut)
     *pOut << SimPlatformName(platform);
 }
 
-class HidingTest : public testing::TestWithParam<SimPlatform>
+// Velmora on a simulated desktop: the desktop, the whitelist, the boss key
+// and the dialog, once it is made.
+class CSimSession
 {
-protected:
-    HidingTest() : m_desktop(GetParam()) {}
+public:
+    explicit CSimSession(SimPlatform platform) : m_desktop(platform) {}
 
     WindowHandle CreateDialogWindow(bool bTopmost = true)
     {
@@ -56,6 +59,22 @@ protected:
     CSimWhitelist m_whitelist;
     CBossKey m_bossKey;
     WindowHandle m_hDialog = 0;
+};
+
+class HidingTest : public testing::TestWithParam<SimPlatform>, protected CSimSession
+{
+protected:
+    HidingTest() : CSimSession(GetParam()) {}
+};
+
+// The same for a table whose rows run on each platform: the parameter is
+// the platform and the row.
+template <typename Case> class HidingCaseTest : public testing::TestWithParam<std::tuple<SimPlatform, Case>>, protected CSimSession
+{
+protected:
+    HidingCaseTest() : CSimSession(std::get<0>(this->GetParam())) {}
+
+    const Case& Row() const { return std::get<1>(this->GetParam()); }
 };
 
 #define VELMORA_ON_BOTH_PLATFORMS(Suite)                                                                 \

@@ -303,46 +303,37 @@ void PrintTo(const ShowCase& c, std::ostream* pOut)
     *pOut << c.pszName;
 }
 
-class WhatAPressShows : public testing::TestWithParam<std::tuple<SimPlatform, ShowCase>>
-{
-};
+using WhatAPressShows = HidingCaseTest<ShowCase>;
 
 TEST_P(WhatAPressShows, OnlyWhatAPressHid)
 {
-    const ShowCase& c = std::get<1>(GetParam());
-    CSimDesktop desktop(std::get<0>(GetParam()));
-    CSimWhitelist whitelist;
-    CBossKey bossKey;
-    whitelist.InsertAtFront("Safe");
-    SimWindowSpec dialog;
-    dialog.strTitle = "Velmora";
-    dialog.thread = CSimDesktop::kDialogThread;
-    dialog.bTopmost = true;
-    WindowHandle hDialog = desktop.Create(dialog);
-    WindowHandle hWnd = desktop.Create("Followed", 2, c.bVisibleAtStart);
+    const ShowCase& c = Row();
+    m_whitelist.InsertAtFront("Safe");
+    CreateDialogWindow();
+    WindowHandle hWnd = m_desktop.Create("Followed", 2, c.bVisibleAtStart);
 
     std::vector<bool> vecVisible;
     for (ShowOp op : c.vecOps) {
         switch (op) {
         case ShowOp::Press:
-            bossKey.OnHotKey(desktop, whitelist, hDialog);
-            vecVisible.push_back(desktop.IsVisible(hWnd));
+            Press();
+            vecVisible.push_back(m_desktop.IsVisible(hWnd));
             break;
         case ShowOp::OwnShow:
-            desktop.SetVisible(hWnd, true);
+            m_desktop.SetVisible(hWnd, true);
             break;
         case ShowOp::OwnHide:
-            desktop.SetVisible(hWnd, false);
+            m_desktop.SetVisible(hWnd, false);
             break;
         case ShowOp::ReusedForHidden:
         case ShowOp::ReusedForVisible: {
-            desktop.Destroy(hWnd);
+            m_desktop.Destroy(hWnd);
             SimWindowSpec spec;
             spec.strTitle = "Followed";
             spec.thread = 3;
             spec.bVisible = op == ShowOp::ReusedForVisible;
             spec.hReuse = hWnd;
-            ASSERT_EQ(desktop.Create(spec), hWnd);
+            ASSERT_EQ(m_desktop.Create(spec), hWnd);
             break;
         }
         }
@@ -368,38 +359,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A press pair gives each window back the state it had, on every platform;
 // none is activated on its own, and the window that was in front is again.
-class WhatAPairGivesBack : public testing::TestWithParam<std::tuple<SimPlatform, SimSize>>
-{
-};
+using WhatAPairGivesBack = HidingCaseTest<SimSize>;
 
 TEST_P(WhatAPairGivesBack, TheStateAndTheFront)
 {
-    SimPlatform platform = std::get<0>(GetParam());
-    SimSize size = std::get<1>(GetParam());
-    CSimDesktop desktop(platform);
-    CSimWhitelist whitelist;
-    CBossKey bossKey;
-    whitelist.InsertAtFront("Safe");
+    SimSize size = Row();
+    m_whitelist.InsertAtFront("Safe");
+    CreateDialogWindow();
+    WindowHandle hFront = m_desktop.Create("In front", 3);
     SimWindowSpec spec;
-    spec.strTitle = "Velmora";
-    spec.thread = CSimDesktop::kDialogThread;
-    spec.bTopmost = true;
-    WindowHandle hDialog = desktop.Create(spec);
-    WindowHandle hFront = desktop.Create("In front", 3);
-    spec = SimWindowSpec();
     spec.strTitle = "Sized";
     spec.thread = 2;
     spec.size = size;
-    WindowHandle hSized = desktop.Create(spec);
-    desktop.BringToFront(hFront);
-    bossKey.OnHotKey(desktop, whitelist, hDialog);
-    ASSERT_FALSE(desktop.IsVisible(hSized));
-    bossKey.OnHotKey(desktop, whitelist, hDialog);
-    EXPECT_TRUE(desktop.IsVisible(hSized));
-    EXPECT_EQ(desktop.GetSize(hSized), size);
-    EXPECT_EQ(desktop.GetActive(), hFront);
-    for (const SimFlip& flip : desktop.Flips())
-        EXPECT_EQ(flip.nCmdShow, flip.hWnd == hDialog || flip.nCmdShow == kSwHide ? flip.nCmdShow : kSwShowNa);
+    WindowHandle hSized = m_desktop.Create(spec);
+    m_desktop.BringToFront(hFront);
+    Press();
+    ASSERT_FALSE(m_desktop.IsVisible(hSized));
+    Press();
+    EXPECT_TRUE(m_desktop.IsVisible(hSized));
+    EXPECT_EQ(m_desktop.GetSize(hSized), size);
+    EXPECT_EQ(m_desktop.GetActive(), hFront);
+    for (const SimFlip& flip : m_desktop.Flips())
+        EXPECT_EQ(flip.nCmdShow, flip.hWnd == m_hDialog || flip.nCmdShow == kSwHide ? flip.nCmdShow : kSwShowNa);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WhatAPairGivesBack,
@@ -439,51 +420,37 @@ void PrintTo(const DialogCase& c, std::ostream* pOut)
     *pOut << c.pszName;
 }
 
-class BossKeyDialog : public testing::TestWithParam<std::tuple<SimPlatform, DialogCase>>
-{
-};
+using BossKeyDialog = HidingCaseTest<DialogCase>;
 
 TEST_P(BossKeyDialog, FlipsTheDialogOnceAndWhatStandsAboveItLikeAnyOther)
 {
-    const DialogCase& c = std::get<1>(GetParam());
-    CSimDesktop desktop(std::get<0>(GetParam()));
-    CSimWhitelist whitelist;
-    CBossKey bossKey;
-    whitelist.InsertAtFront("Something else");
+    const DialogCase& c = Row();
+    m_whitelist.InsertAtFront("Something else");
     if (c.bCaptionWhitelisted)
-        whitelist.InsertAtFront("velmora");
-    WindowHandle hOther = desktop.Create("Other", 2);
+        m_whitelist.InsertAtFront("velmora");
+    WindowHandle hOther = m_desktop.Create("Other", 2);
+    CreateDialogWindow(c.above != Above::OthersNormal);
     SimWindowSpec spec;
-    spec.strTitle = "Velmora";
-    spec.thread = CSimDesktop::kDialogThread;
-    spec.bTopmost = c.above != Above::OthersNormal;
-    WindowHandle hDialog = desktop.Create(spec);
-    spec = SimWindowSpec();
     spec.strTitle = c.above == Above::HiddenTooltip ? "" : "Above";
     spec.thread = 3;
     spec.bTopmost = c.above != Above::OthersNormal;
     spec.bVisible = c.above != Above::HiddenTooltip;
-    WindowHandle hAbove = c.above == Above::Nothing ? 0 : desktop.Create(spec);
+    WindowHandle hAbove = c.above == Above::Nothing ? 0 : m_desktop.Create(spec);
     if (hAbove) {
-        ASSERT_EQ(desktop.ZOrder().front(), hAbove);
+        ASSERT_EQ(m_desktop.ZOrder().front(), hAbove);
     }
     bool bAboveFlipped = hAbove && spec.bVisible;
 
     for (int nPress = 1; nPress <= 2; ++nPress) {
-        desktop.ClearFlips();
-        bossKey.OnHotKey(desktop, whitelist, hDialog);
-        int nDialogFlips = 0, nAboveFlips = 0;
-        for (const SimFlip& flip : desktop.Flips()) {
-            nDialogFlips += flip.hWnd == hDialog;
-            nAboveFlips += hAbove && flip.hWnd == hAbove;
-        }
+        m_desktop.ClearFlips();
+        Press();
         bool bShown = nPress == 2;
-        EXPECT_EQ(nDialogFlips, 1) << "press " << nPress;
-        EXPECT_EQ(desktop.IsVisible(hDialog), bShown) << "press " << nPress;
-        EXPECT_EQ(desktop.IsVisible(hOther), bShown) << "press " << nPress;
-        EXPECT_EQ(nAboveFlips, bAboveFlipped ? 1 : 0) << "press " << nPress;
+        EXPECT_EQ(FlipsOf(m_hDialog), 1) << "press " << nPress;
+        EXPECT_EQ(m_desktop.IsVisible(m_hDialog), bShown) << "press " << nPress;
+        EXPECT_EQ(m_desktop.IsVisible(hOther), bShown) << "press " << nPress;
+        EXPECT_EQ(hAbove ? FlipsOf(hAbove) : 0, bAboveFlipped ? 1 : 0) << "press " << nPress;
         if (bAboveFlipped) {
-            EXPECT_EQ(desktop.IsVisible(hAbove), bShown) << "press " << nPress;
+            EXPECT_EQ(m_desktop.IsVisible(hAbove), bShown) << "press " << nPress;
         }
     }
 }

@@ -80,49 +80,44 @@ VELMORA_ON_BOTH_PLATFORMS(OutOfReach);
 // hidden with the ghost, the window stays hidden when its program recovers
 // between the presses, and the show press shows it; still hung at the show
 // press, the ghost comes back and the window with it once the program does.
-class Ghosts : public testing::TestWithParam<bool>
+class Ghosts : public testing::TestWithParam<bool>, protected CSimSession
 {
+protected:
+    Ghosts() : CSimSession(SimPlatform::Windows) {}
 };
 
 TEST_P(Ghosts, AGhostAndTheWindowItStandsForAreOne)
 {
     bool bRecoversBetween = GetParam();
-    CSimDesktop desktop(SimPlatform::Windows);
-    CSimWhitelist whitelist;
-    CBossKey bossKey;
-    whitelist.InsertAtFront("Safe");
-    SimWindowSpec dialog;
-    dialog.strTitle = "Velmora";
-    dialog.thread = CSimDesktop::kDialogThread;
-    dialog.bTopmost = true;
-    WindowHandle hDialog = desktop.Create(dialog);
+    m_whitelist.InsertAtFront("Safe");
+    CreateDialogWindow();
     const ThreadId kHung = 5;
-    WindowHandle hHung = desktop.Create("Editor", kHung);
-    desktop.Freeze(kHung);
-    WindowHandle hGhost = desktop.Ghost(hHung);
-    ASSERT_FALSE(desktop.IsVisible(hHung));
+    WindowHandle hHung = m_desktop.Create("Editor", kHung);
+    m_desktop.Freeze(kHung);
+    WindowHandle hGhost = m_desktop.Ghost(hHung);
+    ASSERT_FALSE(m_desktop.IsVisible(hHung));
 
-    unsigned nStart = desktop.Now();
-    bossKey.OnHotKey(desktop, whitelist, hDialog);
-    EXPECT_LE(desktop.Now() - nStart, kAnswerTimeoutMs + 2);
-    EXPECT_FALSE(desktop.IsVisible(hGhost));
-    EXPECT_FALSE(desktop.IsVisibleOnceCaughtUp(hHung)) << "no hide left with the hung window";
-    EXPECT_EQ(desktop.BlockedCalls(), 0);
+    unsigned nStart = m_desktop.Now();
+    Press();
+    EXPECT_LE(m_desktop.Now() - nStart, kAnswerTimeoutMs + 2);
+    EXPECT_FALSE(m_desktop.IsVisible(hGhost));
+    EXPECT_FALSE(m_desktop.IsVisibleOnceCaughtUp(hHung)) << "no hide left with the hung window";
+    EXPECT_EQ(m_desktop.BlockedCalls(), 0);
 
     if (bRecoversBetween) {
-        desktop.Recover(kHung);
-        EXPECT_FALSE(desktop.IsAlive(hGhost));
-        EXPECT_FALSE(desktop.IsVisible(hHung)) << "came back on screen while the boss is there";
-        bossKey.OnHotKey(desktop, whitelist, hDialog);
-        EXPECT_TRUE(desktop.IsVisible(hHung));
+        m_desktop.Recover(kHung);
+        EXPECT_FALSE(m_desktop.IsAlive(hGhost));
+        EXPECT_FALSE(m_desktop.IsVisible(hHung)) << "came back on screen while the boss is there";
+        Press();
+        EXPECT_TRUE(m_desktop.IsVisible(hHung));
     } else {
-        bossKey.OnHotKey(desktop, whitelist, hDialog);
-        EXPECT_TRUE(desktop.IsVisible(hGhost));
-        desktop.Recover(kHung);
-        EXPECT_TRUE(desktop.IsVisible(hHung));
+        Press();
+        EXPECT_TRUE(m_desktop.IsVisible(hGhost));
+        m_desktop.Recover(kHung);
+        EXPECT_TRUE(m_desktop.IsVisible(hHung));
     }
-    EXPECT_TRUE(desktop.IsVisible(hDialog));
-    EXPECT_EQ(desktop.BlockedCalls(), 0);
+    EXPECT_TRUE(m_desktop.IsVisible(m_hDialog));
+    EXPECT_EQ(m_desktop.BlockedCalls(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Ghosts, testing::Bool(), [](const testing::TestParamInfo<bool>& param) {
@@ -131,25 +126,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, Ghosts, testing::Bool(), [](const testing::TestP
 
 // Whitelisted by the hung window's title: the ghost's own, "(Not
 // Responding)" added, is no title the user scanned.
-TEST(GhostsWhitelisted, AGhostIsMatchedByTheTitleOfTheWindowItStandsFor)
+using GhostsWhitelisted = Ghosts;
+
+TEST_F(GhostsWhitelisted, AGhostIsMatchedByTheTitleOfTheWindowItStandsFor)
 {
-    CSimDesktop desktop(SimPlatform::Windows);
-    CSimWhitelist whitelist;
-    CBossKey bossKey;
-    SimWindowSpec dialog;
-    dialog.strTitle = "Velmora";
-    dialog.thread = CSimDesktop::kDialogThread;
-    dialog.bTopmost = true;
-    WindowHandle hDialog = desktop.Create(dialog);
-    WindowHandle hHung = desktop.Create("Editor", 5);
-    ASSERT_EQ(ScanWhitelist(desktop, whitelist, hDialog), 1);
-    desktop.Freeze(5);
-    WindowHandle hGhost = desktop.Ghost(hHung);
-    bossKey.OnHotKey(desktop, whitelist, hDialog);
-    EXPECT_TRUE(desktop.IsVisible(hGhost));
-    EXPECT_TRUE(desktop.IsVisibleOnceCaughtUp(hHung) || !desktop.IsVisible(hHung));
-    desktop.Recover(5);
-    EXPECT_TRUE(desktop.IsVisible(hHung));
+    CreateDialogWindow();
+    WindowHandle hHung = m_desktop.Create("Editor", 5);
+    ASSERT_EQ(Scan(), 1);
+    m_desktop.Freeze(5);
+    WindowHandle hGhost = m_desktop.Ghost(hHung);
+    Press();
+    EXPECT_TRUE(m_desktop.IsVisible(hGhost));
+    EXPECT_TRUE(m_desktop.IsVisibleOnceCaughtUp(hHung) || !m_desktop.IsVisible(hHung));
+    m_desktop.Recover(5);
+    EXPECT_TRUE(m_desktop.IsVisible(hHung));
 }
 
 }   // namespace
