@@ -53,10 +53,13 @@ gboolean CVelmoraDlg::OnEndSignal(gpointer pData)
 
 // The window exists, realised: the boss key is registered for it before any
 // control is made, as on Windows. A refused key shows "热键冲突" here,
-// before the dialog is on screen.
+// before the dialog is on screen. A session that could not be had (it has
+// said why) makes no dialog, as a WM_CREATE answered -1.
 int CVelmoraDlg::OnCreate()
 {
     m_pDesktop = &m_session.Open(GetWindow(), *this);
+    if (m_session.ExitCode() != 0)
+        return -1;
     // Taken in the main loop, as the dialog's close is: a press under way
     // finishes first.
     for (int nSignal : {SIGTERM, SIGINT, SIGHUP})

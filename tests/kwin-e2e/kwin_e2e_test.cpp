@@ -9,6 +9,7 @@
 //   velmora_kwin_e2e_tests PATH-TO-VELMORA PATH-TO-velmora_kwin_keys
 
 #include <gio/gio.h>
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -21,6 +22,7 @@
 #include "KWinProbe.h"
 #include "Program.h"
 #include "WaylandTestSupport.h"
+#include "wayland/kwin/KWinTexts.h"
 
 namespace {
 
@@ -241,6 +243,106 @@ TEST_P(KWinEnded, WhileWindowsAreHiddenGivesThemBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KWinEnded, testing::Values(SIGTERM, SIGKILL));
+
+// What velmora cannot work without under KDE Plasma: KWin on the session
+// bus, and its script where it looks for it (beside the program, or in
+// ../share/velmora/), which KWin must run. Without one, velmora says which
+// in its box (the only one: it ends once the box is closed, with 1) and on
+// stderr, and shows no dialog.
+struct CFault
+{
+    const char* pszName;
+    bool bOtherBus;            // velmora on a bus of its own, where KWin is not
+    const char* pszScript;     // beside a copy of velmora; null: the build's velmora
+    const char* pszExpected;   // "unreachable", "missing" (the installed path) or "failed" (the script's)
+};
+
+const CFault kFaults[] = {
+    {"BusWithoutKWin", true, nullptr, "unreachable"},
+    {"ScriptMissing", false, "", "missing"},
+    {"ScriptThatKWinCannotRun", false, "var velmora = ;\n", "failed"},
+};
+
+class KWinFault : public KWinE2e, public testing::WithParamInterface<CFault>
+{
+protected:
+    void SetUp() override
+    {
+        gchar* pszDir = g_dir_make_tmp("velmora-kwin-XXXXXX", nullptr);
+        ASSERT_TRUE(pszDir);
+        m_strDir = pszDir;
+        g_free(pszDir);
+    }
+
+    void TearDown() override
+    {
+        m_vecPrograms.clear();
+        for (const char* pszFile : {"bin/velmora", "bin/velmora-kwin.js", "bus"})
+            g_remove((m_strDir + "/" + pszFile).c_str());
+        g_rmdir((m_strDir + "/bin").c_str());
+        g_rmdir(m_strDir.c_str());
+    }
+
+    std::string m_strDir;
+};
+
+TEST_P(KWinFault, SaysWhatIsWrongAndEnds)
+{
+    const CFault& fault = GetParam();
+    std::string strVelmora = g_strVelmora;
+    std::string strScript;
+    if (fault.pszScript) {
+        // A program alone in bin/: the installed script would be in
+        // share/velmora/ beside it.
+        ASSERT_EQ(g_mkdir((m_strDir + "/bin").c_str(), 0700), 0);
+        strVelmora = m_strDir + "/bin/velmora";
+        ASSERT_EQ(RunCommand({"cp", g_strVelmora, strVelmora}), 0);
+        strScript = m_strDir + "/share/velmora/velmora-kwin.js";
+        if (*fault.pszScript) {
+            strScript = m_strDir + "/bin/velmora-kwin.js";
+            ASSERT_TRUE(g_file_set_contents(strScript.c_str(), fault.pszScript, -1, nullptr));
+        }
+    }
+    std::vector<std::string> vecEnv;
+    std::unique_ptr<CVelmoraBus> pBus;
+    if (fault.bOtherBus) {
+        std::string strAddress = "unix:path=" + m_strDir + "/bus";
+        m_vecPrograms.emplace_back(new CProgram({"dbus-daemon", "--session", "--nofork", "--address=" + strAddress}));
+        ASSERT_TRUE(WaitFor([&] { return g_file_test((m_strDir + "/bus").c_str(), G_FILE_TEST_EXISTS); }));
+        pBus.reset(new CVelmoraBus(strAddress));
+        vecEnv.push_back("DBUS_SESSION_BUS_ADDRESS=" + strAddress);
+    }
+    CVelmoraBus& bus = pBus ? *pBus : m_bus;
+    std::string strExpected = std::string(fault.pszExpected) == "unreachable" ? KWinUnreachableText()
+        : std::string(fault.pszExpected) == "missing"                         ? KWinScriptMissingText(strScript)
+                                                                              : KWinScriptFailedText(strScript);
+
+    CProgram velmora({strVelmora}, vecEnv, true);
+    std::vector<std::string> vecMessages;
+    ASSERT_TRUE(WaitFor([&] { return bus.Texts(velmora.Pid(), "Messages", vecMessages) && !vecMessages.empty(); }))
+        << velmora.ErrorOutput();
+    EXPECT_EQ(vecMessages, std::vector<std::string>{strExpected});
+    EXPECT_NE(velmora.ErrorOutput().find(strExpected), std::string::npos) << velmora.ErrorOutput();
+    // The box, alone: no dialog came up before it.
+    std::string strBox;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const CProbeWindow& window : m_probe.Windows()) {
+            EXPECT_FALSE(window.nPid == velmora.Pid() && window.strCaption == kDialog) << "velmora showed its dialog";
+            if (window.nPid == velmora.Pid() && window.strCaption == "velmora")
+                strBox = window.strId;
+        }
+        return !strBox.empty();
+    }));
+    // Once the box is closed velmora ends: no other box (such as "热键冲突")
+    // came after it.
+    ASSERT_TRUE(m_probe.WithWindowId(strBox, "w.closeWindow()"));
+    ASSERT_TRUE(velmora.WaitForExit()) << "velmora did not end once its box was closed";
+    EXPECT_EQ(velmora.ExitCode(), 1);
+    EXPECT_FALSE(m_probe.IsVelmoraScriptLoaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, KWinFault, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<CFault>& param) { return std::string(param.param.pszName); });
 
 }   // namespace
 

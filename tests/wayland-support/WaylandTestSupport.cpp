@@ -86,6 +86,16 @@ CVelmoraBus::CVelmoraBus() : m_pBus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, 
         throw std::runtime_error("no session bus");
 }
 
+CVelmoraBus::CVelmoraBus(const std::string& strAddress)
+    : m_pBus(g_dbus_connection_new_for_address_sync(
+          strAddress.c_str(),
+          GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION), nullptr,
+          nullptr, nullptr))
+{
+    if (!m_pBus)
+        throw std::runtime_error("no bus at " + strAddress);
+}
+
 CVelmoraBus::~CVelmoraBus()
 {
     // A question still out answers into its CAsk whenever the main context

@@ -48,6 +48,8 @@ class CVelmoraBus
 {
 public:
     CVelmoraBus();
+    // The bus at that address, not the session's.
+    explicit CVelmoraBus(const std::string& strAddress);
     ~CVelmoraBus();
 
     // The copy's connection on the bus; empty while it has none.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -24,9 +25,20 @@ pid_t Spawn(const std::vector<std::string>& vecArgs, const std::vector<std::stri
     for (const std::string& strArg : vecArgs)
         vecArgv.push_back(const_cast<char*>(strArg.c_str()));
     vecArgv.push_back(nullptr);
+    // A setting given takes the place of the test's own: getenv reads the
+    // first of a name.
+    auto isGiven = [&](const char* pszVar) {
+        for (const std::string& strGiven : vecEnv) {
+            std::size_t nName = strGiven.find('=');
+            if (strGiven.compare(0, nName, pszVar, std::strcspn(pszVar, "=")) == 0 && pszVar[nName] == '=')
+                return true;
+        }
+        return false;
+    };
     std::vector<std::string> vecAllEnv;
     for (char** pp = environ; *pp; ++pp)
-        vecAllEnv.push_back(*pp);
+        if (!isGiven(*pp))
+            vecAllEnv.push_back(*pp);
     vecAllEnv.insert(vecAllEnv.end(), vecEnv.begin(), vecEnv.end());
     std::vector<char*> vecEnvp;
     for (std::string& strVar : vecAllEnv)
@@ -58,6 +70,7 @@ CProgram::CProgram(const std::vector<std::string>& vecArgs, const std::vector<st
     : m_pid(0)
     , m_bReaped(false)
     , m_bStopped(false)
+    , m_nStatus(0)
     , m_strErrorFile(bKeepErrors ? ErrorFileName() : std::string())
 {
     m_pid = Spawn(vecArgs, vecEnv, m_strErrorFile);
@@ -104,8 +117,10 @@ bool CProgram::HasExited()
     if (m_bReaped)
         return true;
     int nStatus = 0;
-    if (::waitpid(m_pid, &nStatus, WNOHANG) == m_pid && (WIFEXITED(nStatus) || WIFSIGNALED(nStatus)))
+    if (::waitpid(m_pid, &nStatus, WNOHANG) == m_pid && (WIFEXITED(nStatus) || WIFSIGNALED(nStatus))) {
         m_bReaped = true;
+        m_nStatus = nStatus;
+    }
     return m_bReaped;
 }
 

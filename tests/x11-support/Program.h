@@ -3,6 +3,7 @@
 // commands run to their end within a deadline.
 
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <string>
@@ -29,12 +30,15 @@ public:
     bool HasExited();
     void Signal(int nSignal);
     bool WaitForExit(std::chrono::milliseconds deadline = kDeadline);
+    // Once it has exited: its exit code, -1 when a signal ended it.
+    int ExitCode() const { return WIFEXITED(m_nStatus) ? WEXITSTATUS(m_nStatus) : -1; }
     std::string ErrorOutput() const;
 
 private:
     pid_t m_pid;
     bool m_bReaped;
     bool m_bStopped;
+    int m_nStatus;
     std::string m_strErrorFile;
 };
 

@@ -7,10 +7,18 @@ const char kScriptFile[] = "velmora-kwin.js";
 
 }   // namespace
 
-GVariant* CKWinScripting::Call(const char* pszMethod, GVariant* pArguments, const char* pszReply)
+GVariant* CKWinScripting::Call(const char* pszMethod, GVariant* pArguments, const char* pszReply, std::string* pstrError)
 {
-    return g_dbus_connection_call_sync(m_pBus, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", pszMethod, pArguments,
-                                       G_VARIANT_TYPE(pszReply), G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, nullptr);
+    GError* pError = nullptr;
+    GVariant* pReply =
+        g_dbus_connection_call_sync(m_pBus, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", pszMethod, pArguments,
+                                    G_VARIANT_TYPE(pszReply), G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, &pError);
+    if (pError) {
+        if (pstrError)
+            *pstrError = std::string(pszMethod) + ": " + pError->message;
+        g_error_free(pError);
+    }
+    return pReply;
 }
 
 bool CKWinScripting::IsLoaded(const char* pszPlugin)
@@ -24,17 +32,19 @@ bool CKWinScripting::IsLoaded(const char* pszPlugin)
     return bLoaded;
 }
 
-bool CKWinScripting::Load(const std::string& strFile, const char* pszPlugin)
+bool CKWinScripting::Load(const std::string& strFile, const char* pszPlugin, std::string& strError)
 {
-    GVariant* pReply = Call("loadScript", g_variant_new("(ss)", strFile.c_str(), pszPlugin), "(i)");
+    GVariant* pReply = Call("loadScript", g_variant_new("(ss)", strFile.c_str(), pszPlugin), "(i)", &strError);
     if (!pReply)
         return false;
     gint32 nId = -1;
     g_variant_get(pReply, "(i)", &nId);
     g_variant_unref(pReply);
-    if (nId < 0)
+    if (nId < 0) {
+        strError = "loadScript: KWin refused the script (a script of that name is loaded)";
         return false;
-    pReply = Call("start", nullptr, "()");
+    }
+    pReply = Call("start", nullptr, "()", &strError);
     if (!pReply)
         return false;
     g_variant_unref(pReply);
@@ -64,25 +74,23 @@ bool CKWinScripting::WaitUntilUnloaded(const char* pszPlugin, unsigned nMs)
     }
 }
 
-std::string FindKWinScript()
+bool FindKWinScript(std::string& strPath)
 {
     gchar* pszExe = g_file_read_link("/proc/self/exe", nullptr);
-    if (!pszExe)
-        return std::string();
-    gchar* pszDir = g_path_get_dirname(pszExe);
+    gchar* pszDir = pszExe ? g_path_get_dirname(pszExe) : g_strdup("/usr/bin");
     g_free(pszExe);
-    std::string strFound;
+    bool bFound = false;
     const char* const apszCandidates[] = {kScriptFile, "../share/velmora/velmora-kwin.js"};
     for (const char* pszCandidate : apszCandidates) {
         gchar* pszPath = g_build_filename(pszDir, pszCandidate, nullptr);
         gchar* pszCanonical = g_canonicalize_filename(pszPath, nullptr);
-        if (g_file_test(pszCanonical, G_FILE_TEST_IS_REGULAR))
-            strFound = pszCanonical;
+        strPath = pszCanonical;
+        bFound = g_file_test(pszCanonical, G_FILE_TEST_IS_REGULAR);
         g_free(pszCanonical);
         g_free(pszPath);
-        if (!strFound.empty())
+        if (bFound)
             break;
     }
     g_free(pszDir);
-    return strFound;
+    return bFound;
 }

@@ -15,18 +15,20 @@ public:
 
     bool IsLoaded(const char* pszPlugin);
     // Loads the file and starts it (KWin then runs it a moment later); false
-    // when KWin refused it or did not answer.
-    bool Load(const std::string& strFile, const char* pszPlugin);
+    // when KWin refused it or did not answer, with what went wrong in
+    // strError. A script KWin cannot read or run it unloads again.
+    bool Load(const std::string& strFile, const char* pszPlugin, std::string& strError);
     bool Unload(const char* pszPlugin);
     // Until the script is gone or nMs have passed; whether it is gone.
     bool WaitUntilUnloaded(const char* pszPlugin, unsigned nMs);
 
 private:
-    GVariant* Call(const char* pszMethod, GVariant* pArguments, const char* pszReply);
+    GVariant* Call(const char* pszMethod, GVariant* pArguments, const char* pszReply, std::string* pstrError = nullptr);
 
     GDBusConnection* m_pBus;
 };
 
 // The script file velmora loads: beside the program in the build tree, in
-// share/velmora/ beside bin/ where it is installed; empty when there is none.
-std::string FindKWinScript();
+// share/velmora/ beside bin/ where it is installed. True with the file in
+// strPath; false when there is none, with the installed one's path.
+bool FindKWinScript(std::string& strPath);

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+
+#include "KWinTexts.h"
 
 namespace {
 
@@ -25,6 +28,10 @@ const guint kRenewNextMs = 10000;
 const unsigned kScriptGoneMs = 2000;
 const gint64 kNextArrivesUs = 500 * 1000;
 const int kCallTimeoutMs = 1000;
+// KWin runs a script it starts within milliseconds; on a busy machine,
+// within a few seconds.
+const gint64 kHelloMs = 10000;
+const guint kHelloLookMs = 50;
 
 }   // namespace
 
@@ -32,6 +39,8 @@ CKWinSession::CKWinSession()
     : m_pEvents(nullptr)
     , m_nObject(0)
     , m_bScriptLoaded(false)
+    , m_bHello(false)
+    , m_nExitCode(0)
     , m_pPress(nullptr)
     , m_pNext(nullptr)
     , m_nRenewNext(0)
@@ -52,52 +61,105 @@ CDesktop& CKWinSession::Open(GtkWindow* pDialog, CSessionEvents& events)
         ShowMessage(pszText);
     }));
     GDBusConnection* pBus = SessionBus();
-    if (!pBus)
+    if (!pBus) {
+        Fail(KWinUnreachableText(), "no session bus to find KWin on (DBUS_SESSION_BUS_ADDRESS)");
         return *m_pDesktop;
+    }
     GDBusNodeInfo* pInfo = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     static const GDBusInterfaceVTable kVTable = {OnMethodCall, nullptr, nullptr, {nullptr}};
     m_nObject = g_dbus_connection_register_object(pBus, kPath, pInfo->interfaces[0], &kVTable, this, nullptr, nullptr);
     g_dbus_node_info_unref(pInfo);
-    m_bScriptLoaded = OwnsName() && LoadScript();
+    std::string strError;
+    m_strKWin = NameOwner("org.kde.KWin", strError);
+    if (m_strKWin.empty())
+        Fail(KWinUnreachableText(), strError);
+    else if (NameOwner(kDBusName, strError) == g_dbus_connection_get_unique_name(pBus))
+        m_bScriptLoaded = LoadScript();
+    // A copy that does not own the name leaves the key to the one that does.
     m_pDesktop->SetKeyHeld(m_bScriptLoaded);
     return *m_pDesktop;
 }
 
-// The texts' name request went out on the same connection before this
-// question: the bus has answered it by the time it answers this one.
-bool CKWinSession::OwnsName()
+// Said on the terminal too, with what D-Bus or KWin said, where a user who
+// started it there looks. The dialog is not made: velmora ends.
+void CKWinSession::Fail(const std::string& strText, const std::string& strDetail)
 {
-    GDBusConnection* pBus = SessionBus();
-    auto owner = [&](const char* pszName) {
-        std::string strOwner;
-        GVariant* pReply = g_dbus_connection_call_sync(pBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                                       "GetNameOwner", g_variant_new("(s)", pszName), G_VARIANT_TYPE("(s)"),
-                                                       G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr);
-        if (pReply) {
-            const gchar* pszOwner = nullptr;
-            g_variant_get(pReply, "(&s)", &pszOwner);
-            strOwner = pszOwner;
-            g_variant_unref(pReply);
-        }
-        return strOwner;
-    };
-    m_strKWin = owner("org.kde.KWin");
-    return !m_strKWin.empty() && owner(kDBusName) == g_dbus_connection_get_unique_name(pBus);
+    std::fprintf(stderr, "%s: %s\n%s: %s\n", g_get_prgname(), strText.c_str(), g_get_prgname(), strDetail.c_str());
+    ShowMessage(strText.c_str());
+    m_nExitCode = 1;
+}
+
+// The texts' name request went out on the same connection before these
+// questions: the bus has answered it by the time it answers them.
+std::string CKWinSession::NameOwner(const char* pszName, std::string& strError)
+{
+    std::string strOwner;
+    GError* pError = nullptr;
+    GVariant* pReply = g_dbus_connection_call_sync(SessionBus(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                   "GetNameOwner", g_variant_new("(s)", pszName), G_VARIANT_TYPE("(s)"),
+                                                   G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &pError);
+    if (pReply) {
+        const gchar* pszOwner = nullptr;
+        g_variant_get(pReply, "(&s)", &pszOwner);
+        strOwner = pszOwner;
+        g_variant_unref(pReply);
+    } else {
+        strError = pError->message;
+        g_error_free(pError);
+    }
+    return strOwner;
 }
 
 // A script of the same name is one a copy of velmora left when it was
 // killed: it goes by itself once it sees that, and is made to go otherwise.
+// KWin runs a script a moment after its start; one it cannot run (a file
+// it cannot read or parse, an error as it starts) it unloads. The script
+// runs once it has said Hello.
 bool CKWinSession::LoadScript()
 {
-    std::string strScript = FindKWinScript();
-    if (strScript.empty()) {
-        g_printerr("%s: velmora-kwin.js, the script KWin runs for it, is not installed\n", g_get_prgname());
+    std::string strScript;
+    if (!FindKWinScript(strScript)) {
+        Fail(KWinScriptMissingText(strScript), "the script KWin runs for velmora, velmora-kwin.js, is not installed");
         return false;
     }
     CKWinScripting scripting(SessionBus());
     if (scripting.IsLoaded(kPlugin) && !scripting.WaitUntilUnloaded(kPlugin, kScriptGoneMs))
         scripting.Unload(kPlugin);
-    return scripting.Load(strScript, kPlugin);
+    std::string strError;
+    if (!scripting.Load(strScript, kPlugin, strError)) {
+        Fail(KWinScriptFailedText(strScript), strError);
+        return false;
+    }
+    gint64 nDeadline = g_get_monotonic_time() + kHelloMs * 1000;
+    while (!m_bHello) {
+        if (!scripting.IsLoaded(kPlugin)) {
+            Fail(KWinScriptFailedText(strScript), "KWin ended the script as it started it (its log says why)");
+            return false;
+        }
+        if (g_get_monotonic_time() >= nDeadline) {
+            scripting.Unload(kPlugin);
+            Fail(KWinScriptFailedText(strScript), "the script did not call velmora within " + std::to_string(kHelloMs) + " ms");
+            return false;
+        }
+        Iterate(kHelloLookMs);
+    }
+    return true;
+}
+
+// One round of the main loop, at most nMs long.
+void CKWinSession::Iterate(guint nMs)
+{
+    bool bFired = false;
+    guint nTimer = g_timeout_add(
+        nMs,
+        [](gpointer pFired) {
+            *static_cast<bool*>(pFired) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &bFired);
+    g_main_context_iteration(nullptr, TRUE);
+    if (!bFired)
+        g_source_remove(nTimer);
 }
 
 void CKWinSession::OnMethodCall(GDBusConnection*, const gchar* pszSender, const gchar*, const gchar*, const gchar* pszMethod,
@@ -116,6 +178,7 @@ void CKWinSession::OnMethodCall(GDBusConnection*, const gchar* pszSender, const 
 void CKWinSession::OnCall(const char* pszMethod, const char* pszArgument, GDBusMethodInvocation* pInvocation)
 {
     if (std::strcmp(pszMethod, "Hello") == 0) {
+        m_bHello = true;
         Answer(pInvocation, HelloJson(static_cast<long>(getpid()), g_dbus_connection_get_unique_name(SessionBus())));
     } else if (std::strcmp(pszMethod, "Windows") == 0) {
         SetState(pszArgument);

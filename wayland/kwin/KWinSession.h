@@ -38,14 +38,17 @@ public:
     void KeepAbove() override {}
     void OnPressed() override {}
     void Close() override;
+    int ExitCode() const override { return m_nExitCode; }
 
 private:
     static void OnMethodCall(GDBusConnection* pBus, const gchar* pszSender, const gchar* pszPath, const gchar* pszInterface,
                              const gchar* pszMethod, GVariant* pParameters, GDBusMethodInvocation* pInvocation, gpointer pData);
     static gboolean OnRenewNext(gpointer pData);
 
-    bool OwnsName();
+    void Fail(const std::string& strText, const std::string& strDetail);
+    std::string NameOwner(const char* pszName, std::string& strError);
     bool LoadScript();
+    static void Iterate(guint nMs);
     void OnCall(const char* pszMethod, const char* pszArgument, GDBusMethodInvocation* pInvocation);
     void SetState(const char* pszJson);
     // The orders there are go to the script: as the answer to the press in
@@ -60,6 +63,8 @@ private:
     std::string m_strKWin;   // KWin's unique name on the bus
     guint m_nObject;
     bool m_bScriptLoaded;
+    bool m_bHello;   // the script runs, and has said so
+    int m_nExitCode;
     GDBusMethodInvocation* m_pPress;   // the press in hand
     GDBusMethodInvocation* m_pNext;    // the script's wait for orders
     guint m_nRenewNext;
