@@ -374,10 +374,10 @@ bool CX11Desktop::IsStackedAsAsked(const std::vector<xcb_window_t>& vecTopFirst,
 // above their parents. One that lists _NET_RESTACK_WINDOW is asked with it;
 // any other (xfwm4, marco, i3, twm) gets the ICCCM 4.1.5 configure request
 // on each client (a client's sibling is in another frame: a request of our
-// own would fail), and so does evilwm, which lists it but restacks nothing
-// by it, and has been seen to drop the client it was asked about, while it
-// honours the configure requests; without a window manager the windows are
-// restacked directly.
+// own would fail), and so does evilwm, which lists it but configures its
+// frame with the sibling client as asked, not the sibling's frame, and lets go
+// of clients on the X error that follows, while it honours the configure
+// requests; without a window manager the windows are restacked directly.
 void CX11Desktop::Restack(const std::vector<xcb_window_t>& vecTopFirst)
 {
     std::vector<xcb_window_t> vecLive = LiveWindows(m_pConnection, vecTopFirst);

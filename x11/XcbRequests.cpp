@@ -70,7 +70,8 @@ std::string WindowManagerName(xcb_connection_t* pConnection, xcb_window_t wndRoo
     std::string strName;
     if (HasWindowManager(pConnection, wndRoot, atoms)) {
         xcb_window_t wndCheck = ReadWindowProperty(pConnection, wndRoot, atoms[kNetSupportingWmCheck]);
-        ReadBytes(pConnection, AskProperty(pConnection, wndCheck, atoms[kNetWmName], atoms[kUtf8String]), strName, nullptr);
+        // Of any type: evilwm writes it as STRING, not EWMH's UTF8_STRING.
+        ReadBytes(pConnection, AskProperty(pConnection, wndCheck, atoms[kNetWmName], XCB_ATOM_ANY), strName, nullptr);
     }
     return strName;
 }

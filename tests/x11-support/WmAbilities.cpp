@@ -46,7 +46,11 @@ const CWmAbilities kWms[] = {
      "when its program's windows are asked below another program's; focuses a window it takes on maximised, and a transient "
      "of the focused window, whatever their _NET_WM_USER_TIME"},
     {"evilwm", true, true, false, true, true, false, true, true, true, true, false, true, true, true, true,
-     "does not iconify (no WM_CHANGE_STATE), keeps nothing above (no _NET_WM_STATE_ABOVE), and focuses each window it takes on"},
+     "does not iconify (no WM_CHANGE_STATE), keeps nothing above (no _NET_WM_STATE_ABOVE), and focuses each window it takes on; "
+     "places a window that asks for no place under the pointer, and the focus follows the pointer, into a window mapped or "
+     "raised under it too (measured without velmora: of three xterms placed under the pointer, the lowest activated by a "
+     "pager, the middle one raised took the focus)",
+     true},
     {"fvwm", true, false, true, true, true, true, true, true, true, true, true, true, true, false, false,
      "maximises a window asked to with _NET_WM_STATE but never lists _NET_WM_STATE_MAXIMIZED_* on it; lists "
      "_NET_WM_STATE_SKIP_TASKBAR but never sets it on a window asked for it (wmctrl -b add,skip_taskbar neither); gives a "

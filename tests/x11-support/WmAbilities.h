@@ -36,6 +36,12 @@ struct CWmAbilities
     // state), as on one it iconifies
     bool bHidesIconicTakeOn;
     const char* pszWhy;   // what it cannot do, and why
+    // puts a window that asks for no place under the pointer, and gives the
+    // focus to the window the pointer enters, also when one is mapped or
+    // raised under a pointer that stays still: no place is left for the
+    // pointer off the windows, and the tests focus a window as its user
+    // does, by pointing at it where no other window covers it
+    bool bFocusesUnderPointer = false;
 };
 
 // The abilities of the window manager this test program runs under.

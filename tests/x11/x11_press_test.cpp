@@ -412,8 +412,10 @@ TEST_F(X11PressTest, RestackPutsProgramsWindowsWithTransientsInTheOrderAsked)
         SCOPED_TRACE(c.pszWhat);
         // Raised from the bottom up as the user would, each by activating it.
         std::vector<Window> vecFrom = fnWindows(c.vecFrom), vecTo = fnWindows(c.vecTo);
-        for (auto it = vecFrom.rbegin(); it != vecFrom.rend(); ++it)
+        for (auto it = vecFrom.rbegin(); it != vecFrom.rend(); ++it) {
+            m_session.Raise(*it);   // evilwm focuses the window it activates without raising it
             ASSERT_TRUE(m_session.Activate(*it)) << m_session.WmName(*it);
+        }
         ASSERT_TRUE(WaitFor([&] { return m_session.StackedTopFirst(vecWindows) == vecFrom; }));
 
         // As a press does: a walk first, the front, then the order; done with
