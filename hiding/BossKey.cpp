@@ -39,28 +39,44 @@ public:
         m_bDialogShown = nCmdShow != kSwHide;
     }
 
-    // A titled window of the walk, not Velmora's own: what a press leaves
-    // alone whatever its title, the one rule for every desktop. A window of
-    // a program Velmora may not touch is neither flipped, waited on nor
-    // recorded (its program is asked once a press); a ghost and the window
-    // of the program that stopped answering that it stands for are one, by
-    // that window's title: the ghost is flipped, and the same command is
-    // left with that window, so that a program that recovers while hidden
-    // stays hidden until the press that shows the ghost, and shows then.
-    void Visit(WindowHandle hWnd, const std::string& strTitle, ThreadId thread, std::size_t nRank, CWhitelist& whitelist)
+    // A window of the walk, not Velmora's own: what a press leaves alone
+    // whatever its title, the one rule for every desktop and for every way
+    // of giving windows back. A window of a program Velmora may not touch
+    // is neither flipped, waited on, recorded nor unmarked (its program is
+    // asked once a press); a ghost and the window of the program that
+    // stopped answering that it stands for are one, by that window's title:
+    // the ghost is flipped, and the same command is left with that window,
+    // so that a program that recovers while hidden stays hidden until the
+    // press that shows the ghost, and shows then. pWhitelist: none when
+    // everything hidden is given back, whatever became of its title.
+    void Visit(WindowHandle hWnd, const std::string& strTitle, ThreadId thread, std::size_t nRank, CWhitelist* pWhitelist)
     {
-        if (IsOutOfReach(hWnd, thread) || m_setGhosted.count(hWnd))
+        if (IsPassedOver(hWnd, thread) || m_setGhosted.count(hWnd))
             return;
         WindowHandle hGhosted = m_desktop.GetGhostedWindow(hWnd);
-        std::string strGhosted;
-        if (hGhosted)
-            m_desktop.GetTitle(hGhosted, strGhosted);
-        if (whitelist.FindTitle(hGhosted ? strGhosted.c_str() : strTitle.c_str()) != -1)
-            return;
+        if (pWhitelist) {
+            std::string strGhosted;
+            if (hGhosted)
+                m_desktop.GetTitle(hGhosted, strGhosted);
+            if (pWhitelist->FindTitle(hGhosted ? strGhosted.c_str() : strTitle.c_str()) != -1)
+                return;
+        }
         int nCmdShow = Flip(hWnd, thread, nRank);
         ThreadId ghostedThread = hGhosted ? m_desktop.GetWindowThreadId(hGhosted) : 0;
         if (nCmdShow == kNoFlip || !ghostedThread)
             return;
+        m_setGhosted.insert(hGhosted);   // flipped with its ghost, not again in its own turn
+        // The system found its program hung: nothing of it is waited on, and
+        // a window it stands for that came in its own turn (the walk goes by
+        // places, and the ghost may stand above it) has its command already.
+        m_mapAnswers[ghostedThread] = false;
+        std::map<ThreadId, CProgram>::iterator itProgram = m_mapPrograms.find(ghostedThread);
+        if (itProgram != m_mapPrograms.end()) {
+            itProgram->second.bGaveUp = true;
+            for (const CFlip& flip : itProgram->second.vecFlips)
+                if (flip.hWnd == hGhosted)
+                    return;
+        }
         CFlip flip = {hGhosted, ghostedThread, nCmdShow, nRank, nRank};
         if (nCmdShow == kSwHide && !MarkHidden(flip, false))
             return;
@@ -68,8 +84,12 @@ public:
         if (nCmdShow != kSwHide)
             m_desktop.ClearHiddenMark(hGhosted);
         m_memory.NoteFlip(hGhosted, ghostedThread, nCmdShow, false, nRank);
-        m_setGhosted.insert(hGhosted);   // flipped with its ghost, not again in its own turn
     }
+
+    // A window of a program Velmora may not touch: of a higher integrity
+    // level, on Windows, whether it was then or only now (a Velmora run as
+    // administrator hid it). Its mark stays for a Velmora that may show it.
+    bool IsPassedOver(WindowHandle hWnd, ThreadId thread) { return IsOutOfReach(hWnd, thread); }
 
     static const int kNoFlip = -1;
 
@@ -215,13 +235,13 @@ public:
         for (const CFlip& flip : vecShown) {
             vecTopFirst.push_back(flip.hWnd);
             if (!hFront && m_memory.WasHiddenInFront(flip.hWnd, flip.thread))
-                hFront = flip.hWnd;
+                hFront = OnScreen(flip.hWnd);
         }
         m_memory.NoteHiddenFront(m_bFrontHidden ? m_hFront : 0, m_frontThread);
         if (!hFront && (m_bDialogShown || !vecTopFirst.empty()))
             hFront = FrontKept();
-        if (!hFront && !vecTopFirst.empty())
-            hFront = vecTopFirst.front();
+        for (std::size_t i = 0; !hFront && i < vecTopFirst.size(); ++i)
+            hFront = OnScreen(vecTopFirst[i]);
         // The front first: activating a window raises it, which the restack
         // then undoes where that window did not stand on top.
         if (hFront)
@@ -250,16 +270,22 @@ private:
 
     // The window in front as this press came, when no press hid it: the
     // one the user kept working in while the others were hidden keeps the
-    // focus, which the dialog's own show took. 0 when it is gone, hidden or
-    // Velmora's own.
+    // focus, which the dialog's own show took. 0 when it is gone, hidden,
+    // not on screen or Velmora's own.
     WindowHandle FrontKept()
     {
         if (!m_hFront || m_bFrontHidden || m_own.IsOwn(m_hFront, m_frontThread))
             return 0;
         if (m_desktop.GetWindowThreadId(m_hFront) != m_frontThread || !m_desktop.IsWindowVisible(m_hFront))
             return 0;
-        return m_hFront;
+        return OnScreen(m_hFront);
     }
+
+    // The window, or 0 when it is not on the user's screen though shown
+    // (cloaked since it was hidden, on Windows): the keyboard does not go
+    // where the user cannot see, and activating a window on another virtual
+    // desktop would take the user there.
+    WindowHandle OnScreen(WindowHandle hWnd) { return m_desktop.IsCloaked(hWnd) ? 0 : hWnd; }
 
     bool MarkHidden(const CFlip& flip, bool bFront)
     {
@@ -325,27 +351,30 @@ int CBossKey::OnCreate(CDesktop& desktop, WindowHandle hDialog, int nDefault)
 
 std::size_t CBossKey::RestoreLeftHidden(CDesktop& desktop, WindowHandle hDialog)
 {
-    std::size_t nTaken = TakeLeftHidden(desktop, m_memory).size();
+    CPress press(m_memory, desktop, hDialog, true);
+    std::size_t nTaken =
+        TakeLeftHidden(desktop, m_memory, [&](WindowHandle hWnd, ThreadId thread) { return press.IsPassedOver(hWnd, thread); }).size();
     if (nTaken)
-        ShowHidden(desktop, hDialog);
+        ShowHidden(desktop, press);
     return nTaken;
 }
 
 void CBossKey::OnEnd(CDesktop& desktop, WindowHandle hDialog)
 {
-    ShowHidden(desktop, hDialog);
+    CPress press(m_memory, desktop, hDialog, true);
+    ShowHidden(desktop, press);
 }
 
 // Every window but our own, titled or not, whitelisted or not: what a press
 // hid comes back whatever became of its title since. Bottom up, as a press.
-void CBossKey::ShowHidden(CDesktop& desktop, WindowHandle hDialog)
+void CBossKey::ShowHidden(CDesktop& desktop, CPress& press)
 {
-    CPress press(m_memory, desktop, hDialog, true);
     std::vector<WindowHandle> vecWindows = ListTopLevelWindows(desktop);
+    const std::string strNoTitle;
     for (std::size_t i = vecWindows.size(); i-- > 0;) {
         ThreadId thread = desktop.GetWindowThreadId(vecWindows[i]);
         if (!press.Own().IsOwn(vecWindows[i], thread))
-            press.Flip(vecWindows[i], thread, i + 1);
+            press.Visit(vecWindows[i], strNoTitle, thread, i + 1, nullptr);
     }
     press.WaitForFlips();
     press.Restack();
@@ -390,7 +419,7 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
     }
     std::reverse(vecWindows.begin(), vecWindows.end());
     WalkTitledWindows(desktop, press.Own(), vecWindows, [&](WindowHandle hWnd, const std::string& strTitle, ThreadId thread) {
-        press.Visit(hWnd, strTitle, thread, mapRank[hWnd], whitelist);
+        press.Visit(hWnd, strTitle, thread, mapRank[hWnd], &whitelist);
     });
     press.WaitForFlips();
     press.Restack();

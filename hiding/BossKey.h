@@ -38,18 +38,20 @@ public:
     // Shows, silently, every window whose mark names a Velmora that is no
     // longer running, as the press that hid it would have: its state, its
     // place in the Z-order, the one then in front in front again. Windows
-    // of a copy still running are left to it. hDialog may be 0 (no dialog).
-    // Returns how many it shows.
+    // of a copy still running are left to it, and so are those out of this
+    // copy's reach, marks and all. hDialog may be 0 (no dialog). Returns how
+    // many it shows.
     std::size_t RestoreLeftHidden(CDesktop& desktop, WindowHandle hDialog);
     // At every orderly end, before the program goes: shows every window the
-    // presses hid, bounded as a press is (a program that does not answer is
-    // left its show and not waited on).
+    // presses hid, by the rules of a press (a program that does not answer
+    // is left its show and not waited on, a ghost is one with the window it
+    // stands for, a window out of reach is left as it is).
     void OnEnd(CDesktop& desktop, WindowHandle hDialog);
 
 private:
     class CPress;
 
-    void ShowHidden(CDesktop& desktop, WindowHandle hDialog);
+    void ShowHidden(CDesktop& desktop, CPress& press);
 
     CPressMemory m_memory;
     bool m_bNotScannedBoxOpen;

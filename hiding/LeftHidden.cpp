@@ -2,7 +2,8 @@
 
 #include "WindowWalk.h"
 
-std::vector<WindowHandle> TakeLeftHidden(CDesktop& desktop, CPressMemory& memory)
+std::vector<WindowHandle> TakeLeftHidden(CDesktop& desktop, CPressMemory& memory,
+                                         const std::function<bool(WindowHandle hWnd, ThreadId thread)>& fnPassedOver)
 {
     std::vector<WindowHandle> vecTaken;
     CHiddenMark mark;
@@ -10,7 +11,7 @@ std::vector<WindowHandle> TakeLeftHidden(CDesktop& desktop, CPressMemory& memory
         if (!desktop.GetHiddenMark(hWnd, mark) || desktop.IsHiderAlive(mark.hider))
             continue;
         ThreadId thread = desktop.GetWindowThreadId(hWnd);
-        if (thread == 0)
+        if (thread == 0 || fnPassedOver(hWnd, thread))
             continue;
         bool bAnswering = true;
         if (desktop.IsWindowVisible(hWnd)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "Desktop.h"
@@ -18,4 +19,8 @@
 // Returns the windows taken, each window's mark left in place until the
 // show that follows clears it: a Velmora killed in between leaves them
 // marked by a hider that is gone still.
-std::vector<WindowHandle> TakeLeftHidden(CDesktop& desktop, CPressMemory& memory);
+// fnPassedOver says which windows a press passes over whatever they are
+// (hiding/BossKey.cpp): those stay as they are, marks and all, for a
+// Velmora that may show them.
+std::vector<WindowHandle> TakeLeftHidden(CDesktop& desktop, CPressMemory& memory,
+                                         const std::function<bool(WindowHandle hWnd, ThreadId thread)>& fnPassedOver);

@@ -142,4 +142,159 @@ TEST_F(GhostsWhitelisted, AGhostIsMatchedByTheTitleOfTheWindowItStandsFor)
     EXPECT_TRUE(m_desktop.IsVisible(hHung));
 }
 
+// The three ways a Velmora gives back what a press hid: the next press, its
+// orderly end, and after it was killed the start of the next one. Each
+// treats a ghost, a window cloaked since and one out of reach since as the
+// press does.
+enum class GivenBackBy
+{
+    ShowPress,
+    End,
+    NextStart
+};
+
+const char* GivenBackByName(GivenBackBy way)
+{
+    return way == GivenBackBy::ShowPress ? "ShowPress" : way == GivenBackBy::End ? "End" : "NextStart";
+}
+
+void PrintTo(GivenBackBy way, std::ostream* pOut)
+{
+    *pOut << GivenBackByName(way);
+}
+
+class GivenBack : public testing::TestWithParam<GivenBackBy>, protected CSimSession
+{
+protected:
+    GivenBack() : CSimSession(SimPlatform::Windows) {}
+
+    void SetUp() override
+    {
+        m_desktop.Create("Safe", 2);
+        CreateDialogWindow();
+        ASSERT_EQ(Scan(), 1);
+        m_hOther = m_desktop.Create("Other", 3);
+    }
+
+    // Gives back what the presses hid, the way the row says, and says how
+    // long it took.
+    unsigned GiveBack()
+    {
+        m_desktop.ClearFlips();
+        unsigned nStart = m_desktop.Now();
+        switch (GetParam()) {
+        case GivenBackBy::ShowPress:
+            Press();
+            break;
+        case GivenBackBy::End:
+            m_bossKey.OnEnd(m_desktop, m_hDialog);
+            break;
+        case GivenBackBy::NextStart:
+            // Killed: its dialog and its memory go, the marks stay.
+            m_desktop.Destroy(m_hDialog);
+            m_desktop.EndVelmora(m_desktop.CurrentVelmora());
+            m_desktop.StartVelmora();
+            m_bossKey = CBossKey();
+            CreateDialogWindow();
+            m_desktop.ClearFlips();
+            nStart = m_desktop.Now();
+            m_nRestored = m_bossKey.RestoreLeftHidden(m_desktop, m_hDialog);
+            break;
+        }
+        return m_desktop.Now() - nStart;
+    }
+
+    WindowHandle m_hOther = 0;
+    std::size_t m_nRestored = 0;
+};
+
+// Hidden with its ghost, the window of a program that recovered meanwhile
+// is the one given back; the ghost went with the recovery.
+TEST_P(GivenBack, TheWindowOfAGhostWhoseProgramRecovered)
+{
+    const ThreadId kHung = 5;
+    WindowHandle hHung = m_desktop.Create("Editor", kHung);
+    m_desktop.Freeze(kHung);
+    WindowHandle hGhost = m_desktop.Ghost(hHung);
+    Press();
+    ASSERT_FALSE(m_desktop.IsVisible(hGhost));
+    m_desktop.Recover(kHung);
+    ASSERT_FALSE(m_desktop.IsVisible(hHung));
+
+    GiveBack();
+    EXPECT_TRUE(m_desktop.IsVisible(hHung));
+    EXPECT_FALSE(m_desktop.HasHiddenMark(hHung));
+    EXPECT_FALSE(m_desktop.IsAlive(hGhost));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hOther));
+    EXPECT_EQ(m_desktop.BlockedCalls(), 0);
+}
+
+// Still hung: the ghost comes back, the window is left its show and not
+// waited on, and it shows once its program recovers.
+TEST_P(GivenBack, AGhostWhoseProgramIsStillHung)
+{
+    const ThreadId kHung = 5;
+    WindowHandle hHung = m_desktop.Create("Editor", kHung);
+    m_desktop.Freeze(kHung);
+    WindowHandle hGhost = m_desktop.Ghost(hHung);
+    Press();
+    ASSERT_FALSE(m_desktop.IsVisible(hGhost));
+
+    EXPECT_LT(GiveBack(), kAnswerTimeoutMs) << "waited on the hung program";
+    EXPECT_TRUE(m_desktop.IsVisible(hGhost));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hOther));
+    EXPECT_EQ(FlipsOf(hHung), 1);
+    EXPECT_EQ(m_desktop.BlockedCalls(), 0);
+    m_desktop.Recover(kHung);
+    EXPECT_TRUE(m_desktop.IsVisible(hHung));
+}
+
+// Cloaked while hidden (its app suspended, moved to another virtual
+// desktop): it is given back, and stays cloaked, but the keyboard does not
+// go to a window the user cannot see, though it was in front.
+TEST_P(GivenBack, AWindowCloakedSinceItWasHidden)
+{
+    WindowHandle hFront = m_desktop.Create("Front", 4);
+    m_desktop.BringToFront(hFront);
+    Press();
+    ASSERT_FALSE(m_desktop.IsVisible(hFront));
+    m_desktop.SetCloaked(hFront, true);
+
+    GiveBack();
+    EXPECT_TRUE(m_desktop.IsVisible(hFront));
+    EXPECT_TRUE(m_desktop.IsCloaked(hFront));
+    EXPECT_FALSE(m_desktop.HasHiddenMark(hFront));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hOther));
+    EXPECT_EQ(m_desktop.GetActive(), m_hOther);
+}
+
+// Hidden by a Velmora started as administrator, of a program above this
+// one's reach: left as it is, not waited on, its mark kept for a Velmora
+// that may show it; the next start as administrator does.
+TEST_P(GivenBack, AWindowOutOfReachSinceItWasHidden)
+{
+    WindowHandle hElevated = m_desktop.Create("Task Manager", 4);
+    Press();
+    ASSERT_FALSE(m_desktop.IsVisible(hElevated));
+    m_desktop.SetElevated(hElevated, true);
+
+    EXPECT_LT(GiveBack(), kAnswerTimeoutMs) << "waited on the elevated program";
+    EXPECT_EQ(FlipsOf(hElevated), 0);
+    EXPECT_FALSE(m_desktop.IsVisible(hElevated));
+    EXPECT_TRUE(m_desktop.HasHiddenMark(hElevated));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hOther));
+    EXPECT_EQ(m_desktop.AnswerQuestions(4), 0);
+    if (GetParam() == GivenBackBy::NextStart) {
+        EXPECT_EQ(m_nRestored, 1u) << "counted a window it did not show";
+        m_desktop.SetElevated(hElevated, false);
+        GiveBack();
+        EXPECT_EQ(m_nRestored, 1u);
+        EXPECT_TRUE(m_desktop.IsVisible(hElevated));
+        EXPECT_FALSE(m_desktop.HasHiddenMark(hElevated));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GivenBack, testing::Values(GivenBackBy::ShowPress, GivenBackBy::End, GivenBackBy::NextStart),
+                         [](const testing::TestParamInfo<GivenBackBy>& param) { return std::string(GivenBackByName(param.param)); });
+
 }   // namespace

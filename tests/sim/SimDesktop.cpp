@@ -108,6 +108,18 @@ void CSimDesktop::BringToTop(WindowHandle hWnd)
         Raise(hWnd);
 }
 
+void CSimDesktop::SetCloaked(WindowHandle hWnd, bool bCloaked)
+{
+    if (SimWindow* pWnd = Find(hWnd))
+        pWnd->spec.bCloaked = bCloaked;
+}
+
+void CSimDesktop::SetElevated(WindowHandle hWnd, bool bElevated)
+{
+    if (SimWindow* pWnd = Find(hWnd))
+        pWnd->spec.bElevated = bElevated;
+}
+
 void CSimDesktop::SetDisabled(WindowHandle hWnd, bool bDisabled)
 {
     if (SimWindow* pWnd = Find(hWnd))
@@ -268,7 +280,7 @@ void CSimDesktop::ShowWindowAsync(WindowHandle hWnd, int nCmdShow)
     if (!pWnd)
         return;
     m_vecFlips.push_back(SimFlip{hWnd, nCmdShow, true, false});
-    if (m_platform == SimPlatform::Windows && pWnd->spec.bElevated)
+    if (IsBeyondPrivilege(*pWnd))
         return;   // dropped on its way
     SimCommand command = {hWnd, nCmdShow, m_vecFlips.size() - 1};
     if (m_platform == SimPlatform::X11)
@@ -293,7 +305,7 @@ bool CSimDesktop::IsOutOfReach(WindowHandle hWnd)
 {
     ++m_nReachQuestions;
     const SimWindow* pWnd = Find(hWnd);
-    return m_platform == SimPlatform::Windows && pWnd && pWnd->spec.bElevated;
+    return pWnd && IsBeyondPrivilege(*pWnd);
 }
 
 WindowHandle CSimDesktop::GetGhostedWindow(WindowHandle hWnd)
@@ -535,7 +547,7 @@ void CSimDesktop::Unlink(WindowHandle hWnd)
 bool CSimDesktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
 {
     SimWindow* pWnd = Find(hWnd);
-    if (!pWnd || pWnd->spec.bUnmarkable)
+    if (!pWnd || pWnd->spec.bUnmarkable || IsBeyondPrivilege(*pWnd))
         return false;
     pWnd->bMarked = true;
     pWnd->mark = mark;
@@ -554,8 +566,14 @@ bool CSimDesktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)
 
 void CSimDesktop::ClearHiddenMark(WindowHandle hWnd)
 {
-    if (SimWindow* pWnd = Find(hWnd))
+    SimWindow* pWnd = Find(hWnd);
+    if (pWnd && !IsBeyondPrivilege(*pWnd))
         pWnd->bMarked = false;
+}
+
+bool CSimDesktop::IsBeyondPrivilege(const SimWindow& window) const
+{
+    return m_platform == SimPlatform::Windows && window.spec.bElevated;
 }
 
 bool CSimDesktop::IsHiderAlive(const CHider& hider)

@@ -73,7 +73,8 @@ struct SimWindowSpec
     // another virtual desktop, a suspended app's frame, a part of the shell).
     bool bCloaked = false;
     // Windows only: of a process of higher integrity than Velmora's; what is
-    // left with it is dropped (User Interface Privilege Isolation).
+    // left with it is dropped, and it takes no mark and gives none up
+    // (User Interface Privilege Isolation: SetProp and RemoveProp fail).
     bool bElevated = false;
 };
 
@@ -111,6 +112,12 @@ public:
     WindowHandle Ghost(WindowHandle hHung);
     void Recover(ThreadId thread);
     int ReachQuestions() const { return m_nReachQuestions; }
+    // Windows only, at any time: the shell or its program cloaks or uncloaks
+    // the window (moved to another virtual desktop, its app suspended); its
+    // program counts as of higher integrity than the current Velmora (one
+    // started as administrator hid the window, and one that is not runs now).
+    void SetCloaked(WindowHandle hWnd, bool bCloaked);
+    void SetElevated(WindowHandle hWnd, bool bElevated);
     // Set off the next time the clock moves (Wait), once.
     std::function<void()> m_fnOnWait;
     void SetDisabled(WindowHandle hWnd, bool bDisabled);
@@ -192,6 +199,7 @@ private:
 
     SimWindow* Find(WindowHandle hWnd);
     bool IsWalked(WindowHandle hWnd) const;
+    bool IsBeyondPrivilege(const SimWindow& window) const;
     const SimWindow* Find(WindowHandle hWnd) const;
     void Apply(WindowHandle hWnd, int nCmdShow);
     void Hide(WindowHandle hWnd);
