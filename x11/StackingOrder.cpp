@@ -67,7 +67,6 @@ CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bClien
     }
     vecWalk.insert(vecWalk.end(), vecUnlisted.begin() + static_cast<std::ptrdiff_t>(nUnlisted), vecUnlisted.end());
 
-    std::stable_partition(vecWalk.begin(), vecWalk.end(), [](const CSeenWindow* pSeen) { return pSeen->bOwn; });
     for (const CSeenWindow* pSeen : vecWalk)
         order.vecTopFirst.push_back(pSeen->wnd);
     return order;

@@ -28,8 +28,10 @@
 // outside any frame may be one the window manager has yet to let go of
 // (herbstluftwm lists a window a moment after its withdrawal).
 //
-// Velmora's own windows come first, whatever covers them: the walk never
-// visits its top window, which is the dialog then.
+// Velmora's own windows stand where they are, like any other: the walk of
+// the hiding logic passes over them by handle and connection wherever they
+// stand (hiding/WindowWalk.h), so that a window kept above over the dialog
+// is walked like any other.
 
 #include <cstdint>
 #include <vector>
@@ -59,7 +61,6 @@ struct CSeenWindow
     std::uint32_t nFramePlace = kNoFramePlace;   // a client's frame among the root's children, 0 at the top
     bool bInFrame = false;                       // a client inside a frame, not a root's child itself
     EBand band = kBandNormal;                    // of its _NET_WM_STATE, or of the one kept when withdrawn
-    bool bOwn = false;                           // one of Velmora's own windows
     bool bWithdrawnByUs = false;
     std::uint32_t nRank = 0;          // withdrawn: its place when hidden, 0 at the top
     bool bShownByUs = false;          // Velmora mapped it and the window manager had not taken it on since

@@ -599,9 +599,9 @@ void CX11Desktop::ReadWindows(bool bContinued)
     // A window the window manager moves from its frame back to the root
     // between the reads above is in neither: the last pass's windows, and
     // those withdrawn since (the dialog, at the start of a press), are asked
-    // again, so that one Velmora has just withdrawn is not lost. Lost, the
-    // dialog would leave the top of the walk to the window below it, which
-    // the press then passes over (twm, at the first press of a desktop).
+    // again, so that one Velmora has just withdrawn is not lost (twm, at the
+    // first press of a desktop, moves the dialog back to the root as the
+    // walk reads).
     std::unordered_set<xcb_window_t> setAsked;
     for (const CAskedWindow& asked : vecAsked)
         setAsked.insert(asked.wnd);
@@ -694,7 +694,6 @@ void CX11Desktop::ReadWindows(bool bContinued)
         std::unordered_map<xcb_window_t, xcb_window_t>::const_iterator itFrame = mapFrameOf.find(asked.wnd);
         seen.bInFrame = asked.seenIn == kSeenAsClient && itFrame != mapFrameOf.end() && itFrame->second != itFrame->first;
         seen.band = BandOf(info.bHiddenByUs ? info.withdrawal.vecState : info.vecState, m_atoms);
-        seen.bOwn = (asked.wnd & ~m_nClientMask) == m_nOwnBase;
         seen.bWithdrawnByUs = info.bHiddenByUs;
         seen.nRank = info.withdrawal.nRank;
         seen.bShownByUs = itShown != m_mapShown.end();

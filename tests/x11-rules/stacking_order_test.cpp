@@ -9,58 +9,47 @@
 namespace {
 
 // Shorthands for a table row's windows.
-CSeenWindow Listed(std::uint32_t wnd, EBand band = kBandNormal)
+template <typename F> CSeenWindow With(CSeenWindow seen, F fnChange)
+{
+    fnChange(seen);
+    return seen;
+}
+
+CSeenWindow Listed(std::uint32_t wnd, EBand band = kBandNormal, ESeenIn seenIn = kSeenAsClient)
 {
     CSeenWindow seen;
     seen.wnd = wnd;
     seen.band = band;
+    seen.seenIn = seenIn;
     return seen;
 }
 
 // A client whose frame is at this place among the root's children.
 CSeenWindow Framed(std::uint32_t wnd, std::uint32_t nFramePlace)
 {
-    CSeenWindow seen = Listed(wnd);
-    seen.nFramePlace = nFramePlace;
-    return seen;
-}
-
-CSeenWindow Own(CSeenWindow seen)
-{
-    seen.bOwn = true;
-    return seen;
+    return With(Listed(wnd), [&](CSeenWindow& s) { s.nFramePlace = nFramePlace; });
 }
 
 CSeenWindow Child(std::uint32_t wnd)
 {
-    CSeenWindow seen = Listed(wnd);
-    seen.seenIn = kSeenInRootChildren;
-    return seen;
+    return Listed(wnd, kBandNormal, kSeenInRootChildren);
 }
 
 CSeenWindow Withdrawn(std::uint32_t wnd, std::uint32_t nRank, EBand band = kBandNormal, ESeenIn seenIn = kSeenInRootChildren)
 {
-    CSeenWindow seen = Listed(wnd, band);
-    seen.seenIn = seenIn;
-    seen.bWithdrawnByUs = true;
-    seen.bMapped = false;
-    seen.nRank = nRank;
-    return seen;
+    return With(Listed(wnd, band, seenIn), [&](CSeenWindow& s) {
+        s.bWithdrawnByUs = true;
+        s.bMapped = false;
+        s.nRank = nRank;
+    });
 }
 
 CSeenWindow Shown(std::uint32_t wnd, std::uint64_t nOrder, EBand band = kBandNormal, ESeenIn seenIn = kSeenAsShown)
 {
-    CSeenWindow seen = Listed(wnd, band);
-    seen.seenIn = seenIn;
-    seen.bShownByUs = true;
-    seen.nShownOrder = nOrder;
-    return seen;
-}
-
-template <typename F> CSeenWindow With(CSeenWindow seen, F fnChange)
-{
-    fnChange(seen);
-    return seen;
+    return With(Listed(wnd, band, seenIn), [&](CSeenWindow& s) {
+        s.bShownByUs = true;
+        s.nShownOrder = nOrder;
+    });
 }
 
 struct OrderCase
@@ -162,13 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{
             "ClientWithNoFrameKnownKeepsItsPlaceInTheList", true, {Framed(1, 4), Listed(2), Framed(3, 0), Framed(4, 1)}, {3, 2, 4, 1}, {}},
         OrderCase{"ClientsOfOneFrameInListOrder", true, {Framed(1, 2), Framed(2, 2), Framed(3, 0)}, {3, 1, 2}, {}},
-        OrderCase{"OwnFirstOverAWindowRaisedAboveIt", true, {Framed(1, 0), Own(Framed(9, 1)), Framed(2, 2)}, {9, 1, 2}, {}},
-        OrderCase{"OwnWithdrawnFirstOverShownAndAbove",
+        // Velmora's own (9) stand where they are: the hiding logic passes
+        // over them by handle.
+        OrderCase{"OwnBelowAWindowRaisedAboveItStaysThere", true, {Framed(1, 0), Framed(9, 1), Framed(2, 2)}, {1, 9, 2}, {}},
+        OrderCase{"OwnWithdrawnGoesWhereAnyWithdrawnGoes",
                   true,
-                  {Listed(1, kBandAbove), Shown(3, 10, kBandAbove), Own(Withdrawn(9, 0, kBandAbove)), Withdrawn(8, 1)},
-                  {9, 3, 1, 8},
+                  {Listed(1, kBandAbove), Shown(3, 10, kBandAbove), Withdrawn(9, 0, kBandAbove), Withdrawn(8, 1)},
+                  {3, 9, 1, 8},
                   {}},
-        OrderCase{"UnmanagedOwnFirstOverAWindowMappedAfterIt", false, {Child(3), Own(Child(9)), Child(2)}, {9, 3, 2}, {}},
+        OrderCase{"UnmanagedOwnBelowAWindowMappedAfterItStaysThere", false, {Child(3), Child(9), Child(2)}, {3, 9, 2}, {}},
         OrderCase{"UnmanagedRootChildrenInTheirOrder", false, {Child(3), Child(2), Child(1)}, {3, 2, 1}, {}},
         OrderCase{"UnmanagedLeavesOutMenusInputOnlyAndUnmapped",
                   false,

@@ -119,30 +119,46 @@ TEST_F(X11DesktopTest, WalkHasMinimisedWindowsAndThoseOnOtherDesktops)
     }
 }
 
-// The X11 desktop lists the dialog first, wherever it stands:
-// whatever was mapped or raised above it, while it is hidden, and straight
-// after a show, before the window manager has taken the windows back on.
-TEST_F(X11DesktopTest, TopOfTheWalkIsAlwaysTheDialog)
+// The walk has the dialog where it stands, as every window, and the scan
+// and the press pass over it by handle: a window kept above and raised over
+// it is walked, scanned and flipped like any other, and the dialog is
+// flipped once a press. Under a manager that keeps the dialog on top
+// whatever is raised, the walk still follows the stacking.
+TEST_F(X11DesktopTest, TheDialogNeedNotBeTheTopOfTheWalk)
 {
     CreateDialogWindow();
-    Window wndOver = m_program.Create("Mapped after the dialog");
-    ::XRaiseWindow(m_program.GetDisplay(), wndOver);
-    ::XSync(m_program.GetDisplay(), False);
-    ASSERT_EQ(Walk().front(), m_wndDialog);
+    auto fnRaiseOver = [&](const std::string& strTitle) {
+        Window wnd = m_program.Create(strTitle);
+        if (m_bManaged && CurrentWm().bKeepsAbove)
+            m_program.SetState(wnd, true, "_NET_WM_STATE_ABOVE");
+        ::XRaiseWindow(m_program.GetDisplay(), wnd);
+        ::XSync(m_program.GetDisplay(), False);
+        std::vector<Window> vecAboveFirst = {wnd, m_wndDialog};
+        if (!m_bManaged || CurrentWm().bHonoursProgramRaise) {
+            EXPECT_TRUE(WaitFor([&] { return m_session.StackedTopFirst(vecAboveFirst) == vecAboveFirst; }))
+                << m_session.Describe(wnd) << "; the dialog: " << m_session.Describe(m_wndDialog);
+        }
+        return wnd;
+    };
+    Window wndScanned = fnRaiseOver("Scanned over the dialog");
+    std::vector<Window> vecBoth = {wndScanned, m_wndDialog};
+    EXPECT_EQ(Only(Walk(), vecBoth), m_session.StackedTopFirst(vecBoth));
     ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist, m_wndDialog), 1);   // without raising the dialog first
-    EXPECT_EQ(m_whitelist.Items(), std::vector<std::string>{"Mapped after the dialog"});
+    EXPECT_EQ(m_whitelist.Items(), std::vector<std::string>{"Scanned over the dialog"});
 
-    std::vector<Window> vecFlipped;
-    for (int i = 0; i < 5; ++i)
-        vecFlipped.push_back(m_program.Create("Flipped " + std::to_string(i)));
+    Window wndFlipped = fnRaiseOver("Flipped over the dialog");
     for (int nPress = 0; nPress < 4; ++nPress) {
         m_bossKey.OnHotKey(m_desktop, m_whitelist, m_wndDialog);
-        EXPECT_EQ(Walk().front(), m_wndDialog) << "after press " << nPress + 1;
         bool bHidden = nPress % 2 == 0;
-        for (Window wnd : vecFlipped)
-            EXPECT_EQ(m_session.HasProperty(wnd, kHiddenPropertyName), bHidden) << m_session.WmName(wnd) << " after press " << nPress + 1;
+        EXPECT_EQ(m_session.HasProperty(wndFlipped, kHiddenPropertyName), bHidden) << "after press " << nPress + 1;
         EXPECT_EQ(m_session.HasProperty(m_wndDialog, kHiddenPropertyName), bHidden) << "after press " << nPress + 1;
+        EXPECT_FALSE(m_session.HasProperty(wndScanned, kHiddenPropertyName)) << "after press " << nPress + 1;
+        EXPECT_TRUE(WaitFor([&] {
+            return !m_desktop.IsShowing() && m_session.IsMappedNow(wndFlipped) != bHidden && m_session.IsMappedNow(m_wndDialog) != bHidden;
+        })) << "after press "
+            << nPress + 1 << ": " << m_session.Describe(wndFlipped) << "; the dialog: " << m_session.Describe(m_wndDialog);
     }
+    EXPECT_TRUE(m_session.IsMappedNow(wndScanned));
 }
 
 // The first press of a desktop has no walk before it to find the dialog in,
