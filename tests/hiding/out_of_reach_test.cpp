@@ -204,7 +204,19 @@ protected:
         return m_desktop.Now() - nStart;
     }
 
-    WindowHandle m_hOther = 0;
+    // A window of a hung program and the ghost in its place, hidden by a
+    // press.
+    void HideAGhost()
+    {
+        m_hHung = m_desktop.Create("Editor", kHung);
+        m_desktop.Freeze(kHung);
+        m_hGhost = m_desktop.Ghost(m_hHung);
+        Press();
+        ASSERT_FALSE(m_desktop.IsVisible(m_hGhost));
+    }
+
+    static const ThreadId kHung = 5;
+    WindowHandle m_hOther = 0, m_hHung = 0, m_hGhost = 0;
     std::size_t m_nRestored = 0;
 };
 
@@ -212,19 +224,14 @@ protected:
 // is the one given back; the ghost went with the recovery.
 TEST_P(GivenBack, TheWindowOfAGhostWhoseProgramRecovered)
 {
-    const ThreadId kHung = 5;
-    WindowHandle hHung = m_desktop.Create("Editor", kHung);
-    m_desktop.Freeze(kHung);
-    WindowHandle hGhost = m_desktop.Ghost(hHung);
-    Press();
-    ASSERT_FALSE(m_desktop.IsVisible(hGhost));
+    ASSERT_NO_FATAL_FAILURE(HideAGhost());
     m_desktop.Recover(kHung);
-    ASSERT_FALSE(m_desktop.IsVisible(hHung));
+    ASSERT_FALSE(m_desktop.IsVisible(m_hHung));
 
     GiveBack();
-    EXPECT_TRUE(m_desktop.IsVisible(hHung));
-    EXPECT_FALSE(m_desktop.HasHiddenMark(hHung));
-    EXPECT_FALSE(m_desktop.IsAlive(hGhost));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hHung));
+    EXPECT_FALSE(m_desktop.HasHiddenMark(m_hHung));
+    EXPECT_FALSE(m_desktop.IsAlive(m_hGhost));
     EXPECT_TRUE(m_desktop.IsVisible(m_hOther));
     EXPECT_EQ(m_desktop.BlockedCalls(), 0);
 }
@@ -233,20 +240,14 @@ TEST_P(GivenBack, TheWindowOfAGhostWhoseProgramRecovered)
 // waited on, and it shows once its program recovers.
 TEST_P(GivenBack, AGhostWhoseProgramIsStillHung)
 {
-    const ThreadId kHung = 5;
-    WindowHandle hHung = m_desktop.Create("Editor", kHung);
-    m_desktop.Freeze(kHung);
-    WindowHandle hGhost = m_desktop.Ghost(hHung);
-    Press();
-    ASSERT_FALSE(m_desktop.IsVisible(hGhost));
-
+    ASSERT_NO_FATAL_FAILURE(HideAGhost());
     EXPECT_LT(GiveBack(), kAnswerTimeoutMs) << "waited on the hung program";
-    EXPECT_TRUE(m_desktop.IsVisible(hGhost));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hGhost));
     EXPECT_TRUE(m_desktop.IsVisible(m_hOther));
-    EXPECT_EQ(FlipsOf(hHung), 1);
+    EXPECT_EQ(FlipsOf(m_hHung), 1);
     EXPECT_EQ(m_desktop.BlockedCalls(), 0);
     m_desktop.Recover(kHung);
-    EXPECT_TRUE(m_desktop.IsVisible(hHung));
+    EXPECT_TRUE(m_desktop.IsVisible(m_hHung));
 }
 
 // Cloaked while hidden (its app suspended, moved to another virtual
