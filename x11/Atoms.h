@@ -36,6 +36,7 @@ extern const char kHiddenPropertyName[];
     X(kNetWmStateDemandsAttention, "_NET_WM_STATE_DEMANDS_ATTENTION") \
     X(kNetWmUserTime, "_NET_WM_USER_TIME")                            \
     X(kNetWmUserTimeWindow, "_NET_WM_USER_TIME_WINDOW")               \
+    X(kI3SocketPath, "I3_SOCKET_PATH")                                \
     X(kVelmoraHidden, kHiddenPropertyName)
 
 enum EAtom

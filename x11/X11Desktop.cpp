@@ -238,6 +238,7 @@ bool CX11Desktop::ContinueShowing()
         return true;
     // Every window in its tile again before the front one is activated.
     m_layout.GiveBack();
+    m_i3Layout.GiveBack();
     if (m_mapShown.empty())
         m_mapMapSequence.clear();
     if (m_wndFront == XCB_WINDOW_NONE && m_vecRestack.empty())
@@ -768,6 +769,7 @@ void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
         ForgetFront();
         // A tiling manager's layout, before the first hide.
         m_layout.Keep(m_pConnection, m_wndRoot, m_atoms);
+        m_i3Layout.Keep(m_pConnection, m_wndRoot, m_atoms);
         // A window that its program mapped again since is recorded afresh.
         if (info.bHiddenByUs && Info(wnd, kAskAttributes).bMapped)
             info.bHiddenByUs = false;
@@ -813,6 +815,7 @@ void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
         std::uint32_t nMapSequence = MapWindowBack(context, wnd, info, batch, m_vecTakingOn);
         m_takeOnDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTakeOnWaitMs);
         m_layout.Shown(wnd);
+        m_i3Layout.Shown(wnd);
         m_setHiddenEarly.erase(wnd);
         if (m_bClients) {
             m_mapShown[wnd] = ++m_nShows;

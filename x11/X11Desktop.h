@@ -25,6 +25,7 @@
 #include "hiding/Desktop.h"
 #include "x11/Atoms.h"
 #include "x11/HerbstluftwmLayout.h"
+#include "x11/I3Layout.h"
 #include "x11/HotKeys.h"
 #include "x11/TakeOn.h"
 #include "x11/WindowReader.h"
@@ -132,6 +133,7 @@ private:
     // press has read them (x11/X11Desktop.cpp, HoldsFocus).
     std::vector<xcb_window_t> m_vecFocusChain;
     CHerbstluftwmLayout m_layout;   // kept at the first hide, given back once a show is taken on
+    CI3Layout m_i3Layout;           // the same
     bool m_bFocusChainRead;
     std::vector<CTakingOn> m_vecTakingOn;                     // shown, for the window manager to take on
     std::chrono::steady_clock::time_point m_takeOnDeadline;   // of the last show

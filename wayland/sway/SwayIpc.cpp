@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -89,11 +90,14 @@ bool CSwayIpc::ReadExactly(char* pBuffer, std::size_t nSize, int nTimeoutMs)
     return true;
 }
 
+// The header and the payload within the one timeout.
 bool CSwayIpc::ReadMessage(std::uint32_t& nType, std::string& strPayload, int nTimeoutMs)
 {
+    gint64 nDeadline = g_get_monotonic_time() + gint64(nTimeoutMs) * 1000;
     char header[kHeaderSize];
     if (!ReadExactly(header, kHeaderSize, nTimeoutMs) || std::memcmp(header, kMagic, kMagicSize) != 0)
         return false;
+    nTimeoutMs = static_cast<int>(std::max<gint64>(0, (nDeadline - g_get_monotonic_time()) / 1000));
     std::uint32_t nLength = 0;
     std::memcpy(&nLength, header + kMagicSize, 4);
     std::memcpy(&nType, header + kMagicSize + 4, 4);
@@ -101,22 +105,22 @@ bool CSwayIpc::ReadMessage(std::uint32_t& nType, std::string& strPayload, int nT
     return nLength == 0 || ReadExactly(&strPayload[0], nLength, nTimeoutMs);
 }
 
-bool CSwayIpc::Ask(std::uint32_t nType, const std::string& strPayload, std::string& strReply)
+bool CSwayIpc::Ask(std::uint32_t nType, const std::string& strPayload, std::string& strReply, unsigned nTimeoutMs)
 {
     if (m_nFd == -1)
         return false;
     std::uint32_t nReplyType = 0;
-    if (!Send(nType, strPayload) || !ReadMessage(nReplyType, strReply, static_cast<int>(kIpcReplyTimeoutMs)) || nReplyType != nType) {
+    if (!Send(nType, strPayload) || !ReadMessage(nReplyType, strReply, static_cast<int>(nTimeoutMs)) || nReplyType != nType) {
         Close();
         return false;
     }
     return true;
 }
 
-bool CSwayIpc::Run(const std::string& strCommands)
+bool CSwayIpc::Run(const std::string& strCommands, unsigned nTimeoutMs)
 {
     std::string strReply;
-    if (!Ask(kSwayRunCommand, strCommands, strReply))
+    if (!Ask(kSwayRunCommand, strCommands, strReply, nTimeoutMs))
         return false;
     // [{"success": true}, ...]: one result a command.
     JsonParser* pParser = json_parser_new();

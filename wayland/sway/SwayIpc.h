@@ -1,5 +1,6 @@
 #pragma once
-// sway's IPC (the i3 protocol) over $SWAYSOCK: "i3-ipc", the payload's
+// sway's IPC (the i3 protocol) over $SWAYSOCK, and i3's over its own socket
+// under X11 (x11/I3Layout.h): "i3-ipc", the payload's
 // length and the message type as 32-bit numbers of the machine's order,
 // then the payload, JSON. One connection asks and waits for each reply,
 // bounded by kIpcReplyTimeoutMs; another takes the events subscribed to,
@@ -37,11 +38,11 @@ public:
     bool Connect(const std::string& strSocket);
     bool IsConnected() const { return m_nFd != -1; }
     // The reply's payload; false when the connection failed or sway took
-    // longer than kIpcReplyTimeoutMs (the connection is then closed).
-    bool Ask(std::uint32_t nType, const std::string& strPayload, std::string& strReply);
+    // longer than nTimeoutMs (the connection is then closed).
+    bool Ask(std::uint32_t nType, const std::string& strPayload, std::string& strReply, unsigned nTimeoutMs = kIpcReplyTimeoutMs);
     // One command list ("[con_id=5] move scratchpad; ..."); true when every
     // command of it succeeded.
-    bool Run(const std::string& strCommands);
+    bool Run(const std::string& strCommands, unsigned nTimeoutMs = kIpcReplyTimeoutMs);
 
     // This connection takes events from here on: fnEvent gets each with its
     // type, from the main loop, until the connection ends.

@@ -1,0 +1,106 @@
+#include "x11/I3Layout.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "wayland/sway/SwayIpc.h"
+#include "x11/XcbRequests.h"
+
+namespace {
+
+class CDeadline
+{
+public:
+    explicit CDeadline(int nMs) : m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs)) {}
+    // What is left of it, 0 once it is past.
+    unsigned LeftMs() const
+    {
+        return static_cast<unsigned>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now()).count()));
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_end;
+};
+
+bool ReadTree(CSwayIpc& ipc, const CDeadline& deadline, std::vector<CI3Workspace>& vecWorkspaces)
+{
+    std::string strReply;
+    return deadline.LeftMs() > 0 && ipc.Ask(kSwayGetTree, "", strReply, deadline.LeftMs()) && ParseI3Tree(strReply, vecWorkspaces);
+}
+
+}   // namespace
+
+void CI3Layout::Keep(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms)
+{
+    if (m_bKept)
+        return;
+    m_bKept = true;
+    m_vecKept.clear();
+    m_setShown.clear();
+    m_strSocket.clear();
+    xcb_atom_t type = XCB_ATOM_NONE;
+    if (!ReadBytes(pConnection, AskProperty(pConnection, wndRoot, atoms[kI3SocketPath], XCB_ATOM_ANY), m_strSocket, &type))
+        m_strSocket.clear();
+    CSwayIpc ipc;
+    if (m_strSocket.empty() || !ipc.Connect(m_strSocket) || !ReadTree(ipc, CDeadline(kI3WaitMs), m_vecKept))
+        m_vecKept.clear();
+}
+
+void CI3Layout::Shown(xcb_window_t wnd)
+{
+    m_setShown.insert(wnd);
+}
+
+void CI3Layout::GiveBack()
+{
+    if (m_setShown.empty())
+        return;   // nothing shown yet: a hide press's own end
+    m_bKept = false;
+    std::vector<CI3Workspace> vecKept;
+    vecKept.swap(m_vecKept);
+    std::unordered_set<xcb_window_t> setShown;
+    setShown.swap(m_setShown);
+    vecKept.erase(std::remove_if(vecKept.begin(), vecKept.end(),
+                                 [&](const CI3Workspace& workspace) {
+                                     std::vector<std::uint32_t> vecWindows = TiledWindows(workspace.root);
+                                     return std::none_of(vecWindows.begin(), vecWindows.end(),
+                                                         [&](std::uint32_t nWindow) { return setShown.count(nWindow) != 0; });
+                                 }),
+                  vecKept.end());
+    CSwayIpc ipc;
+    if (vecKept.empty() || !ipc.Connect(m_strSocket))
+        return;
+    CDeadline deadline(kI3WaitMs);
+    std::vector<CI3Workspace> vecLive;
+    if (!ReadTree(ipc, deadline, vecLive))
+        return;
+    std::string strCommands;
+    {
+        CI3Index live(vecLive);
+        for (const CI3Workspace& workspace : vecKept) {
+            std::string strWorkspace = RebuildCommands(workspace, live);
+            if (!strWorkspace.empty())
+                strCommands += (strCommands.empty() ? "" : "; ") + strWorkspace;
+        }
+    }
+    // A command that fails (a window closed meanwhile) leaves the others
+    // to run: what they made is read back below.
+    if (strCommands.empty() || deadline.LeftMs() == 0)
+        return;
+    ipc.Run(strCommands, deadline.LeftMs());
+    // The sizes, against what i3 drew of the rebuilt tree; a few rounds
+    // where rounding to pixels left a share off.
+    for (int nRound = 0; nRound < 4 && ReadTree(ipc, deadline, vecLive); ++nRound) {
+        CI3Index live(vecLive);
+        strCommands.clear();
+        for (const CI3Workspace& workspace : vecKept) {
+            std::string strWorkspace = ResizeCommands(workspace, live);
+            if (!strWorkspace.empty())
+                strCommands += (strCommands.empty() ? "" : "; ") + strWorkspace;
+        }
+        if (strCommands.empty() || deadline.LeftMs() == 0)
+            return;
+        ipc.Run(strCommands, deadline.LeftMs());
+    }
+}
