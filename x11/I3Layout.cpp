@@ -29,6 +29,21 @@ bool ReadTree(CSwayIpc& ipc, const CDeadline& deadline, std::vector<CI3Workspace
     return deadline.LeftMs() > 0 && ipc.Ask(kSwayGetTree, "", strReply, deadline.LeftMs()) && ParseI3Tree(strReply, vecWorkspaces);
 }
 
+typedef std::string (*CommandsOf)(const CI3Workspace& kept, const CI3Index& live);
+
+// One list for every kept workspace.
+std::string EveryWorkspace(CommandsOf fnCommands, const std::vector<CI3Workspace>& vecKept, const std::vector<CI3Workspace>& vecLive)
+{
+    CI3Index live(vecLive);
+    std::string strCommands;
+    for (const CI3Workspace& workspace : vecKept) {
+        std::string strWorkspace = fnCommands(workspace, live);
+        if (!strWorkspace.empty())
+            strCommands += (strCommands.empty() ? "" : "; ") + strWorkspace;
+    }
+    return strCommands;
+}
+
 }   // namespace
 
 void CI3Layout::Keep(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms)
@@ -75,32 +90,20 @@ void CI3Layout::GiveBack()
     std::vector<CI3Workspace> vecLive;
     if (!ReadTree(ipc, deadline, vecLive))
         return;
-    std::string strCommands;
-    {
-        CI3Index live(vecLive);
-        for (const CI3Workspace& workspace : vecKept) {
-            std::string strWorkspace = RebuildCommands(workspace, live);
-            if (!strWorkspace.empty())
-                strCommands += (strCommands.empty() ? "" : "; ") + strWorkspace;
-        }
-    }
-    // A command that fails (a window closed meanwhile) leaves the others
-    // to run: what they made is read back below.
-    if (strCommands.empty() || deadline.LeftMs() == 0)
-        return;
-    ipc.Run(strCommands, deadline.LeftMs());
-    // The sizes, against what i3 drew of the rebuilt tree; a few rounds
-    // where rounding to pixels left a share off.
-    for (int nRound = 0; nRound < 4 && ReadTree(ipc, deadline, vecLive); ++nRound) {
-        CI3Index live(vecLive);
-        strCommands.clear();
-        for (const CI3Workspace& workspace : vecKept) {
-            std::string strWorkspace = ResizeCommands(workspace, live);
-            if (!strWorkspace.empty())
-                strCommands += (strCommands.empty() ? "" : "; ") + strWorkspace;
-        }
-        if (strCommands.empty() || deadline.LeftMs() == 0)
+    // The first window of each workspace at its top level, then the rest
+    // around it, then the sizes against what i3 drew of that (a few
+    // rounds where rounding to pixels left a share off). A command that
+    // fails (a window closed meanwhile) leaves the others to run: what they
+    // made is read back after.
+    const CommandsOf steps[] = {GatherCommands, RebuildCommands, ResizeCommands, ResizeCommands, ResizeCommands, ResizeCommands};
+    for (CommandsOf fnCommands : steps) {
+        std::string strCommands = EveryWorkspace(fnCommands, vecKept, vecLive);
+        if (strCommands.empty())
+            continue;
+        if (deadline.LeftMs() == 0)
             return;
         ipc.Run(strCommands, deadline.LeftMs());
+        if (!ReadTree(ipc, deadline, vecLive))
+            return;
     }
 }

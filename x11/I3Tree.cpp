@@ -8,9 +8,10 @@
 
 namespace {
 
-// Velmora's own marks, each on one container at a time, taken away once
-// the list is through (a leading underscore keeps i3bar from showing them).
-const char kWorkspaceMark[] = "_velmora_workspace";
+// Velmora's own mark, on one container at a time, taken away once the list
+// is through (a leading underscore keeps i3bar from showing it).
+// Where a window bound for its workspace's top level stops on the way.
+const char kHoldWorkspace[] = "_velmora_hold";
 const char kPreviousMark[] = "_velmora_previous";
 
 const char* String(JsonObject* pNode, const char* pszMember)
@@ -45,20 +46,27 @@ CI3Con ReadCon(JsonObject* pNode)
     return con;
 }
 
-void FindWorkspaces(JsonObject* pNode, std::vector<CI3Workspace>& vecWorkspaces)
+// bFocusedChild: the node is the one its parent focused last (an output's
+// workspace so is the one it shows).
+void FindWorkspaces(JsonObject* pNode, bool bFocusedChild, std::vector<CI3Workspace>& vecWorkspaces)
 {
     if (std::strcmp(String(pNode, "type"), "workspace") == 0) {
         std::string strName = String(pNode, "name");
         if (strName.compare(0, 2, "__") != 0)
-            vecWorkspaces.push_back({strName, ReadCon(pNode)});
+            vecWorkspaces.push_back({strName, bFocusedChild, ReadCon(pNode)});
         return;
     }
     JsonNode* pNodes = json_object_get_member(pNode, "nodes");
     if (!pNodes || !JSON_NODE_HOLDS_ARRAY(pNodes))
         return;
+    JsonNode* pFocus = json_object_get_member(pNode, "focus");
+    JsonArray* pFocusArray = pFocus && JSON_NODE_HOLDS_ARRAY(pFocus) ? json_node_get_array(pFocus) : nullptr;
+    I3ConId nFocused = pFocusArray && json_array_get_length(pFocusArray) > 0 ? json_array_get_int_element(pFocusArray, 0) : 0;
     JsonArray* pArray = json_node_get_array(pNodes);
-    for (guint i = 0; i < json_array_get_length(pArray); ++i)
-        FindWorkspaces(json_array_get_object_element(pArray, i), vecWorkspaces);
+    for (guint i = 0; i < json_array_get_length(pArray); ++i) {
+        JsonObject* pChild = json_array_get_object_element(pArray, i);
+        FindWorkspaces(pChild, json_object_get_int_member_with_default(pChild, "id", 0) == nFocused, vecWorkspaces);
+    }
 }
 
 void AddWindows(const CI3Con& con, std::vector<std::uint32_t>& vecWindows)
@@ -67,6 +75,18 @@ void AddWindows(const CI3Con& con, std::vector<std::uint32_t>& vecWindows)
         vecWindows.push_back(con.nWindow);
     for (const CI3Con& child : con.vecChildren)
         AddWindows(child, vecWindows);
+}
+
+// A name as i3's command parser reads a quoted string.
+std::string Quoted(const std::string& strText)
+{
+    std::string strQuoted = "\"";
+    for (char ch : strText) {
+        if (ch == '"' || ch == '\\')
+            strQuoted += '\\';
+        strQuoted += ch;
+    }
+    return strQuoted + "\"";
 }
 
 std::string WindowCriteria(std::uint32_t nWindow)
@@ -267,7 +287,7 @@ bool ParseI3Tree(const std::string& strJson, std::vector<CI3Workspace>& vecWorks
     JsonNode* pRoot = bParsed ? json_parser_get_root(pParser) : nullptr;
     bParsed = pRoot && JSON_NODE_HOLDS_OBJECT(pRoot);
     if (bParsed)
-        FindWorkspaces(json_node_get_object(pRoot), vecWorkspaces);
+        FindWorkspaces(json_node_get_object(pRoot), false, vecWorkspaces);
     g_object_unref(pParser);
     return bParsed;
 }
@@ -307,12 +327,40 @@ const CI3Con* CI3Index::Parent(const CI3Con* pCon) const
     return it == m_mapParents.end() ? nullptr : it->second;
 }
 
+const CI3Workspace* CI3Index::WorkspaceOf(const CI3Con* pCon) const
+{
+    while (const CI3Con* pParent = Parent(pCon))
+        pCon = pParent;
+    for (const CI3Workspace& workspace : m_vecWorkspaces)
+        if (&workspace.root == pCon)
+            return &workspace;
+    return nullptr;
+}
+
 const CI3Workspace* CI3Index::Workspace(const std::string& strName) const
 {
     for (const CI3Workspace& workspace : m_vecWorkspaces)
         if (workspace.strName == strName)
             return &workspace;
     return nullptr;
+}
+
+std::string GatherCommands(const CI3Workspace& kept, const CI3Index& live)
+{
+    std::vector<std::uint32_t> vecWindows = CRebuild{live, ""}.Present(kept.root);
+    if (vecWindows.empty())
+        return "";
+    CRebuild gather{live, ""};
+    const CI3Workspace* pLive = live.Workspace(kept.strName);
+    if (kept.bShown && !(pLive && pLive->bShown))
+        gather.Add("workspace " + Quoted(kept.strName));
+    const CI3Con* pFirst = live.Window(vecWindows.front());
+    if (!pLive || live.Parent(pFirst) != &pLive->root) {
+        if (pLive && live.WorkspaceOf(pFirst) == pLive)
+            gather.Add(WindowCriteria(vecWindows.front()) + "move container to workspace " + kHoldWorkspace);
+        gather.Add(WindowCriteria(vecWindows.front()) + "move container to workspace " + Quoted(kept.strName));
+    }
+    return gather.strCommands;
 }
 
 std::string RebuildCommands(const CI3Workspace& kept, const CI3Index& live)
@@ -324,20 +372,14 @@ std::string RebuildCommands(const CI3Workspace& kept, const CI3Index& live)
     std::vector<std::uint32_t> vecWindows = rebuild.Present(kept.root);
     if (vecWindows.empty())
         return "";
-    // The first to the workspace's top level, unless it is there (a
-    // container moved to a mark on a workspace goes after the workspace's
-    // focused child), and every other after it.
-    std::string strWorkspace = "[con_id=" + std::to_string(pLive->root.nId) + "] ";
-    rebuild.Add(strWorkspace + "mark --add " + kWorkspaceMark);
-    if (live.Parent(live.Window(vecWindows.front())) != &pLive->root)
-        rebuild.Add(WindowCriteria(vecWindows.front()) + "move container to mark " + kWorkspaceMark);
+    // Every other after the first, which GatherCommands has put at the
+    // workspace's top level.
     rebuild.Chain(vecWindows);
     // A workspace given another layout wraps its children in a new split
     // of that layout: only when it has to change.
     if (pLive->root.strLayout != kept.root.strLayout)
-        rebuild.Add(strWorkspace + "layout " + kept.root.strLayout);
+        rebuild.Add("[con_id=" + std::to_string(pLive->root.nId) + "] layout " + kept.root.strLayout);
     rebuild.Build(kept.root);
-    rebuild.Add(std::string("unmark ") + kWorkspaceMark);
     rebuild.Add(std::string("unmark ") + kPreviousMark);
     return rebuild.strCommands;
 }

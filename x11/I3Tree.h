@@ -7,7 +7,7 @@
 // window mapped again after the focused container, whatever split it was
 // in. The commands rebuild the kept tree top down: every window of it
 // (those still tiled) is moved, in the kept order, to the workspace's top
-// level; then each kept split is made again around the windows it held
+// level (the workspace made again if i3 has let it go); then each kept split is made again around the windows it held
 // (`split` on its first window, the others moved after it with `move
 // container to mark`, its `layout` set), and its children inside it in
 // the same way. Their sizes are set after, with `resize set ... px`.
@@ -33,6 +33,7 @@ struct CI3Con
 struct CI3Workspace
 {
     std::string strName;
+    bool bShown = false;   // the one its output shows
     CI3Con root;   // the workspace's own container
 };
 
@@ -51,6 +52,7 @@ public:
     const CI3Con* Window(std::uint32_t nWindow) const;
     const CI3Con* Parent(const CI3Con* pCon) const;
     const CI3Workspace* Workspace(const std::string& strName) const;
+    const CI3Workspace* WorkspaceOf(const CI3Con* pCon) const;
 
 private:
     void Add(const CI3Con& con, const CI3Con* pParent);
@@ -59,9 +61,22 @@ private:
     std::unordered_map<const CI3Con*, const CI3Con*> m_mapParents;
 };
 
+// The command list that puts the first of the kept workspace's windows
+// still tiled at that workspace's top level, made again if i3 has let it
+// go, and shows the workspace again if it was shown (i3 draws only what it
+// shows, and the sizes are set against what it drew); "" when all that
+// holds, or no window is left. A container moved to a
+// mark on a workspace would go after the workspace's focused child, which
+// may be floating: there i3 4.22 puts it into no list of its tree, the
+// window lost to it. A move to a workspace puts it after the workspace's
+// focused tiled child, at its top level: a window on the workspace already
+// goes to another and back.
+std::string GatherCommands(const CI3Workspace& kept, const CI3Index& live);
+
 // The command list that moves the kept workspace's windows tiled in the
-// live tree back into the kept splits, in the kept order; "" when none of
-// them is tiled there, or the workspace is not there.
+// live tree back into the kept splits, in the kept order, once the
+// gathering is done; "" when none of them is tiled there, or the workspace
+// is not there.
 std::string RebuildCommands(const CI3Workspace& kept, const CI3Index& live);
 
 // The command list that gives the kept splits' children the sizes they had

@@ -60,7 +60,8 @@ protected:
     }
 
     // The workspace's tiled tree as i3 holds it: each container's layout,
-    // window, place and size, its children in order.
+    // window, place and size, its children in order; "null" when i3 has
+    // no such workspace.
     std::string I3Workspace(const std::string& strName)
     {
         std::string strTree = testing::TempDir() + "i3-tree-" + std::to_string(::getpid()) + ".json";
@@ -70,7 +71,7 @@ protected:
             Answer("jq",
                    {"-c", "--arg", "name", strName,
                     "def tiles: {layout, window, rect: [.rect.x, .rect.y, .rect.width, .rect.height], nodes: [.nodes[] | tiles]}; "
-                    "[.. | objects | select(.type? == \"workspace\" and .name == $name)][0] | tiles",
+                    "[.. | objects | select(.type? == \"workspace\" and .name == $name)][0] | if . then tiles else null end",
                     strTree});
         std::remove(strTree.c_str());
         return strTiles;
@@ -110,43 +111,145 @@ TEST_F(TilingLayoutTest, PressPairPutsEachWindowBackInItsFrameAndPlace)
     EXPECT_EQ(m_session.ActiveWindow(), vecFlipped[0]) << Front();
 }
 
-// i3: a split of a split, one of them tabbed, children resized from their
-// even shares, velmora's dialog and a window on the whitelist beside them.
-TEST_F(TilingLayoutTest, PressPairPutsEachWindowBackInItsSplitPlaceAndSize)
+// i3's cases: an xterm on the whitelist (and a second kept window,
+// floating), four programs' windows started after it, each after the one
+// before (i3 puts a new window after the focused one and focuses it), and
+// velmora's dialog at the end.
+struct CI3Desktop
 {
-    if (!IsWm("i3"))
-        GTEST_SKIP() << "i3's splits";
-    std::string strKept = Unique("kept xterm");
-    Window kept = StartClient(Xterm(strKept), strKept);
-    CVelmora velmora = StartVelmora();
-    Scan(velmora);
+    CVelmora velmora;
+    // xterm, xclock, xeyes, xmessage, the dialog, the kept xterm, the
+    // floating kept window: %1 to %7 in I3Commands.
+    std::vector<Window> vecWindows;
+    std::vector<Window> vecFlipped;   // the first five
 
-    // H[kept V[xterm T[xclock xeyes]] xmessage dialog]: each new window
-    // goes after the focused one, and takes the focus.
-    ASSERT_TRUE(I3Commands("%1 focus", {kept}));
-    std::vector<std::string> vecTitles = {Unique("xterm"), Unique("xclock"), Unique("xeyes"), Unique("xmessage")};
-    std::vector<Window> vecFlipped = {StartClient(Xterm(vecTitles[0]), vecTitles[0]), StartClient(Xclock(vecTitles[1]), vecTitles[1]),
-                                      StartClient(Xeyes(vecTitles[2]), vecTitles[2]), StartClient(Xmessage(vecTitles[3]), vecTitles[3])};
-    ASSERT_TRUE(I3Commands("%1 split v; %1 mark --add _t; %2 move container to mark _t; %2 split h; %2 mark --add _t; "
-                           "%3 move container to mark _t; %2 layout tabbed; unmark _t",
-                           vecFlipped))
-        << I3Workspace("1");
-    // i3 takes sizes in pixels against what it drew last: a list of its own.
-    ASSERT_TRUE(I3Commands("%1 resize set height 300 px; %4 resize set width 200 px; %5 resize set width 250 px",
-                           {vecFlipped[0], vecFlipped[1], vecFlipped[2], vecFlipped[3], velmora.dialog}))
-        << I3Workspace("1");
-    BringToFront(vecFlipped[0], velmora);
-    vecFlipped.push_back(velmora.dialog);
+    Window Kept() const { return vecWindows[5]; }
+    Window Floating() const { return vecWindows[6]; }
+};
+
+class I3LayoutTest : public TilingLayoutTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!IsWm("i3"))
+            GTEST_SKIP() << "i3's splits";
+    }
+
+    CI3Desktop StartDesktop()
+    {
+        CI3Desktop desktop;
+        std::string strKept = Unique("kept xterm");
+        Window kept = StartClient(Xterm(strKept), strKept);
+        std::string strFloating = Unique("kept xclock");
+        Window floating = StartClient(Xclock(strFloating), strFloating);
+        EXPECT_TRUE(I3Commands("%1 floating enable", {floating}));
+        desktop.velmora = StartVelmora();
+        Scan(desktop.velmora);
+        EXPECT_TRUE(I3Commands("%1 focus", {kept}));
+        std::vector<std::string> vecTitles = {Unique("xterm"), Unique("xclock"), Unique("xeyes"), Unique("xmessage")};
+        desktop.vecWindows = {StartClient(Xterm(vecTitles[0]), vecTitles[0]), StartClient(Xclock(vecTitles[1]), vecTitles[1]),
+                              StartClient(Xeyes(vecTitles[2]), vecTitles[2]), StartClient(Xmessage(vecTitles[3]), vecTitles[3])};
+        desktop.vecFlipped = desktop.vecWindows;
+        desktop.vecFlipped.push_back(desktop.velmora.dialog);
+        desktop.vecWindows.insert(desktop.vecWindows.end(), {desktop.velmora.dialog, kept, floating});
+        return desktop;
+    }
+
+    // H[kept V[xterm T[xclock xeyes]] xmessage dialog], the sizes changed
+    // from the even shares i3 gives.
+    void LayOutSplitOfSplit(const CI3Desktop& desktop)
+    {
+        ASSERT_TRUE(I3Commands("%1 split v; %1 mark --add _t; %2 move container to mark _t; %2 split h; %2 mark --add _t; "
+                               "%3 move container to mark _t; %2 layout tabbed; unmark _t",
+                               desktop.vecWindows))
+            << I3Workspace("1");
+        // i3 takes sizes in pixels against what it drew last: a list of its own.
+        ASSERT_TRUE(I3Commands("%1 resize set height 300 px; %4 resize set width 200 px; %5 resize set width 250 px", desktop.vecWindows))
+            << I3Workspace("1");
+    }
+
+    void ExpectWorkspace(const std::string& strName, const std::string& strBefore)
+    {
+        EXPECT_TRUE(m_session.WaitFor([&] { return I3Workspace(strName) == strBefore; }))
+            << "workspace " << strName << " before: " << strBefore << "\nafter:  " << I3Workspace(strName);
+    }
+};
+
+TEST_F(I3LayoutTest, PressPairPutsEachWindowBackInItsSplitPlaceAndSize)
+{
+    CI3Desktop desktop = StartDesktop();
+    LayOutSplitOfSplit(desktop);
+    BringToFront(desktop.vecWindows[0], desktop.velmora);
     std::string strBefore = I3Workspace("1");
     ASSERT_NE(strBefore.find("tabbed"), std::string::npos) << strBefore;
 
-    Press(velmora);
-    ExpectWithdrawn(vecFlipped, "after the hide");
-    Press(velmora);
-    ExpectShown(vecFlipped, "after the show");
-    EXPECT_TRUE(m_session.WaitFor([&] { return I3Workspace("1") == strBefore; }))
-        << "before: " << strBefore << "\nafter:  " << I3Workspace("1");
-    EXPECT_EQ(m_session.ActiveWindow(), vecFlipped[0]) << Front();
+    Press(desktop.velmora);
+    ExpectWithdrawn(desktop.vecFlipped, "after the hide");
+    Press(desktop.velmora);
+    ExpectShown(desktop.vecFlipped, "after the show");
+    ExpectWorkspace("1", strBefore);
+    EXPECT_EQ(m_session.ActiveWindow(), desktop.vecWindows[0]) << Front();
+}
+
+TEST_F(I3LayoutTest, ThirtyPressesInASecondLeaveTheLayoutAsItWas)
+{
+    CI3Desktop desktop = StartDesktop();
+    LayOutSplitOfSplit(desktop);
+    BringToFront(desktop.vecWindows[0], desktop.velmora);
+    std::string strBefore = I3Workspace("1");
+
+    // One xdotool run: 30 key strokes 33 ms apart.
+    std::vector<std::string> vecArgs = {"xdotool", "key", "--delay", "33"};
+    vecArgs.insert(vecArgs.end(), 30, "alt+q");
+    ASSERT_EQ(RunCommand(vecArgs), 0);
+    ASSERT_TRUE(m_session.Ping(desktop.velmora.dialog)) << "velmora did not come back from the presses";
+    ExpectShown(desktop.vecFlipped, "after 30 presses");
+    ExpectWorkspace("1", strBefore);
+    EXPECT_EQ(m_session.ActiveWindow(), desktop.vecWindows[0]) << Front();
+}
+
+// A window shown goes after the focused tiled window, here inside a split:
+// its first window is taken out to the workspace's top level while the
+// focus is on a floating window (there a move to a mark on the workspace
+// lost the window from i3's tree).
+TEST_F(I3LayoutTest, PressPairPutsTheLayoutBackWhileAFloatingWindowHasTheFocus)
+{
+    CI3Desktop desktop = StartDesktop();
+    // H[V[kept xterm] xclock xeyes xmessage dialog]
+    ASSERT_TRUE(I3Commands("%6 split v; %6 mark --add _t; %1 move container to mark _t; unmark _t", desktop.vecWindows))
+        << I3Workspace("1");
+    BringToFront(desktop.vecWindows[0], desktop.velmora);
+    std::string strBefore = I3Workspace("1");
+
+    Press(desktop.velmora);
+    ExpectWithdrawn(desktop.vecFlipped, "after the hide");
+    ASSERT_TRUE(I3Commands("%7 focus", desktop.vecWindows));
+    Press(desktop.velmora);
+    ExpectShown(desktop.vecFlipped, "after the show");
+    ExpectWorkspace("1", strBefore);
+}
+
+// The user goes to another workspace while the windows are hidden: i3 lets
+// go of the one left empty, and would put the windows shown onto the one
+// shown. They come back onto theirs, made again, in their layout.
+TEST_F(I3LayoutTest, PressPairPutsWindowsBackOnTheirWorkspaceWhenAnotherIsShown)
+{
+    CI3Desktop desktop = StartDesktop();
+    LayOutSplitOfSplit(desktop);
+    // Every window of workspace 1 flips, the kept ones are on another.
+    ASSERT_TRUE(I3Commands("%6 move container to workspace 2; %7 move container to workspace 2", desktop.vecWindows));
+    BringToFront(desktop.vecWindows[0], desktop.velmora);
+    std::string strBefore = I3Workspace("1");
+
+    Press(desktop.velmora);
+    ExpectWithdrawn(desktop.vecFlipped, "after the hide");
+    ASSERT_TRUE(I3Commands("workspace 3", {}));
+    ASSERT_TRUE(m_session.WaitFor([&] { return I3Workspace("1") == "null"; })) << I3Workspace("1");
+    Press(desktop.velmora);
+    ExpectShown(desktop.vecFlipped, "after the show");
+    ExpectWorkspace("1", strBefore);
+    EXPECT_EQ(m_session.ActiveWindow(), desktop.vecWindows[0]) << Front();
 }
 
 }   // namespace
