@@ -16,7 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "KWinProbe.h"
@@ -69,6 +71,87 @@ bool IsHiddenTruly(const CProbeWindow* pWindow)
 {
     return pWindow && pWindow->bMinimized && pWindow->bSkipTaskbar && pWindow->bSkipSwitcher && pWindow->bSkipPager;
 }
+
+// The method calls KWin's connection makes on the session bus, by name, seen
+// from a connection that is the bus's monitor (org.freedesktop.DBus.Monitoring).
+class CKWinCalls
+{
+public:
+    CKWinCalls() : m_pMonitor(nullptr)
+    {
+        GDBusConnection* pBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GVariant* pOwner = pBus ? g_dbus_connection_call_sync(pBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                              "GetNameOwner", g_variant_new("(s)", "org.kde.KWin"), G_VARIANT_TYPE("(s)"),
+                                                              G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr)
+                                : nullptr;
+        if (pOwner) {
+            const gchar* pszOwner = nullptr;
+            g_variant_get(pOwner, "(&s)", &pszOwner);
+            m_strKWin = pszOwner;
+            g_variant_unref(pOwner);
+        }
+        if (pBus)
+            g_object_unref(pBus);
+        gchar* pszAddress = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        m_pMonitor = pszAddress
+            ? g_dbus_connection_new_for_address_sync(
+                  pszAddress,
+                  GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                  nullptr, nullptr, nullptr)
+            : nullptr;
+        g_free(pszAddress);
+        if (!m_pMonitor || m_strKWin.empty())
+            return;
+        g_dbus_connection_add_filter(m_pMonitor, OnMessage, this, nullptr);
+        const gchar* apszRules[] = {nullptr};
+        GVariant* pReply = g_dbus_connection_call_sync(
+            m_pMonitor, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring", "BecomeMonitor",
+            g_variant_new("(^asu)", apszRules, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        m_bMonitoring = pReply != nullptr;
+        if (pReply)
+            g_variant_unref(pReply);
+    }
+
+    ~CKWinCalls()
+    {
+        if (m_pMonitor) {
+            g_dbus_connection_close_sync(m_pMonitor, nullptr, nullptr);
+            g_object_unref(m_pMonitor);
+        }
+    }
+
+    bool IsMonitoring() const { return m_bMonitoring; }
+
+    int Count(const std::string& strMember)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mapCounts[strMember];
+    }
+
+private:
+    // On GDBus's worker thread. The calls seen are not dispatched (a monitor
+    // may not answer them); the rest is, BecomeMonitor's answer among it.
+    static GDBusMessage* OnMessage(GDBusConnection*, GDBusMessage* pMessage, gboolean bIncoming, gpointer pData)
+    {
+        if (!bIncoming || g_dbus_message_get_message_type(pMessage) != G_DBUS_MESSAGE_TYPE_METHOD_CALL)
+            return pMessage;
+        CKWinCalls* pCalls = static_cast<CKWinCalls*>(pData);
+        const gchar* pszSender = g_dbus_message_get_sender(pMessage);
+        const gchar* pszMember = g_dbus_message_get_member(pMessage);
+        if (pszSender && pszMember && pCalls->m_strKWin == pszSender) {
+            std::lock_guard<std::mutex> lock(pCalls->m_mutex);
+            ++pCalls->m_mapCounts[pszMember];
+        }
+        g_object_unref(pMessage);
+        return nullptr;
+    }
+
+    GDBusConnection* m_pMonitor;
+    std::string m_strKWin;
+    bool m_bMonitoring = false;
+    std::mutex m_mutex;
+    std::map<std::string, int> m_mapCounts;
+};
 
 class KWinE2e : public testing::Test
 {
@@ -213,6 +296,48 @@ TEST_F(KWinE2e, TwoWindowsOfOneTitleAreOneTitleToTheWhitelist)
     }
 }
 
+// While velmora's windows are on KWin its script looks for velmora nowhere
+// else, and with nothing hidden it asks velmora nothing either (no wait for
+// orders). Each span is a second long at least (four looks of a script that
+// looked every 250 ms), the script seen working throughout: it sends the
+// windows on each change, the terminal minimised and back.
+TEST_F(KWinE2e, ScriptAsksNothingWhileVelmoraIsThere)
+{
+    Open({"weston-terminal", "--shell=/bin/sh"}, kTerminal);
+    std::unique_ptr<CProgram> pVelmora = StartVelmora();
+    Scan(pVelmora->Pid());
+    Open({"gtk3-demo"}, kGtk3);
+    auto span = [&](CKWinCalls& calls) {
+        auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+            int nSent = calls.Count("Windows");
+            if (!m_probe.WithWindow(kTerminal, "w.minimized = !w.minimized") || !WaitFor([&] { return calls.Count("Windows") > nSent; }))
+                return false;
+        }
+        return m_probe.WithWindow(kTerminal, "w.minimized = false");
+    };
+
+    ASSERT_TRUE(Type("alt+q"));
+    ASSERT_TRUE(WaitUntilHidden({kGtk3, kDialog}));
+    {
+        CKWinCalls calls;
+        ASSERT_TRUE(calls.IsMonitoring());
+        ASSERT_TRUE(span(calls)) << "the script sent no windows as the terminal changed";
+        EXPECT_EQ(calls.Count("NameHasOwner"), 0);
+    }
+
+    ASSERT_TRUE(Type("alt+q"));
+    ASSERT_TRUE(WaitFor([&] {
+        const CProbeWindow* pGtk3 = FindCaption(m_probe.Windows(), kGtk3);
+        return pGtk3 && !pGtk3->bMinimized;
+    }));
+    CKWinCalls calls;
+    ASSERT_TRUE(calls.IsMonitoring());
+    ASSERT_TRUE(span(calls)) << "the script sent no windows as the terminal changed";
+    EXPECT_EQ(calls.Count("NameHasOwner"), 0);
+    EXPECT_EQ(calls.Count("Next"), 0);
+}
+
 // velmora ended while windows are hidden, closed or killed: KWin's side
 // gives every one back and goes.
 class KWinEnded : public KWinE2e, public testing::WithParamInterface<int>
@@ -243,6 +368,16 @@ TEST_P(KWinEnded, WhileWindowsAreHiddenGivesThemBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KWinEnded, testing::Values(SIGTERM, SIGKILL));
+
+// Killed with nothing hidden: its script, which has nothing to give back,
+// goes as velmora's windows do (and does not hold Alt+Q for no one).
+TEST_F(KWinE2e, KilledWithNothingHiddenItsScriptGoes)
+{
+    std::unique_ptr<CProgram> pVelmora = StartVelmora();
+    kill(pVelmora->Pid(), SIGKILL);
+    ASSERT_TRUE(WaitFor([&] { return pVelmora->HasExited(); }));
+    EXPECT_TRUE(WaitFor([&] { return !m_probe.IsVelmoraScriptLoaded(); }));
+}
 
 // What velmora cannot work without under KDE Plasma: KWin on the session
 // bus, and its script where it looks for it (beside the program, or in

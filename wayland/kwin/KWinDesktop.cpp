@@ -6,12 +6,16 @@ CKWinDesktop::CKWinDesktop(long nOwnPid, std::function<void(const char*)> fnShow
     : m_nOwnPid(nOwnPid)
     , m_fnShowMessage(std::move(fnShowMessage))
     , m_bKeyHeld(false)
+    , m_bScriptHiding(false)
     , m_hNext(0x100)
 {}
 
 void CKWinDesktop::SetState(const CKWinState& state)
 {
     m_state = state;
+    m_bScriptHiding = false;
+    for (const CKWinWindow& window : m_state.vecTopFirst)
+        m_bScriptHiding = m_bScriptHiding || window.bHidden;
     m_vecTopFirst.clear();
     m_mapIndex.clear();
     for (const CKWinWindow& window : m_state.vecTopFirst) {
@@ -98,6 +102,7 @@ void CKWinDesktop::ShowWindowAsync(WindowHandle hWnd, int nCmdShow)
         return;
     bool bShow = nCmdShow != kSwHide;
     m_orders.vecShows.push_back(std::make_pair(bShow, pWindow->strId));
+    m_bScriptHiding = m_bScriptHiding || !bShow;
     pWindow->bMinimized = !bShow;
     pWindow->bHidden = !bShow;
 }

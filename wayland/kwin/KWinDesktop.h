@@ -30,6 +30,9 @@ public:
     // What the commands since the last call asked, for the script.
     CKWinOrders TakeOrders();
     bool HasOrders() const { return !m_orders.IsEmpty(); }
+    // Whether the script may have windows hidden: as it last said, or
+    // told to hide some since.
+    bool IsScriptHiding() const { return m_bScriptHiding; }
     // The dialog's handle, 0 while the script has not seen it.
     WindowHandle DialogHandle() const;
     // Whether this copy holds Alt+Q (the script loaded, the bus name owned).
@@ -63,6 +66,7 @@ private:
     long m_nOwnPid;
     std::function<void(const char*)> m_fnShowMessage;
     bool m_bKeyHeld;
+    bool m_bScriptHiding;
     CKWinState m_state;
     std::vector<WindowHandle> m_vecTopFirst;            // m_state's windows' handles, in its order
     std::map<WindowHandle, std::size_t> m_mapIndex;     // place in m_vecTopFirst

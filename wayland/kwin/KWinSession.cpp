@@ -21,12 +21,14 @@ const char kIntrospection[] = "<node>"
                               "</node>";
 
 // The script's D-Bus calls time out after 25 s (Qt's default): its wait is
-// answered, empty, well before, and asked again at once.
+// answered, empty, well before, and asked again at once while it hides
+// windows.
 const guint kRenewNextMs = 10000;
 // How long the end waits for the script to take its orders and go; a script
-// from a copy killed before has a quarter of a second to see that and go.
+// from a copy killed before sees that as the copy's windows go, and goes.
 const unsigned kScriptGoneMs = 2000;
 const gint64 kNextArrivesUs = 500 * 1000;
+const guint kNextLookMs = 10;
 const int kCallTimeoutMs = 1000;
 // KWin runs a script it starts within milliseconds; on a busy machine,
 // within a few seconds.
@@ -202,11 +204,15 @@ void CKWinSession::OnCall(const char* pszMethod, const char* pszArgument, GDBusM
     }
 }
 
+// A script with nothing hidden holds no wait: the one it has is let go.
 void CKWinSession::SetState(const char* pszJson)
 {
     CKWinState state;
-    if (ParseKWinState(pszJson, state))
-        m_pDesktop->SetState(state);
+    if (!ParseKWinState(pszJson, state))
+        return;
+    m_pDesktop->SetState(state);
+    if (m_pNext && !m_pDesktop->HasOrders() && !m_pDesktop->IsScriptHiding())
+        Answer(m_pNext, std::string());
 }
 
 void CKWinSession::SendOrders()
@@ -233,39 +239,49 @@ void CKWinSession::Answer(GDBusMethodInvocation*& pInvocation, const std::string
 gboolean CKWinSession::OnRenewNext(gpointer pData)
 {
     CKWinSession* pSession = static_cast<CKWinSession*>(pData);
+    pSession->m_nRenewNext = 0;
     if (pSession->m_pNext)
         pSession->Answer(pSession->m_pNext, std::string());
-    return G_SOURCE_CONTINUE;
+    return G_SOURCE_REMOVE;
 }
 
 // What the script hid comes back: it gives every window back and unloads
-// itself on the end order, or once it sees velmora's connection gone.
+// itself on the end order, or once it sees velmora gone. A script with
+// nothing hidden has nothing to give back, and is unloaded.
 void CKWinSession::Close()
 {
     m_pEvents = nullptr;
-    if (m_nRenewNext)
-        g_source_remove(m_nRenewNext);
-    m_nRenewNext = 0;
     GDBusConnection* pBus = SessionBus();
     if (m_bScriptLoaded) {
         m_bScriptLoaded = false;
         if (m_pPress)
             Answer(m_pPress, std::string());
-        // The script asks again the moment it has an answer: it is there
-        // but for that moment.
+        // Windows to show are windows the script hides, or is about to (its
+        // word on the windows may predate the last press's hides).
+        bool bHiding = m_pDesktop->IsScriptHiding();
+        CKWinOrders orders = m_pDesktop->TakeOrders();
+        bHiding = bHiding || !orders.vecShows.empty();
+        orders.bEnd = true;
+        // While it hides windows the script asks again the moment it has
+        // an answer: its wait is there but for that moment.
         gint64 nDeadline = g_get_monotonic_time() + kNextArrivesUs;
-        while (!m_pNext && g_get_monotonic_time() < nDeadline)
-            g_main_context_iteration(nullptr, FALSE);
+        while (bHiding && !m_pNext && g_get_monotonic_time() < nDeadline)
+            Iterate(kNextLookMs);
         CKWinScripting scripting(pBus);
         if (m_pNext) {
-            CKWinOrders orders = m_pDesktop->TakeOrders();
-            orders.bEnd = true;
             Answer(m_pNext, orders.ToJson());
             g_dbus_connection_flush_sync(pBus, nullptr, nullptr);
-        }
-        if (!scripting.WaitUntilUnloaded(kPlugin, kScriptGoneMs))
+            if (!scripting.WaitUntilUnloaded(kPlugin, kScriptGoneMs))
+                scripting.Unload(kPlugin);
+        } else if (!bHiding) {
             scripting.Unload(kPlugin);
+        }
+        // Otherwise the script, left loaded, gives back what it hid as
+        // velmora's windows and connection go.
     }
+    if (m_nRenewNext)
+        g_source_remove(m_nRenewNext);
+    m_nRenewNext = 0;
     if (m_pNext)
         Answer(m_pNext, std::string());
     if (m_nObject)

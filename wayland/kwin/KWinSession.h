@@ -9,14 +9,15 @@
 //   Hello(s) -> s   the script runs: velmora's process and connection
 //   Windows(s)      the windows, after a change
 //   Press(s) -> s   Alt+Q, with the windows: the answer is the press's orders
-//   Next(s) -> s    a wait for orders between presses, held by velmora until
-//                   it has some (the end) or a while has passed
+//   Next(s) -> s    a wait for orders between presses, out while the script
+//                   hides windows, held by velmora until it has some (the
+//                   end), a while has passed or nothing is hidden
 //
 // Only KWin's own connection is listened to. The dialog is kept above by the
 // script (keepAbove on velmora's window). A second copy owns no name: it
 // says "热键冲突" and leaves the first copy's script alone. When velmora ends
 // the script gives back what it hid and goes; when velmora is killed, the
-// script sees its connection gone and does the same.
+// script sees its windows and its connection gone and does the same.
 
 #include <gio/gio.h>
 

@@ -4,8 +4,11 @@
 // the windows (on every change, and with each press of Alt+Q, which it holds
 // as a global shortcut), and carries out what velmora answers: hide, show,
 // stack, activate. velmora decides; the script never does on its own, but
-// for one thing: when velmora's connection to the bus is gone (it ended, or
-// was killed) the script gives back every window it hid and unloads itself.
+// for one thing: when velmora is gone (it ended, or was killed) the script
+// gives back every window it hid and unloads itself. It knows by KWin's
+// signals: velmora's windows go with it. While velmora's windows are there
+// no timer of the script's runs to look for it, and with nothing hidden
+// nothing is asked of velmora either.
 //
 // KWin 5.27 and KWin 6 both: their names differ (clientList / windowList,
 // activeClient / activeWindow, clientAdded / windowAdded, each window's
@@ -16,7 +19,7 @@ var kService = "io.github.velmora.Velmora";
 var kPath = "/io/github/velmora/KWin";
 var kInterface = "io.github.velmora.KWin";
 var kPluginName = "velmora";
-var kWatchMs = 250;   // how often velmora's connection is looked for
+var kWatchMs = 100;          // how often velmora's connection is looked for once its windows are gone
 var kPressAnswerMs = 2000;   // a press velmora has not answered by then is given up
 var kNextRenewMs = 15000;   // a wait for orders velmora has not answered by then is asked again
 
@@ -195,14 +198,34 @@ function refront(frontId, nTries)
     later(100, function() { refront(frontId, nTries - 1); });
 }
 
+// A timer the script made is its engine's to collect once nothing refers to
+// it, fired or not: each is held here until it fires or is stopped.
+var timers = [];
+function forget(timer)
+{
+    var i = timers.indexOf(timer);
+    if (i !== -1)
+        timers.splice(i, 1);
+}
+
 function later(ms, fn)
 {
     var timer = new QTimer();
     timer.singleShot = true;
     timer.interval = ms;
-    timer.timeout.connect(function() { fn(); });
+    timers.push(timer);
+    timer.timeout.connect(function() {
+        forget(timer);
+        fn();
+    });
     timer.start();
     return timer;
+}
+
+function cancel(timer)
+{
+    timer.stop();
+    forget(timer);
 }
 
 // velmora's orders: {"ops": [["hide", id], ["show", id], ...], "stack": [ids, top first],
@@ -224,10 +247,14 @@ function carryOut(text)
     }
     if (orders.stack || orders.front)
         stack(orders.stack || [], orders.front || "");
-    if (orders.end)
+    if (orders.end) {
         end();
-    else
-        changed();
+        return;
+    }
+    changed();
+    waitForOrders();
+    if (hiding())
+        watchVelmora("");
 }
 
 // Every window hidden given back, in the order it was in, then the script
@@ -287,37 +314,69 @@ function press()
     });
 }
 
-// Orders velmora has between presses (the end, windows given back at its
-// start) come as the answer to a wait it holds; one is always out.
+function hiding()
+{
+    for (var id in hidden)
+        if (hidden.hasOwnProperty(id))
+            return true;
+    return false;
+}
+
+// Orders velmora has between presses (the end, which gives the windows
+// back) come as the answer to a wait it holds, out while windows are hidden.
 var nextSeq = 0;
+var nextOut = false;
 function waitForOrders()
 {
-    if (ending)
+    if (ending || nextOut || !hiding())
         return;
     var seq = ++nextSeq;
+    nextOut = true;
     var renew = later(kNextRenewMs, function() {
-        if (seq === nextSeq)
-            waitForOrders();
-    });
-    call("Next", "", function(reply) {
-        renew.stop();
         if (seq !== nextSeq)
             return;
+        nextOut = false;
+        waitForOrders();
+    });
+    call("Next", "", function(reply) {
+        cancel(renew);
+        if (seq !== nextSeq)
+            return;
+        nextOut = false;
         carryOut(reply);
         waitForOrders();
     });
 }
 
-function watchVelmora()
+// Whether a window of velmora's is on KWin, but the one going. KWin takes a
+// program's windows away as its connection to KWin goes: a kill too.
+function velmoraHasWindow(goingId)
 {
-    if (ending)
+    var list = allWindows();
+    for (var i = 0; i < list.length; i++)
+        if (list[i].pid === velmoraPid && !list[i].deleted && idOf(list[i]) !== goingId)
+            return true;
+    return false;
+}
+
+// Once velmora's windows are gone (it ended or was killed), and while
+// windows are hidden before it has one, its connection is looked for on the
+// bus, which sees it go as the process ends, at most a moment after KWin
+// does. While a window of velmora's is there, nothing is looked for.
+var watchTimer = null;
+function watchVelmora(goingId)
+{
+    if (ending || watchTimer || velmoraHasWindow(goingId))
         return;
     callDBus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner", velmoraConnection,
              function(bHasOwner) {
                  if (!bHasOwner)
                      end();
              });
-    later(kWatchMs, watchVelmora);
+    watchTimer = later(kWatchMs, function() {
+        watchTimer = null;
+        watchVelmora("");
+    });
 }
 
 function keepAboveIfVelmora(w)
@@ -339,8 +398,11 @@ var existing = allWindows();
 for (var i = 0; i < existing.length; i++)
     follow(existing[i]);
 (api6 ? workspace.windowRemoved : workspace.clientRemoved).connect(function(w) {
-    delete hidden[idOf(w)];
+    var id = idOf(w);
+    delete hidden[id];
     changed();
+    if (velmoraPid && w.pid === velmoraPid)
+        watchVelmora(id);
 });
 
 registerShortcut("velmora-toggle", "Velmora: hide and show windows", "Alt+Q", press);
@@ -353,6 +415,4 @@ call("Hello", JSON.stringify({api : api6 ? 6 : 5}), function(reply) {
     velmoraConnection = hello.connection;
     allWindows().forEach(keepAboveIfVelmora);
     changed();
-    waitForOrders();
-    watchVelmora();
 });
