@@ -41,6 +41,8 @@ struct CScenarioRow
     // Its program writes its _NET_WM_STATE over when it maps it again with
     // its toplevel (Tk's transients), after the manager has taken it on.
     bool bStateWrittenByItsProgram = false;
+    // A dialog window that is for no other window (zenity's).
+    bool bDialogForNoWindow = false;
 };
 
 std::string GtkDemoMain(const std::string&)
@@ -57,7 +59,7 @@ const CScenarioRow kScenario[] = {
     {"maximised xclock", Xclock, nullptr, EArrange::Maximised},
     {"minimised xeyes", Xeyes, nullptr, EArrange::Minimised},
     {"xmessage on desktop 2", Xmessage, nullptr, EArrange::SecondDesktop},
-    {"zenity kept above", Zenity, nullptr, EArrange::KeptAbove},
+    {"zenity kept above", Zenity, nullptr, EArrange::KeptAbove, false, true},
     {"yad", Yad, nullptr, EArrange::Plain},
     {"gtk3-demo", Gtk3Demo, GtkDemoMain, EArrange::Plain},
     {"gtk3-demo's transient dialog", nullptr, GtkDemoDialog, EArrange::Plain},
@@ -65,6 +67,20 @@ const CScenarioRow kScenario[] = {
     {"Tk's transient", nullptr, TkDialogTitle, EArrange::Plain, true},
     {"xterm in front", Xterm, nullptr, EArrange::InFront},
 };
+
+// The rows of the manager's scenario: a dialog for no window is left out
+// where the manager keeps the focus on it whatever is activated (matchbox).
+const std::vector<CScenarioRow>& Rows()
+{
+    static const std::vector<CScenarioRow> s_vecRows = [] {
+        std::vector<CScenarioRow> vecRows;
+        for (const CScenarioRow& row : kScenario)
+            if (!row.bDialogForNoWindow || !CurrentWm().bDialogsForNoWindowHoldTheFocus)
+                vecRows.push_back(row);
+        return vecRows;
+    }();
+    return s_vecRows;
+}
 
 // What a press pair gives back of a window: all of it the program and the
 // window manager set, less what the window manager cannot keep.
@@ -199,7 +215,7 @@ protected:
     {
         std::vector<Window> vecWindows;
         std::string strProgramTitle;
-        for (const CScenarioRow& row : kScenario) {
+        for (const CScenarioRow& row : Rows()) {
             if (row.fnProgram) {
                 strProgramTitle = Unique(row.pszWhat);
                 m_vecPrograms.push_back(std::make_unique<CProgram>(row.fnProgram(strProgramTitle)));
@@ -207,9 +223,9 @@ protected:
             vecWindows.push_back(WaitForClient(row.fnTitle ? row.fnTitle(strProgramTitle) : strProgramTitle));
         }
         for (std::size_t i = 0; i < vecWindows.size(); ++i) {
-            SCOPED_TRACE(kScenario[i].pszWhat);
-            Arrange(vecWindows[i], kScenario[i].arrange);
-            if (kScenario[i].arrange == EArrange::InFront)
+            SCOPED_TRACE(Rows()[i].pszWhat);
+            Arrange(vecWindows[i], Rows()[i].arrange);
+            if (Rows()[i].arrange == EArrange::InFront)
                 front = vecWindows[i];
         }
         // Some managers flag a window mapped without the focus as wanting
@@ -320,12 +336,12 @@ TEST_F(DesktopScenarioTest, PressPairGivesEachWindowBackItsPlaceStateDesktopStac
     std::string strWhy;
     bool bBack = m_session.WaitFor([&] {
         for (std::size_t i = 0; i < vecWindows.size(); ++i)
-            if (!IsAsBefore(kScenario[i], vecWindows[i], mapBefore[vecWindows[i]], strWhy))
+            if (!IsAsBefore(Rows()[i], vecWindows[i], mapBefore[vecWindows[i]], strWhy))
                 return false;
         return (!wm.bStacks || StackedTopFirst(vecViewable) == vecStackingBefore) && m_session.ActiveWindow() == front;
     });
     for (std::size_t i = 0; i < vecWindows.size(); ++i) {
-        EXPECT_TRUE(IsAsBefore(kScenario[i], vecWindows[i], mapBefore[vecWindows[i]], strWhy)) << kScenario[i].pszWhat << ":" << strWhy;
+        EXPECT_TRUE(IsAsBefore(Rows()[i], vecWindows[i], mapBefore[vecWindows[i]], strWhy)) << Rows()[i].pszWhat << ":" << strWhy;
     }
     if (wm.bStacks) {
         EXPECT_EQ(StackedTopFirst(vecViewable), vecStackingBefore) << "the stacking of the windows on screen";

@@ -52,10 +52,14 @@ TEST_F(VelmoraE2eTest, OpensItsDialogAboveOtherWindowsWithAnEmptyWhitelist)
 
 TEST_F(VelmoraE2eTest, ScanRecordsEveryTitledWindowBelowTheTopOneLowestFirst)
 {
-    std::vector<std::string> vecTitles = {Unique("xterm"), Unique("xclock"), Unique("xeyes"), Unique("xmessage"), Unique("zenity")};
+    std::vector<std::string> vecTitles = {Unique("xterm"), Unique("xclock"), Unique("xeyes"), Unique("xmessage")};
     std::vector<Window> vecWindows = {StartClient(Xterm(vecTitles[0]), vecTitles[0]), StartClient(Xclock(vecTitles[1]), vecTitles[1]),
-                                      StartClient(Xeyes(vecTitles[2]), vecTitles[2]), StartClient(Xmessage(vecTitles[3]), vecTitles[3]),
-                                      StartClient(Zenity(vecTitles[4]), vecTitles[4])};
+                                      StartClient(Xeyes(vecTitles[2]), vecTitles[2]), StartClient(Xmessage(vecTitles[3]), vecTitles[3])};
+    // Where zenity's dialog would keep the focus, the scan's key would go to it.
+    if (!CurrentWm().bDialogsForNoWindowHoldTheFocus) {
+        vecTitles.push_back(Unique("zenity"));
+        vecWindows.push_back(StartClient(Zenity(vecTitles.back()), vecTitles.back()));
+    }
     CVelmora velmora = StartVelmora();
 
     std::string strCount = Scan(velmora);
@@ -90,9 +94,13 @@ TEST_F(VelmoraE2eTest, PressHidesTheOthersLeavesTheWhitelistedAndTheNextGivesThe
     CVelmora velmora = StartVelmora();
     Scan(velmora);
 
-    std::string strOther1 = Unique("xeyes"), strOther2 = Unique("xmessage"), strOther3 = Unique("zenity");
-    std::vector<Window> vecOthers = {StartClient(Xeyes(strOther1), strOther1), StartClient(Xmessage(strOther2), strOther2),
-                                     StartClient(Zenity(strOther3), strOther3)};
+    std::string strOther1 = Unique("xeyes"), strOther2 = Unique("xmessage");
+    std::vector<Window> vecOthers = {StartClient(Xeyes(strOther1), strOther1), StartClient(Xmessage(strOther2), strOther2)};
+    // Where zenity's dialog would keep the focus, no window could be brought to the front.
+    if (!CurrentWm().bDialogsForNoWindowHoldTheFocus) {
+        std::string strOther3 = Unique("zenity");
+        vecOthers.push_back(StartClient(Zenity(strOther3), strOther3));
+    }
     // The window at the top once the dialog is gone is not walked: make it a
     // whitelisted one, so that every other one is flipped.
     BringToFront(kept1, velmora);

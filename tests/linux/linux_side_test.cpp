@@ -392,6 +392,8 @@ class LinuxKeepAbove : public testing::TestWithParam<Cover>
 TEST_P(LinuxKeepAbove, NoWindowCoversTheDialogButOneKeptAbove)
 {
     const CWmAbilities& wm = CurrentWm();
+    if (wm.bShowsOneWindowAtATime)
+        GTEST_SKIP() << wm.pszName << ": " << wm.pszWhy;
     CInspectedDlg dlg;
     bool bInspected = false;
     dlg.m_fnInspect = [&](CInspectedDlg& d) {

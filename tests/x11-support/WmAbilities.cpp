@@ -10,7 +10,8 @@ namespace {
 // docs/x11-window-managers.md).
 const CWmAbilities kWms[] = {
     // name      places maximises minimises desktops all-desktops above stacks off-screen raise off-desktop WM_STATE user time restack states
-    //           skip-taskbar iconic HIDDEN
+    //           skip-taskbar iconic HIDDEN, why; then, where a manager differs from their defaults: under the pointer,
+    //           one window at a time, European COMPOUND_TEXT, the untitled window's name, dialogs holding the focus
     {"openbox", true, true, true, true, true, true, true, true, true, false, true, true, true, true, true,
      "gives a window it takes on onto a desktop not shown no WM_STATE until that desktop is shown"},
     {"xfwm4", true, true, true, true, true, true, true, true, true, true, true, true, false, true, true,
@@ -57,9 +58,20 @@ const CWmAbilities kWms[] = {
      "window it takes on iconic (WM_HINTS' initial state, as xeyes -iconic) WM_STATE Iconic but no _NET_WM_STATE_HIDDEN, "
      "nor on a WM_CHANGE_STATE of the window then (measured without velmora): a minimised window that a press pair maps "
      "back iconic comes back without it"},
-    {"matchbox", false, false, false, false, false, false, false, false, true, true, false, false, true, true, true,
-     "lays every main window out over the whole screen, one at a time, keeps no maximised or minimised state, nothing above "
-     "and one desktop (_NET_NUMBER_OF_DESKTOPS 1), and focuses each window it takes on"},
+    // clang-format off
+    {"matchbox", false, false, false, false, false, false, false, false, false, true, false, false, true, true, true,
+     "lays every main window out over the whole screen and shows one at a time, keeps no maximised state, nothing above "
+     "and one desktop (_NET_NUMBER_OF_DESKTOPS 1), ignores a program's raise, focuses each window it takes on; iconifies "
+     "on WM_CHANGE_STATE, but keeps an iconic window managed (listed, WM_STATE Iconic) when its program withdraws it and "
+     "makes it Normal when it is mapped again (XWithdrawWindow, without velmora), so a minimised window can neither be "
+     "withdrawn nor come back minimised; aborts "
+     "on a window whose WM_NAME is COMPOUND_TEXT of ISO 8859-1 or -7 (\"Grüße\", \"Ωμέγα\"; measured without velmora); "
+     "writes WM_NAME \"<unnamed>\" on a window that has no title; the dialog, a main window to it, is covered by the next "
+     "window it shows; keeps the focus on a dialog window that is for no other window while it is on screen, and the "
+     "dialog above the others (measured with zenity's: an xterm mapped after it and activated by a pager never became "
+     "active), so velmora's dialog stays a main window",
+     false, true, false, "<unnamed>", true},
+    // clang-format on
     {"none", true, false, false, false, false, false, true, true, true, true, true, true, true, true, true,
      "no window manager: no states, no desktops, nothing iconifies"},
 };

@@ -42,6 +42,18 @@ struct CWmAbilities
     // pointer off the windows, and the tests focus a window as its user
     // does, by pointing at it where no other window covers it
     bool bFocusesUnderPointer = false;
+    // shows one window at a time, over the whole screen, and keeps no other
+    // above it: the one it shows last (activated, or taken on) covers the
+    // dialog, which a raise of its own does not bring back over it
+    bool bShowsOneWindowAtATime = false;
+    // takes on a window whose WM_NAME is COMPOUND_TEXT in a European
+    // character set (ISO 8859-1, -7)
+    bool bReadsEuropeanCompoundText = true;
+    // the WM_NAME it writes on a window that has no title, or null
+    const char* pszUntitledName = nullptr;
+    // keeps the focus on a dialog window that is for no other window
+    // (zenity's) while it is on screen, whatever is activated
+    bool bDialogsForNoWindowHoldTheFocus = false;
 };
 
 // The abilities of the window manager this test program runs under.

@@ -266,6 +266,7 @@ struct TitleCase
     const char* pszWmNameType;   // the type WM_NAME is stored with, or null for none
     std::string strWmName;       // UTF-8; stored in that type's encoding
     std::string strExpected;
+    bool bEuropeanCompoundText = false;   // WM_NAME's COMPOUND_TEXT holds ISO 8859-1 or -7
 };
 
 void PrintTo(const TitleCase& c, std::ostream* pOut)
@@ -310,6 +311,8 @@ void StoreWmName(Display* pDisplay, Window wnd, const char* pszType, const std::
 TEST_P(X11TitleTest, TitleIsUtf8)
 {
     const TitleCase& c = GetParam();
+    if (c.bEuropeanCompoundText && !CurrentWm().bReadsEuropeanCompoundText)
+        GTEST_SKIP() << CurrentWm().pszName << ": " << CurrentWm().pszWhy;
     Display* pDisplay = m_program.GetDisplay();
     Window wnd = m_program.CreateUnmapped();
     if (c.pszNetWmName)
@@ -320,14 +323,18 @@ TEST_P(X11TitleTest, TitleIsUtf8)
         StoreWmName(pDisplay, wnd, c.pszWmNameType, c.strWmName);
     m_program.Map(wnd);
 
+    // A window without a title has the one the manager wrote on it, if any.
+    std::string strExpected = c.strExpected;
+    if (!c.pszNetWmName && !c.pszWmNameType && CurrentWm().pszUntitledName)
+        strExpected = CurrentWm().pszUntitledName;
     std::string strTitle = "stale";
     m_desktop.GetTitle(wnd, strTitle);   // read on its own
-    EXPECT_EQ(strTitle, c.strExpected);
+    EXPECT_EQ(strTitle, strExpected);
     std::vector<Window> vecWalk = Walk();   // read with the others of a pass
     ASSERT_NE(std::find(vecWalk.begin(), vecWalk.end(), wnd), vecWalk.end());
     strTitle = "stale";
     m_desktop.GetTitle(wnd, strTitle);
-    EXPECT_EQ(strTitle, c.strExpected);
+    EXPECT_EQ(strTitle, strExpected);
 }
 
 const std::string kLongTitle = [] {
@@ -344,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, X11TitleTest,
                                          TitleCase{"WmNameStringLatin1", nullptr, "STRING", "Café crème", "Café crème"},
                                          TitleCase{"WmNameCompoundTextChinese", nullptr, "COMPOUND_TEXT", "中文标题 ABC", "中文标题 ABC"},
                                          TitleCase{"WmNameCompoundTextMixed", nullptr, "COMPOUND_TEXT", "Grüße 日本語 and 한국어 Ωμέγα",
-                                                   "Grüße 日本語 and 한국어 Ωμέγα"},
+                                                   "Grüße 日本語 and 한국어 Ωμέγα", true},
                                          TitleCase{"LongTitleWhole", kLongTitle.c_str(), nullptr, "", kLongTitle},
                                          TitleCase{"EmptyNetWmNameFallsBack", "", "STRING", "Plain", "Plain"},
                                          TitleCase{"Untitled", nullptr, nullptr, "", ""}),
