@@ -17,6 +17,7 @@
 #   VELMORA_WAYLAND_MODE   the mode's name
 #   WAYLAND_DISPLAY        the compositor's socket, in XDG_RUNTIME_DIR
 #   DISPLAY                its Xwayland, where the mode has one
+#   XAUTHORITY             the Xwayland's cookie, where it asks for one (gnome)
 #   XDG_CURRENT_DESKTOP    as the compositor's own session sets it
 #   SWAYSOCK               sway's IPC socket (sway)
 #   QT_LOGGING_RULES       the KWin script's print() and errors into KWin's log (kwin)
@@ -26,9 +27,10 @@
 # pictures of the screen (org.kde.KWin.ScreenShot2): the kwin mode gives each
 # the .desktop file KWin looks for, before KWin starts.
 #
-# gnome: GNOME Shell 43, headless, on a virtual monitor of 1280x800, without
-# Xwayland. Set VELMORA_GNOME_DATA_DIR to a folder with gnome-shell/extensions/
-# in it (a build tree): the Shell finds the extensions there as system-wide
+# gnome: GNOME Shell 43, headless, on a virtual monitor of 1280x800, with
+# the Xwayland mutter starts (DISPLAY, and XAUTHORITY its cookie). Set
+# VELMORA_GNOME_DATA_DIR to a folder with gnome-shell/extensions/ in it (a
+# build tree): the Shell finds the extensions there as system-wide
 # ones, and starts with them enabled unless VELMORA_GNOME_ENABLE=0 (the
 # extension list is read only as the Shell starts).
 #
@@ -209,7 +211,7 @@ EOF
                 echo XDG_SESSION_TYPE=wayland
                 echo END
             } >"$tmp/session.env"
-            gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 --wayland-display=wayland-gnome \
+            gnome-shell --headless --wayland --virtual-monitor 1280x800 --wayland-display=wayland-gnome \
                 </dev/null >"$tmp/gnome-shell.log" 2>&1 &
             ;;
     esac
@@ -246,6 +248,24 @@ compositor_answers() {
     esac
 }
 
+# mutter starts Xwayland as the Shell's child, on the first free display,
+# with a cookie in XDG_RUNTIME_DIR that it gives only to its own children:
+# both read from the Xwayland's command line.
+gnome_xwayland_started() {
+    local child args
+    for child in $(pgrep -P "$compositor_pid" -x Xwayland); do
+        mapfile -d '' -t args <"/proc/$child/cmdline" || continue
+        for i in "${!args[@]}"; do
+            case "${args[$i]}" in
+                :*) export DISPLAY=${args[$i]} ;;
+                -auth) export XAUTHORITY=${args[$((i + 1))]} ;;
+            esac
+        done
+        [ -n "${DISPLAY:-}" ] && [ -n "${XAUTHORITY:-}" ] && return 0
+    done
+    return 1
+}
+
 # sway starts Xwayland with "xwayland force"; its display takes
 # connections shortly after sway runs its exec lines.
 xwayland_answers() {
@@ -260,6 +280,10 @@ while IFS= read -r line; do
 done <"$tmp/session.env"
 wait_until "$kStartSeconds" "$compositor_pid" compositor_answers ||
     fail "$mode did not answer within ${kStartSeconds}s, or exited"
+if [ "$mode" = gnome ]; then
+    wait_until "$kStartSeconds" "$compositor_pid" gnome_xwayland_started ||
+        fail "gnome started no Xwayland within ${kStartSeconds}s, or exited"
+fi
 wait_until "$kStartSeconds" "$compositor_pid" xwayland_answers ||
     fail "$mode's Xwayland ($DISPLAY) did not take connections within ${kStartSeconds}s"
 
