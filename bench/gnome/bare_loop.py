@@ -7,7 +7,7 @@ gi.require_version('Gtk', '3.0')
 from gi.repository import Gio, GLib
 bus = Gio.bus_get_sync(Gio.BusType.SESSION)
 def v(m, args=None):
-    return bus.call_sync('org.gnome.Shell','/io/github/velmora/Shell','io.github.velmora.Shell1',m, args, None, 0, 5000, None).unpack()
+    return bus.call_sync('org.gnome.Shell','/io/github/velmora/Shell','io.github.velmora.Shell1',m, args, None, 0, 30000, None).unpack()
 n = int(sys.argv[1])
 prog = subprocess.Popen(['/usr/bin/python3', '-c', '''
 import gi, sys
@@ -18,6 +18,15 @@ for i in range(%d):
 Gtk.main()''' % n], env=dict(os.environ, GDK_BACKEND='wayland'))
 while len([w for w in v('List')[0] if w[1].startswith('bench')]) < n: time.sleep(0.05)
 time.sleep(1)
+# The overview, which the Shell shows as it starts (at times after the
+# harness has put it away), lays out a preview of each window at each call.
+def overview():
+    return bus.call_sync('org.gnome.Shell', '/org/gnome/Shell', 'org.freedesktop.DBus.Properties', 'Get',
+                         GLib.Variant('(ss)', ('org.gnome.Shell', 'OverviewActive')), None, 0, 5000, None).unpack()[0]
+while overview():
+    bus.call_sync('org.gnome.Shell', '/org/gnome/Shell', 'org.freedesktop.DBus.Properties', 'Set',
+                  GLib.Variant('(ssv)', ('org.gnome.Shell', 'OverviewActive', GLib.Variant('b', False))), None, 0, 5000, None)
+    time.sleep(0.05)
 ids = [w[0] for w in v('List')[0] if w[1].startswith('bench')][::-1]
 v('Claim', GLib.Variant('(u)', (os.getpid(),)))
 ts = []

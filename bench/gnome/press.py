@@ -6,7 +6,7 @@
 import sys, time, os, subprocess, gi
 from gi.repository import Gio, GLib
 bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-def call(d, p, i, m, a=None, t=5000):
+def call(d, p, i, m, a=None, t=30000):
     return bus.call_sync(d, p, i, m, a, None, 0, t, None).unpack()
 def v(m, a=None): return call('org.gnome.Shell','/io/github/velmora/Shell','io.github.velmora.Shell1', m, a)
 def L(): return v('List')[0]
@@ -39,6 +39,11 @@ p = session(); key(p, [0xffe1]); time.sleep(0.3); key(p, [0x20]); time.sleep(1)
 many = windows('bench', n)
 while len([w for w in L() if w[1].startswith('bench')]) < n: time.sleep(0.05)
 time.sleep(1)
+# The overview, which the Shell shows as it starts (at times after the
+# harness has put it away), lays out a preview of each window at each call.
+while call('org.gnome.Shell','/org/gnome/Shell','org.freedesktop.DBus.Properties','Get', GLib.Variant('(ss)',('org.gnome.Shell','OverviewActive')))[0]:
+    call('org.gnome.Shell','/org/gnome/Shell','org.freedesktop.DBus.Properties','Set', GLib.Variant('(ssv)',('org.gnome.Shell','OverviewActive',GLib.Variant('b',False))))
+    time.sleep(0.05)
 hs, ss = [], []
 for r in range(5):
     t0 = time.perf_counter(); key(p, [0xffe9, 0x71])
