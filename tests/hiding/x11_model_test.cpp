@@ -11,28 +11,15 @@ namespace {
 
 using Titles = std::vector<std::string>;
 
-class PlatformDifference : public testing::TestWithParam<SimPlatform>
+class PlatformDifference : public HidingTest
 {
 protected:
-    PlatformDifference() : m_desktop(GetParam()) {}
-
     void SetUp() override
     {
-        SimWindowSpec spec;
-        spec.strTitle = "Velmora";
-        spec.thread = CSimDesktop::kDialogThread;
-        spec.bTopmost = true;
-        m_hDialog = m_desktop.Create(spec);
+        CreateDialogWindow();
         m_desktop.Create("Kept", 2);
-        ASSERT_EQ(ScanWhitelist(m_desktop, m_whitelist, m_hDialog), 1);
+        ASSERT_EQ(Scan(), 1);
     }
-
-    void Press() { m_bossKey.OnHotKey(m_desktop, m_whitelist, m_hDialog); }
-
-    CSimDesktop m_desktop;
-    CSimWhitelist m_whitelist;
-    CBossKey m_bossKey;
-    WindowHandle m_hDialog = 0;
 };
 
 // A press leaves it alone on both; only Windows walks it (X11 has too many
@@ -41,11 +28,7 @@ TEST_P(PlatformDifference, WindowItsProgramHidIsWalkedOnlyOnWindows)
 {
     m_desktop.Create("Helper", 3, false);
     bool bWindows = GetParam() != SimPlatform::X11;
-
-    Titles vecTitles;
-    WalkTitledWindows(m_desktop, COwnWindows(m_desktop, m_hDialog),
-                      [&](WindowHandle, const std::string& strTitle, ThreadId) { vecTitles.push_back(strTitle); });
-    EXPECT_EQ(vecTitles, bWindows ? (Titles{"Helper", "Kept"}) : (Titles{"Kept"}));
+    EXPECT_EQ(WalkTitles(), bWindows ? (Titles{"Helper", "Kept"}) : (Titles{"Kept"}));
 }
 
 // A window Velmora withdrew stays in the walk on X11 while it is off screen,
@@ -55,10 +38,7 @@ TEST_P(PlatformDifference, WindowAPressHidIsWalked)
     WindowHandle hWnd = m_desktop.Create("Hidden by the press", 3);
     Press();
     ASSERT_FALSE(m_desktop.IsVisible(hWnd));
-    Titles vecTitles;
-    WalkTitledWindows(m_desktop, COwnWindows(m_desktop, m_hDialog),
-                      [&](WindowHandle, const std::string& strTitle, ThreadId) { vecTitles.push_back(strTitle); });
-    EXPECT_EQ(vecTitles, (Titles{"Hidden by the press", "Kept"}));
+    EXPECT_EQ(WalkTitles(), (Titles{"Hidden by the press", "Kept"}));
 }
 
 // The press pair's order holds on X11 too: the shown windows come back in
