@@ -149,6 +149,10 @@ TEST_F(X11DesktopTest, TheDialogNeedNotBeTheTopOfTheWalk)
     Window wndFlipped = fnRaiseOver("Flipped over the dialog");
     for (int nPress = 0; nPress < 4; ++nPress) {
         m_bossKey.OnHotKey(m_desktop, m_whitelist, m_wndDialog);
+        // The press's last requests go out without a wait for their outcome:
+        // the server has carried them out once a round trip on the
+        // application's connection is back.
+        ::XSync(*m_app, False);
         bool bHidden = nPress % 2 == 0;
         EXPECT_EQ(m_session.HasProperty(wndFlipped, kHiddenPropertyName), bHidden) << "after press " << nPress + 1;
         EXPECT_EQ(m_session.HasProperty(m_wndDialog, kHiddenPropertyName), bHidden) << "after press " << nPress + 1;
