@@ -167,10 +167,11 @@ TEST_F(X11DesktopTest, TheDialogNeedNotBeTheTopOfTheWalk)
 
 // The first press of a desktop has no walk before it to find the dialog in,
 // which it has just withdrawn: twm moves it from its frame back to the root
-// as the walk reads, and a walk that lost it would take the window below it
-// for the top and pass it over. Each of these presses is a desktop's first;
-// the race needs a desktop as full as this to show. Under twm and without a
-// manager only: the press pairs take fluxbox and i3 15 to 25 s.
+// as the walk reads, and a walk that passed over its top window by place
+// passed over the window below the dialog then. Each of these presses is a
+// desktop's first; the race needs a desktop as full as this to show. Under
+// twm and without a manager only: the press pairs take fluxbox and i3 15 to
+// 25 s.
 TEST_F(X11DesktopTest, FirstPressOfEachDesktopHidesTheWindowBelowTheDialog)
 {
     if (m_bManaged)
