@@ -246,6 +246,10 @@ TEST_P(GivenBack, AGhostWhoseProgramIsStillHung)
     EXPECT_TRUE(m_desktop.IsVisible(m_hOther));
     EXPECT_EQ(FlipsOf(m_hHung), 1);
     EXPECT_EQ(m_desktop.BlockedCalls(), 0);
+    // Its show is left with it, which it carries out whether we are there
+    // or not: neither window keeps a mark.
+    EXPECT_FALSE(m_desktop.HasHiddenMark(m_hGhost));
+    EXPECT_FALSE(m_desktop.HasHiddenMark(m_hHung));
     m_desktop.Recover(kHung);
     EXPECT_TRUE(m_desktop.IsVisible(m_hHung));
 }
