@@ -17,6 +17,23 @@ void Put(const CSavedProperty& saved, const CPropertyValue& value, CRequestBatch
         batch.DeleteProperty(saved.wnd, saved.property);
 }
 
+// The border width of the frame that holds the client now (the root's child
+// above it), 0 where none does.
+std::uint32_t FrameBorderWidth(xcb_connection_t* pConnection, xcb_window_t wndRoot, xcb_window_t wnd)
+{
+    const int kMaxFrameDepth = 8;   // a window manager's frame, a toolkit's decoration
+    xcb_window_t wndFrame = wnd;
+    CReply<xcb_query_tree_reply_t> pTree = ReadTree(pConnection, xcb_query_tree(pConnection, wnd));
+    for (int nDepth = 0; nDepth < kMaxFrameDepth && pTree && pTree->parent != wndRoot && pTree->parent != XCB_WINDOW_NONE; ++nDepth) {
+        wndFrame = pTree->parent;
+        pTree = ReadTree(pConnection, xcb_query_tree(pConnection, wndFrame));
+    }
+    if (wndFrame == wnd)
+        return 0;
+    CReply<xcb_get_geometry_reply_t> pFrame = ReadGeometry(pConnection, xcb_get_geometry(pConnection, wndFrame));
+    return pFrame ? pFrame->border_width : 0;
+}
+
 }   // namespace
 
 std::vector<CPropertyValue> ReadProperties(xcb_connection_t* pConnection, const std::vector<CSavedProperty>& vecSaved)
@@ -163,8 +180,21 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
             } else {
                 // awesome places every window it takes on by its own rules,
                 // whatever USPosition says, and lists no _NET_MOVERESIZE_WINDOW.
-                const std::uint32_t values[4] = {static_cast<std::uint32_t>(taking.request.nX),
-                                                 static_cast<std::uint32_t>(taking.request.nY), taking.place.nWidth, taking.place.nHeight};
+                // It reads a configure request's place by the window's
+                // gravity (ICCCM 4.1.5); twm, which lists no EWMH at all, as
+                // its frame's inside, whatever the gravity: its border width
+                // in from the frame's outer corner. A Tk transient that Tk
+                // maps itself as it sees its toplevel come back is taken on
+                // before the show's configure reaches it, and twm moved it by
+                // that configure.
+                std::int32_t nX = taking.request.nX, nY = taking.request.nY;
+                if (vecSupported.empty()) {
+                    const auto nBorder = static_cast<std::int32_t>(FrameBorderWidth(pConnection, context.wndRoot, taking.wnd));
+                    nX = taking.place.nFrameX + nBorder;
+                    nY = taking.place.nFrameY + nBorder;
+                }
+                const std::uint32_t values[4] = {static_cast<std::uint32_t>(nX), static_cast<std::uint32_t>(nY), taking.place.nWidth,
+                                                 taking.place.nHeight};
                 batch.Add(xcb_configure_window_checked(
                     pConnection, taking.wnd, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                     values));

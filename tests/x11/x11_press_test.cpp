@@ -364,6 +364,51 @@ TEST_F(X11PressTest, HideAndShowGiveEachWindowItsPlaceAndSize)
         EXPECT_EQ(Look(wnd), mapBefore[wnd]) << m_session.WmName(wnd);
 }
 
+// A program may map its window again itself as the show brings it back (Tk
+// maps a transient once it sees its toplevel mapped again): the window
+// manager then takes it on before the show's configure reaches it, and that
+// configure, sent for a window not yet managed, comes to the manager as a
+// request of the program's (twm moved the frame by its border width). The
+// show puts the window back where it was once the manager has taken it on.
+TEST_F(X11PressTest, ShowPutsBackAWindowItsConfigureReachedTakenOn)
+{
+    if (KeepsNoPlace() || std::string(CurrentWm().pszName) == "none")
+        GTEST_SKIP() << CurrentWm().pszName << ": no window manager to take it on, or no place of its own";
+    Window wnd = m_program.Create("Taken on before its configure");
+    XSizeHints hints = {};
+    ::XSetWMNormalHints(m_program.GetDisplay(), wnd, &hints);
+    // Moved by the manager once it has told the client where it is (a
+    // configure request it grants or refuses gets a ConfigureNotify, ICCCM
+    // 4.1.5).
+    auto fnMove = [&](int nX, int nY) {
+        ::XSelectInput(m_program.GetDisplay(), wnd, StructureNotifyMask);
+        ::XMoveWindow(m_program.GetDisplay(), wnd, nX, nY);
+        ::XSync(m_program.GetDisplay(), False);
+        XEvent event;
+        bool bAnswered =
+            m_session.WaitFor([&] { return ::XCheckTypedWindowEvent(m_program.GetDisplay(), wnd, ConfigureNotify, &event) == True; });
+        ::XSelectInput(m_program.GetDisplay(), wnd, NoEventMask);
+        ::XSync(m_program.GetDisplay(), False);
+        while (::XCheckTypedWindowEvent(m_program.GetDisplay(), wnd, ConfigureNotify, &event)) {
+        }
+        return bAnswered;
+    };
+    ASSERT_TRUE(fnMove(200, 150));
+    const CLook before = Look(wnd);
+    const CFrameGeometry frame = m_session.FrameGeometry(wnd);
+
+    m_desktop.ShowWindow(wnd, kSwHide);
+    ASSERT_TRUE(WaitFor([&] { return IsHidden(wnd); }));
+    m_desktop.ShowWindow(wnd, kSwShowNormal);
+    // Taken on and on screen, the rest of the show not yet carried out (the
+    // session's wait is not the dialog's loop); then the show's configure
+    // as it reaches the manager late: the frame's place, NorthWest.
+    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.WmState(wnd) == NormalState && m_session.IsMappedNow(wnd); }));
+    ASSERT_TRUE(fnMove(frame.nX, frame.nY));
+    EXPECT_TRUE(WaitFor([&] { return !m_desktop.IsShowing() && Look(wnd) == before; }));
+    EXPECT_EQ(Look(wnd), before);
+}
+
 // Two programs' windows, each with a transient, and a third program's
 // window: the show's restack gives them the order asked, whatever the
 // manager stacked them in (metacity kept the two programs swapped). Each
