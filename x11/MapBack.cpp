@@ -47,11 +47,15 @@ std::uint32_t MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd,
     bool bKept = context.bManaged && info.bHiddenByUs && record.bKeptState;
     // A window maximised both ways or full screen is laid out by the
     // window manager over its work area: a place of its own asked for
-    // before the map only moves that (awesome adds it on).
-    bool bLaidOut = bKept &&
-        ((HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedVert]) &&
-          HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedHorz])) ||
-         HasAtom(record.vecState, context.atoms[kNetWmStateFullscreen]));
+    // before the map only moves that (awesome adds it on); awesome lays it
+    // out so only when asked once it has taken it on (x11/Withdrawal.h).
+    std::vector<std::uint32_t> vecLaidOutBy;
+    if (bKept && HasAtom(record.vecState, context.atoms[kNetWmStateFullscreen]))
+        vecLaidOutBy = {context.atoms[kNetWmStateFullscreen]};
+    else if (bKept && HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedVert]) &&
+             HasAtom(record.vecState, context.atoms[kNetWmStateMaximizedHorz]))
+        vecLaidOutBy = {context.atoms[kNetWmStateMaximizedVert], context.atoms[kNetWmStateMaximizedHorz]};
+    bool bLaidOut = !vecLaidOutBy.empty();
     bool bPlaced = info.bHiddenByUs && record.place.bHasPlace && !bLaidOut;
     bool bIconic = info.bHiddenByUs && record.bIconic && (bKept || !context.bManaged);
     if (context.bManaged || bPlaced || bIconic) {
@@ -77,9 +81,18 @@ std::uint32_t MapWindowBack(const CWithdrawalContext& context, xcb_window_t wnd,
         const std::vector<std::uint32_t>& vecNormalHints = vecSaved[1].own.vecValues;
 
         if (bKept) {
-            batch.ChangeProperty(wnd, context.atoms[kNetWmState], XCB_ATOM_ATOM, record.vecState);
+            std::vector<std::uint32_t> vecMapState = record.vecState;
+            if (context.bLaysOutOnlyWhenAsked && bLaidOut) {
+                for (std::uint32_t atom : vecLaidOutBy)
+                    vecMapState.erase(std::remove(vecMapState.begin(), vecMapState.end(), atom), vecMapState.end());
+                taking.vecLayOutBy = vecLaidOutBy;
+            }
+            batch.ChangeProperty(wnd, context.atoms[kNetWmState], XCB_ATOM_ATOM, vecMapState);
+            // Not on every desktop (0xFFFFFFFF, fvwm's 0xFFFFFFFE).
+            bool bOneDesktop = record.nDesktop < kAllDesktops - 1;
             if (record.bHasDesktop)
-                batch.ChangeProperty(wnd, context.atoms[kNetWmDesktop], XCB_ATOM_CARDINAL, {record.nDesktop});
+                batch.ChangeProperty(wnd, context.atoms[kNetWmDesktop], XCB_ATOM_CARDINAL,
+                                     {record.nDesktop + (context.bDesktopCountedFromOne && bOneDesktop ? 1u : 0u)});
             info.vecState = record.vecState;
         }
         if (bKept || bIconic)

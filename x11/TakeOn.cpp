@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::uint32_t kStateRemove = 0;   // _NET_WM_STATE's action
+const std::uint32_t kStateRemove = 0, kStateAdd = 1;   // _NET_WM_STATE's actions
 const std::chrono::milliseconds kTakeOnPoll(2);
 
 void Put(const CSavedProperty& saved, const CPropertyValue& value, CRequestBatch& batch)
@@ -143,8 +143,7 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
         taking.bSeenElsewhere = bElsewhere;
         vecElsewhere.push_back(bElsewhere);
         // herbstluftwm takes every window on onto the tag shown, whatever
-        // its _NET_WM_DESKTOP says, fvwm onto the desktop below the one it
-        // names: it is moved back as a pager would.
+        // its _NET_WM_DESKTOP says: it is moved back as a pager would.
         vecOffDesktop.push_back(!taking.bWithdrawnByProgram && taking.nDesktop != kAllDesktops && !vecDesktop.empty() &&
                                 vecDesktop[0] != taking.nDesktop);
     }
@@ -199,6 +198,11 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
                     pConnection, taking.wnd, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                     values));
             }
+        }
+        if (!taking.vecLayOutBy.empty() && !taking.bWithdrawnByProgram) {
+            std::uint32_t nSecond = taking.vecLayOutBy.size() > 1 ? taking.vecLayOutBy[1] : 0;
+            const std::uint32_t data[5] = {kStateAdd, taking.vecLayOutBy[0], nSecond, kSourcePager, 0};
+            batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetWmState], data);
         }
         // An attention mark of the window manager's is taken off, not one
         // that follows the program's own urgency flag.

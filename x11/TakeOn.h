@@ -41,6 +41,10 @@ struct CTakingOn
     bool bFreePlace = false;
     CWindowPlace place;
     CClientPlace request = {0, 0};   // as a configure request of the client puts its frame there (ICCCM 4.1.5)
+    // The states it is laid out by over the work area (maximised both ways,
+    // or full screen), to be asked for once the window manager has taken it
+    // on where it lays a window out so only when asked (x11/Withdrawal.h).
+    std::vector<std::uint32_t> vecLayOutBy;
     // The sequence of the show's map request: a withdrawal its program
     // announces after it (ICCCM 4.1.4) puts the window away again.
     std::uint32_t nMapSequence = 0;

@@ -20,6 +20,16 @@ struct CWithdrawalContext
     const CAtoms& atoms;
     xcb_window_t wndRoot;
     bool bManaged;   // a window manager took part in the last pass
+    // It takes a window on onto the desktop before the one its
+    // _NET_WM_DESKTOP names, the one shown for 0 (fvwm 2.7 takes the value
+    // for its own start desk, which counts from 1): a show writes one more.
+    bool bDesktopCountedFromOne = false;
+    // It lays a window it takes on maximised or full screen out by its
+    // placement rules as well (awesome: away from the other windows and on
+    // screen, so that an xterm whose size increments leave it short of the
+    // work area came back 4 px lower), and over the work area alone when the
+    // state is asked for: a show asks for it once the window is taken on.
+    bool bLaysOutOnlyWhenAsked = false;
 };
 
 const std::uint32_t kAllDesktops = 0xFFFFFFFF;   // _NET_WM_DESKTOP of a window on every desktop

@@ -61,6 +61,8 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
     , m_hotKeys(pDisplay, m_wndRoot)
     , m_bManaged(false)
     , m_bClients(false)
+    , m_bDesktopCountedFromOne(false)
+    , m_bLaysOutOnlyWhenAsked(false)
     , m_nShows(0)
     , m_nUserTime(XCB_CURRENT_TIME)
     , m_bFocusChainRead(false)
@@ -72,6 +74,7 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
     m_bClients = m_bManaged;
     if (m_bManaged)
         ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetSupported], XCB_ATOM_ATOM), m_vecSupported);
+    ReadWmWays(m_bManaged);
     // The programs' withdrawals come to the root (OnRootEvent), added to
     // what the connection's owner asks of it.
     CReply<xcb_get_window_attributes_reply_t> pRoot(
@@ -232,7 +235,7 @@ bool CX11Desktop::ContinueShowing()
 {
     LookAtQueuedEvents();
     // The press's pass has said whether a window manager is there.
-    CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
+    CWithdrawalContext context = Context(m_bManaged);
     FinishTakenOn(context, m_pConnection, m_vecSupported, m_vecTakingOn, std::chrono::steady_clock::now() > m_takeOnDeadline);
     if (!m_vecTakingOn.empty())
         return true;
@@ -461,6 +464,24 @@ xcb_window_t CX11Desktop::ForegroundWindow()
     return XCB_WINDOW_NONE;
 }
 
+// fvwm names itself "FVWM": asked desktops 1, 2 and 3 it takes the window
+// on onto 0, 1 and 2 (so a window of desktop 1 came on screen before the
+// show moved it back), and asked 0 onto the desktop shown.
+void CX11Desktop::ReadWmWays(bool bManaged)
+{
+    std::string strName = bManaged ? WindowManagerName(m_pConnection, m_wndRoot, m_atoms) : std::string();
+    m_bDesktopCountedFromOne = strName == "FVWM";
+    m_bLaysOutOnlyWhenAsked = strName == "awesome";
+}
+
+CWithdrawalContext CX11Desktop::Context(bool bManaged) const
+{
+    CWithdrawalContext context = {m_atoms, m_wndRoot, bManaged};
+    context.bDesktopCountedFromOne = m_bDesktopCountedFromOne;
+    context.bLaysOutOnlyWhenAsked = m_bLaysOutOnlyWhenAsked;
+    return context;
+}
+
 // Whether the input focus is on the window or inside it, as it was at the
 // first hide since the last walk began: read once a press, not once a window.
 bool CX11Desktop::HoldsFocus(xcb_window_t wnd)
@@ -651,7 +672,7 @@ void CX11Desktop::ReadWindows(bool bContinued)
     // A window hidden before the window manager took on its show may be
     // mapped by it afterwards, the show's request coming first: it is
     // withdrawn again, and stays hidden by us.
-    CWithdrawalContext context = {m_atoms, m_wndRoot, bManaged};
+    CWithdrawalContext context = Context(bManaged);
     CRequestBatch batch(m_pConnection);
     for (std::unordered_set<xcb_window_t>::iterator it = m_setHiddenEarly.begin(); it != m_setHiddenEarly.end();) {
         std::unordered_map<xcb_window_t, CWindowInfo>::iterator itInfo = mapRead.find(*it);
@@ -715,8 +736,10 @@ void CX11Desktop::ReadWindows(bool bContinued)
 
     m_bManaged = bManaged;
     m_bClients = bClients;
-    if (!bContinued)
+    if (!bContinued) {
         m_vecSupported = bManaged ? vecSupported : std::vector<std::uint32_t>();
+        ReadWmWays(bManaged);
+    }
     m_vecOrder = order.vecTopFirst;
     m_mapIndex.clear();
     for (std::size_t i = 0; i < m_vecOrder.size(); ++i)
@@ -757,7 +780,7 @@ void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
     // manager forgets of the windows it hides, the hints of those it shows.
     unsigned nAsk = nCmdShow == kSwHide ? kAskState | kAskDesktop | kAskWmState | kAskAttributes : kAskHints;
     CWindowInfo& info = Info(wnd, kAskHidden | (m_bManaged ? nAsk : nCmdShow == kSwHide ? kAskWmState | kAskAttributes : 0));
-    CWithdrawalContext context = {m_atoms, m_wndRoot, m_bManaged};
+    CWithdrawalContext context = Context(m_bManaged);
     CRequestBatch batch(m_pConnection);
     if (nCmdShow == kSwHide) {
         std::unordered_map<xcb_window_t, std::size_t>::const_iterator it = m_mapIndex.find(wnd);

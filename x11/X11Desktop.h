@@ -95,6 +95,10 @@ private:
     void Apply(xcb_window_t wnd, int nCmdShow, bool bWait);
     std::chrono::steady_clock::time_point WaitDeadline();
     bool HoldsFocus(xcb_window_t wnd);
+    // What the window manager does its own way (x11/Withdrawal.h): the
+    // members read with m_vecSupported.
+    void ReadWmWays(bool bManaged);
+    CWithdrawalContext Context(bool bManaged) const;
     void Restack(const std::vector<xcb_window_t>& vecTopFirst);
     // bRaise: asked to be raised too (ICCCM 4.1.5): evilwm focuses the
     // window it is asked to activate without raising it.
@@ -119,6 +123,8 @@ private:
     bool m_bManaged;                                            // an EWMH window manager took part in the last pass
     bool m_bClients;                                            // the last pass walked a window manager's clients (EWMH or not)
     std::vector<std::uint32_t> m_vecSupported;                  // the root's _NET_SUPPORTED, as the last pass (or the start) read it
+    // What the window manager does its own way (x11/Withdrawal.h), read with m_vecSupported.
+    bool m_bDesktopCountedFromOne, m_bLaysOutOnlyWhenAsked;
     // The windows Velmora mapped that the window manager has not yet taken
     // on, each with the count of shows when it was: the later, the greater.
     std::unordered_map<xcb_window_t, std::uint64_t> m_mapShown;

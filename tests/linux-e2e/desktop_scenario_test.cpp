@@ -138,7 +138,13 @@ protected:
             strWhy += " not shown;";
         // Unset is the one WM_STATE some managers give a window off the desktop shown.
         bool bOffDesktop = !before.bViewable && before.nDesktop != m_session.CurrentDesktop();
-        if (now.nWmState != before.nWmState && (CurrentWm().bStatesWindowsOffDesktop || !bOffDesktop || now.nWmState != -1))
+        // Normal or Iconic, where the manager gives the one or the other as
+        // the window came there (fvwm).
+        bool bOffDesktopAlike = bOffDesktop && !CurrentWm().bStatesOffDesktopAlike && !now.bViewable &&
+            (now.nWmState == NormalState || now.nWmState == IconicState) &&
+            (before.nWmState == NormalState || before.nWmState == IconicState);
+        if (now.nWmState != before.nWmState && (CurrentWm().bStatesWindowsOffDesktop || !bOffDesktop || now.nWmState != -1) &&
+            !bOffDesktopAlike)
             strWhy += " WM_STATE " + std::to_string(before.nWmState) + " -> " + std::to_string(now.nWmState) + ";";
         auto fnList = [](const std::set<std::string>& setStates) {
             std::string strList;

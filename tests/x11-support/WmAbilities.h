@@ -35,6 +35,12 @@ struct CWmAbilities
     // _NET_WM_STATE_HIDDEN on a window it takes on iconic (WM_HINTS' initial
     // state), as on one it iconifies
     bool bHidesIconicTakeOn;
+    // gives a window off the desktop shown the same WM_STATE whichever way it
+    // came there: moved there from the desktop shown, or taken on there
+    bool bStatesOffDesktopAlike;
+    // takes a window on that is mapped minimised (WM_HINTS' initial state)
+    // or onto a desktop not shown without showing it on the way
+    bool bTakesOnOffScreen;
     const char* pszWhy;   // what it cannot do, and why
     // puts a window that asks for no place under the pointer, and gives the
     // focus to the window the pointer enters, also when one is mapped or

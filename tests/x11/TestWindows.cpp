@@ -95,6 +95,25 @@ std::vector<Window> CFocusRecorder::Focused()
     return m_vecFocused;
 }
 
+CViewRecorder::CViewRecorder(const std::vector<Window>& vecWindows)
+{
+    for (Window wnd : vecWindows)
+        ::XSelectInput(*m_connection, wnd, VisibilityChangeMask);
+    ::XSync(*m_connection, False);
+}
+
+std::set<Window> CViewRecorder::Viewed()
+{
+    ::XSync(*m_connection, False);
+    while (::XPending(*m_connection)) {
+        XEvent event;
+        ::XNextEvent(*m_connection, &event);
+        if (event.type == VisibilityNotify)
+            m_setViewed.insert(event.xvisibility.window);
+    }
+    return m_setViewed;
+}
+
 Window CTestWindows::Create(const std::string& strTitle)
 {
     Window wnd = CreateTitled(strTitle);

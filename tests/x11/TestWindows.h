@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,22 @@ public:
 private:
     CConnection m_connection;
     std::vector<Window> m_vecFocused;
+};
+
+// The windows among those given that came on screen (viewable, whether
+// covered or not: the server tells each VisibilityNotify then) while the
+// object lived, on a connection of its own. Events come in the server's
+// order: what came on screen before a change that the caller has seen is
+// recorded by then.
+class CViewRecorder
+{
+public:
+    explicit CViewRecorder(const std::vector<Window>& vecWindows);
+    std::set<Window> Viewed();
+
+private:
+    CConnection m_connection;
+    std::set<Window> m_setViewed;
 };
 
 // Windows of a program the tests play, on a connection of its own.

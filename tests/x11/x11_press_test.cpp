@@ -65,16 +65,19 @@ protected:
         CLook look;
         look.setState = m_session.NetWmState(wnd);
         look.setState.erase("_NET_WM_STATE_FOCUSED");   // follows activation, not what the window is
-        // A manager that gives a window it takes on iconic no HIDDEN (fvwm)
-        // says so by WM_STATE alone.
-        const bool bIconic = m_session.WmState(wnd) == IconicState;
-        if (bIconic && !CurrentWm().bHidesIconicTakeOn)
-            look.setState.erase("_NET_WM_STATE_HIDDEN");
         look.nDesktop = m_session.Desktop(wnd);
         // openbox keeps no WM_STATE on a window it took on onto a desktop
         // not shown; its desktop says where it is.
         long nCurrent = m_session.CurrentDesktop();
-        look.nWmState = look.nDesktop == nCurrent || look.nDesktop == kAllDesktops || look.nDesktop < 0 ? m_session.WmState(wnd) : -1;
+        const bool bOnDesktopShown = look.nDesktop == nCurrent || look.nDesktop == kAllDesktops || look.nDesktop < 0;
+        look.nWmState = bOnDesktopShown ? m_session.WmState(wnd) : -1;
+        // A manager that gives a window it takes on iconic no HIDDEN (fvwm)
+        // says so by WM_STATE alone, on the desktop shown: fvwm gives a
+        // window it moves to a desktop not shown WM_STATE Iconic, and one it
+        // takes on there Normal, both alike to the user.
+        const bool bIconic = bOnDesktopShown && m_session.WmState(wnd) == IconicState;
+        if (bIconic && !CurrentWm().bHidesIconicTakeOn)
+            look.setState.erase("_NET_WM_STATE_HIDDEN");
         // Where it is on screen and its size; a minimised window is nowhere
         // on it, a tiling window manager's are where and as large as its
         // layout has them (herbstluftwm keeps the size a window last had on
@@ -140,6 +143,10 @@ protected:
         for (Window wnd : vecFlipped)
             mapBefore[wnd] = Look(wnd);
         std::vector<Window> vecOrder = m_session.StackedTopFirst(vecFlipped);
+        std::vector<Window> vecOffScreen;
+        for (Window wnd : vecFlipped)
+            if (!m_session.IsMappedNow(wnd))
+                vecOffScreen.push_back(wnd);
         Window wndActive = m_session.ActiveWindow();
         std::set<Window> setManagerShown = m_session.ManagerWindowsShown();
         ASSERT_EQ(vecOrder.size(), vecFlipped.size());
@@ -172,6 +179,7 @@ protected:
         std::vector<Window> vecWatched = vecFlipped;
         vecWatched.push_back(m_wndDialog);
         CFocusRecorder focus(vecWatched);
+        CViewRecorder view(vecOffScreen);
         Press();
         auto fnAsBefore = [&] {
             for (Window wnd : vecFlipped) {
@@ -187,6 +195,15 @@ protected:
         }
         if (bStacks) {
             EXPECT_EQ(m_session.StackedTopFirst(vecStacked), vecOrder);
+        }
+        // Nor does it bring up on the way a window that was not on screen
+        // (minimised, on a desktop not shown): a view of one came before its
+        // coming back, seen above, and is recorded by now.
+        if (CurrentWm().bTakesOnOffScreen) {
+            std::string strViewed;
+            for (Window wnd : view.Viewed())
+                strViewed += m_session.WmName(wnd) + "; ";
+            EXPECT_EQ(strViewed, "") << "came on screen during the show";
         }
         // The manager's own windows are no press's: none mapped or unmapped
         // by the pair, now that all of it is back. One the manager was still
