@@ -115,8 +115,8 @@ void WithdrawWindow(const CWithdrawalContext& context, xcb_window_t wnd, CWindow
     // lets go of it only on the desktop shown: it is moved there first, so
     // that only jwm's frame, already empty when jwm maps it, is on screen
     // for a moment. The record keeps its desktop.
-    if (context.bManaged && info.nWmState == kNormalState && info.bMapped && !info.vecDesktop.empty() &&
-        info.vecDesktop[0] != kAllDesktops) {
+    if (context.bManaged && !context.bLetsGoOffDesktopOnUnmap && info.nWmState == kNormalState && info.bMapped &&
+        !info.vecDesktop.empty() && info.vecDesktop[0] != kAllDesktops) {
         std::vector<std::uint32_t> vecCurrent;
         ReadValues(batch.Connection(),
                    AskProperty(batch.Connection(), context.wndRoot, context.atoms[kNetCurrentDesktop], XCB_ATOM_CARDINAL, 1), vecCurrent);

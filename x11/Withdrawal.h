@@ -30,6 +30,11 @@ struct CWithdrawalContext
     // work area came back 4 px lower), and over the work area alone when the
     // state is asked for: a show asks for it once the window is taken on.
     bool bLaysOutOnlyWhenAsked = false;
+    // It lets go of a window it keeps in WM_STATE Normal on a desktop not
+    // shown (client mapped, frame not) on its unmap, as a window it takes
+    // on there is (fvwm, which also refuses a move to desktop 0): it is not
+    // moved to the desktop shown first, as for jwm.
+    bool bLetsGoOffDesktopOnUnmap = false;
 };
 
 const std::uint32_t kAllDesktops = 0xFFFFFFFF;   // _NET_WM_DESKTOP of a window on every desktop

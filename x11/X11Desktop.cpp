@@ -63,6 +63,7 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
     , m_bClients(false)
     , m_bDesktopCountedFromOne(false)
     , m_bLaysOutOnlyWhenAsked(false)
+    , m_bLetsGoOffDesktopOnUnmap(false)
     , m_nShows(0)
     , m_nUserTime(XCB_CURRENT_TIME)
     , m_bFocusChainRead(false)
@@ -470,7 +471,7 @@ xcb_window_t CX11Desktop::ForegroundWindow()
 void CX11Desktop::ReadWmWays(bool bManaged)
 {
     std::string strName = bManaged ? WindowManagerName(m_pConnection, m_wndRoot, m_atoms) : std::string();
-    m_bDesktopCountedFromOne = strName == "FVWM";
+    m_bDesktopCountedFromOne = m_bLetsGoOffDesktopOnUnmap = strName == "FVWM";
     m_bLaysOutOnlyWhenAsked = strName == "awesome";
 }
 
@@ -479,6 +480,7 @@ CWithdrawalContext CX11Desktop::Context(bool bManaged) const
     CWithdrawalContext context = {m_atoms, m_wndRoot, bManaged};
     context.bDesktopCountedFromOne = m_bDesktopCountedFromOne;
     context.bLaysOutOnlyWhenAsked = m_bLaysOutOnlyWhenAsked;
+    context.bLetsGoOffDesktopOnUnmap = m_bLetsGoOffDesktopOnUnmap;
     return context;
 }
 

@@ -124,7 +124,7 @@ private:
     bool m_bClients;                                            // the last pass walked a window manager's clients (EWMH or not)
     std::vector<std::uint32_t> m_vecSupported;                  // the root's _NET_SUPPORTED, as the last pass (or the start) read it
     // What the window manager does its own way (x11/Withdrawal.h), read with m_vecSupported.
-    bool m_bDesktopCountedFromOne, m_bLaysOutOnlyWhenAsked;
+    bool m_bDesktopCountedFromOne, m_bLaysOutOnlyWhenAsked, m_bLetsGoOffDesktopOnUnmap;
     // The windows Velmora mapped that the window manager has not yet taken
     // on, each with the count of shows when it was: the later, the greater.
     std::unordered_map<xcb_window_t, std::uint64_t> m_mapShown;
