@@ -75,42 +75,45 @@ Atom CConnection::Intern(const char* pszName) const
     return ::XInternAtom(m_pDisplay, pszName, False);
 }
 
-CFocusRecorder::CFocusRecorder(const std::vector<Window>& vecWindows)
+CEventRecorder::CEventRecorder(const std::vector<Window>& vecWindows, long nMask)
 {
     for (Window wnd : vecWindows)
-        ::XSelectInput(*m_connection, wnd, FocusChangeMask);
+        ::XSelectInput(*m_connection, wnd, nMask);
     ::XSync(*m_connection, False);
 }
+
+void CEventRecorder::ReadEvents(const std::function<void(const XEvent&)>& fnEach)
+{
+    ::XSync(*m_connection, False);
+    while (::XPending(*m_connection)) {
+        XEvent event;
+        ::XNextEvent(*m_connection, &event);
+        fnEach(event);
+    }
+}
+
+CFocusRecorder::CFocusRecorder(const std::vector<Window>& vecWindows) : CEventRecorder(vecWindows, FocusChangeMask)
+{}
 
 std::vector<Window> CFocusRecorder::Focused()
 {
-    ::XSync(*m_connection, False);
-    while (::XPending(*m_connection)) {
-        XEvent event;
-        ::XNextEvent(*m_connection, &event);
+    ReadEvents([this](const XEvent& event) {
         // The focus on the window itself, not on a window inside it.
         if (event.type == FocusIn && event.xfocus.detail != NotifyInferior && event.xfocus.detail <= NotifyNonlinear)
             m_vecFocused.push_back(event.xfocus.window);
-    }
+    });
     return m_vecFocused;
 }
 
-CViewRecorder::CViewRecorder(const std::vector<Window>& vecWindows)
-{
-    for (Window wnd : vecWindows)
-        ::XSelectInput(*m_connection, wnd, VisibilityChangeMask);
-    ::XSync(*m_connection, False);
-}
+CViewRecorder::CViewRecorder(const std::vector<Window>& vecWindows) : CEventRecorder(vecWindows, VisibilityChangeMask)
+{}
 
 std::set<Window> CViewRecorder::Viewed()
 {
-    ::XSync(*m_connection, False);
-    while (::XPending(*m_connection)) {
-        XEvent event;
-        ::XNextEvent(*m_connection, &event);
+    ReadEvents([this](const XEvent& event) {
         if (event.type == VisibilityNotify)
             m_setViewed.insert(event.xvisibility.window);
-    }
+    });
     return m_setViewed;
 }
 

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,34 +28,42 @@ private:
     Display* m_pDisplay;
 };
 
-// The windows among those given that the keyboard focus came to while the
-// object lived, in the order it came to them, on a connection of its own.
-// Focus events come in the server's order: once the focus is seen on a
-// window, the windows focused before it have all been recorded.
-class CFocusRecorder
+// The events of the windows given (those of the mask) while the object
+// lives, on a connection of its own. They come in the server's order: what
+// happened before a change the caller has seen is recorded by then.
+class CEventRecorder
+{
+protected:
+    CEventRecorder(const std::vector<Window>& vecWindows, long nMask);
+    // Each event come since the last call.
+    void ReadEvents(const std::function<void(const XEvent&)>& fnEach);
+
+private:
+    CConnection m_connection;
+};
+
+// The windows among those given that the keyboard focus came to, in the
+// order it came to them: once the focus is seen on a window, the windows
+// focused before it have all been recorded.
+class CFocusRecorder : private CEventRecorder
 {
 public:
     explicit CFocusRecorder(const std::vector<Window>& vecWindows);
     std::vector<Window> Focused();
 
 private:
-    CConnection m_connection;
     std::vector<Window> m_vecFocused;
 };
 
 // The windows among those given that came on screen (viewable, whether
-// covered or not: the server tells each VisibilityNotify then) while the
-// object lived, on a connection of its own. Events come in the server's
-// order: what came on screen before a change that the caller has seen is
-// recorded by then.
-class CViewRecorder
+// covered or not: the server tells each a VisibilityNotify then).
+class CViewRecorder : private CEventRecorder
 {
 public:
     explicit CViewRecorder(const std::vector<Window>& vecWindows);
     std::set<Window> Viewed();
 
 private:
-    CConnection m_connection;
     std::set<Window> m_setViewed;
 };
 
