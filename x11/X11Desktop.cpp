@@ -465,9 +465,11 @@ xcb_window_t CX11Desktop::ForegroundWindow()
     return XCB_WINDOW_NONE;
 }
 
-// fvwm names itself "FVWM": asked desktops 1, 2 and 3 it takes the window
-// on onto 0, 1 and 2 (so a window of desktop 1 came on screen before the
-// show moved it back), and asked 0 onto the desktop shown.
+// By the name the window manager gives itself. fvwm ("FVWM"), asked
+// desktops 1, 2 and 3, takes the window on onto 0, 1 and 2 (so a window of
+// desktop 1 came on screen before the show moved it back), and asked 0
+// onto the desktop shown; awesome places a window it takes on maximised by
+// its rules.
 void CX11Desktop::ReadWmWays(bool bManaged)
 {
     std::string strName = bManaged ? WindowManagerName(m_pConnection, m_wndRoot, m_atoms) : std::string();
