@@ -102,6 +102,11 @@ void CHerbstluftwmLayout::Shown(xcb_window_t wnd)
     m_setShown.insert(wnd);
 }
 
+void CHerbstluftwmLayout::Hidden(xcb_window_t wnd)
+{
+    m_setShown.erase(wnd);
+}
+
 void CHerbstluftwmLayout::GiveBack()
 {
     if (m_setShown.empty())

@@ -33,6 +33,10 @@ public:
     void Keep(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms);
     // A window the show mapped back.
     void Shown(xcb_window_t wnd);
+    // A window hidden again before the show was given back (a flood of
+    // presses): that show gives back nothing of it, and what was kept stays
+    // for the next.
+    void Hidden(xcb_window_t wnd);
     // Loads what was kept of each tag holding a window shown since, and
     // forgets it; nothing before a window is shown.
     void GiveBack();

@@ -67,6 +67,11 @@ void CI3Layout::Shown(xcb_window_t wnd)
     m_setShown.insert(wnd);
 }
 
+void CI3Layout::Hidden(xcb_window_t wnd)
+{
+    m_setShown.erase(wnd);
+}
+
 void CI3Layout::GiveBack()
 {
     if (m_setShown.empty())

@@ -20,6 +20,14 @@ const char* String(JsonObject* pNode, const char* pszMember)
     return pValue && JSON_NODE_HOLDS_VALUE(pValue) && json_node_get_value_type(pValue) == G_TYPE_STRING ? json_node_get_string(pValue) : "";
 }
 
+// The first of the node's focus list: the child it focused last.
+I3ConId FocusedChild(JsonObject* pNode)
+{
+    JsonNode* pFocus = json_object_get_member(pNode, "focus");
+    JsonArray* pArray = pFocus && JSON_NODE_HOLDS_ARRAY(pFocus) ? json_node_get_array(pFocus) : nullptr;
+    return pArray && json_array_get_length(pArray) > 0 ? json_array_get_int_element(pArray, 0) : 0;
+}
+
 CI3Con ReadCon(JsonObject* pNode)
 {
     CI3Con con;
@@ -37,6 +45,7 @@ CI3Con ReadCon(JsonObject* pNode)
         con.cx = static_cast<int>(json_object_get_int_member_with_default(pR, "width", 0));
         con.cy = static_cast<int>(json_object_get_int_member_with_default(pR, "height", 0));
     }
+    con.nFocusedChild = FocusedChild(pNode);
     JsonNode* pNodes = json_object_get_member(pNode, "nodes");
     if (pNodes && JSON_NODE_HOLDS_ARRAY(pNodes)) {
         JsonArray* pArray = json_node_get_array(pNodes);
@@ -59,9 +68,7 @@ void FindWorkspaces(JsonObject* pNode, bool bFocusedChild, std::vector<CI3Worksp
     JsonNode* pNodes = json_object_get_member(pNode, "nodes");
     if (!pNodes || !JSON_NODE_HOLDS_ARRAY(pNodes))
         return;
-    JsonNode* pFocus = json_object_get_member(pNode, "focus");
-    JsonArray* pFocusArray = pFocus && JSON_NODE_HOLDS_ARRAY(pFocus) ? json_node_get_array(pFocus) : nullptr;
-    I3ConId nFocused = pFocusArray && json_array_get_length(pFocusArray) > 0 ? json_array_get_int_element(pFocusArray, 0) : 0;
+    I3ConId nFocused = FocusedChild(pNode);
     JsonArray* pArray = json_node_get_array(pNodes);
     for (guint i = 0; i < json_array_get_length(pArray); ++i) {
         JsonObject* pChild = json_array_get_object_element(pArray, i);
@@ -355,10 +362,18 @@ std::string GatherCommands(const CI3Workspace& kept, const CI3Index& live)
     if (kept.bShown && !(pLive && pLive->bShown))
         gather.Add("workspace " + Quoted(kept.strName));
     const CI3Con* pFirst = live.Window(vecWindows.front());
-    if (!pLive || live.Parent(pFirst) != &pLive->root) {
+    if (pLive && live.Parent(pFirst) == &pLive->root)
+        return gather.strCommands;
+    std::string strFirst = WindowCriteria(vecWindows.front());
+    const std::vector<CI3Con>* pTop = pLive ? &pLive->root.vecChildren : nullptr;
+    if (pTop && std::any_of(pTop->begin(), pTop->end(), [&](const CI3Con& child) { return child.nId == pLive->root.nFocusedChild; })) {
+        gather.Add("[con_id=" + std::to_string(pLive->root.nId) + "] mark --add " + kPreviousMark);
+        gather.Add(strFirst + "move container to mark " + kPreviousMark);
+        gather.Add(std::string("unmark ") + kPreviousMark);
+    } else {
         if (pLive && live.WorkspaceOf(pFirst) == pLive)
-            gather.Add(WindowCriteria(vecWindows.front()) + "move container to workspace " + kHoldWorkspace);
-        gather.Add(WindowCriteria(vecWindows.front()) + "move container to workspace " + Quoted(kept.strName));
+            gather.Add(strFirst + "move container to workspace " + kHoldWorkspace);
+        gather.Add(strFirst + "move container to workspace " + Quoted(kept.strName));
     }
     return gather.strCommands;
 }

@@ -27,6 +27,7 @@ struct CI3Con
     std::string strLayout;             // splith, splitv, stacked, tabbed
     double dPercent = 0;               // its share of its parent; 0 where i3 gives none
     int cx = 0, cy = 0;                // its rect's size, title bars within
+    I3ConId nFocusedChild = 0;         // the child focused last, tiled or floating
     std::vector<CI3Con> vecChildren;   // the tiled ones, in order
 };
 
@@ -65,12 +66,14 @@ private:
 // still tiled at that workspace's top level, made again if i3 has let it
 // go, and shows the workspace again if it was shown (i3 draws only what it
 // shows, and the sizes are set against what it drew); "" when all that
-// holds, or no window is left. A container moved to a
-// mark on a workspace would go after the workspace's focused child, which
-// may be floating: there i3 4.22 puts it into no list of its tree, the
-// window lost to it. A move to a workspace puts it after the workspace's
-// focused tiled child, at its top level: a window on the workspace already
-// goes to another and back.
+// holds, or no window is left. Where a container goes depends on the
+// workspace's focus: moved to a mark on the workspace it goes after the
+// workspace's focused child, right where that is tiled, but where it is
+// floating i3 4.22 puts it into no list of its tree, the window lost to
+// it; moved to the workspace it goes after the focused window, in its
+// split, or at the top level where that window is floating. So a window
+// is moved to a mark on the workspace where its focused child is tiled,
+// else to the workspace (by way of another when it is there already).
 std::string GatherCommands(const CI3Workspace& kept, const CI3Index& live);
 
 // The command list that moves the kept workspace's windows tiled in the

@@ -437,10 +437,14 @@ void CX11Desktop::Activate(xcb_window_t wnd, bool bRaise)
 }
 
 // Under a window manager the client that it names active, without one the
-// root's child that holds the input focus.
+// root's child that holds the input focus; while a show is still giving the
+// front back, that front. A press that comes before (a flood of presses)
+// would find the window the manager focused as the front went, the last
+// one left on screen (i3 focuses it), and its show would give that one
+// the focus.
 WindowHandle CX11Desktop::GetForegroundWindow()
 {
-    return FromXWindow(ForegroundWindow());
+    return FromXWindow(m_wndFront != XCB_WINDOW_NONE ? m_wndFront : ForegroundWindow());
 }
 
 xcb_window_t CX11Desktop::ForegroundWindow()
@@ -797,6 +801,8 @@ void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
         // A tiling manager's layout, before the first hide.
         m_layout.Keep(m_pConnection, m_wndRoot, m_atoms);
         m_i3Layout.Keep(m_pConnection, m_wndRoot, m_atoms);
+        m_layout.Hidden(wnd);
+        m_i3Layout.Hidden(wnd);
         // A window that its program mapped again since is recorded afresh.
         if (info.bHiddenByUs && Info(wnd, kAskAttributes).bMapped)
             info.bHiddenByUs = false;

@@ -45,6 +45,17 @@ protected:
 
     std::string Herbstclient(const std::vector<std::string>& vecArgs) { return Answer("herbstclient", vecArgs); }
 
+    // One xdotool run: 30 key strokes 33 ms apart; back once velmora has
+    // handled them all and the windows are shown.
+    void PressThirtyTimes(const CVelmora& velmora, const std::vector<Window>& vecFlipped)
+    {
+        std::vector<std::string> vecArgs = {"xdotool", "key", "--delay", "33"};
+        vecArgs.insert(vecArgs.end(), 30, "alt+q");
+        ASSERT_EQ(RunCommand(vecArgs), 0);
+        ASSERT_TRUE(m_session.Ping(velmora.dialog)) << "velmora did not come back from the presses";
+        ExpectShown(vecFlipped, "after 30 presses");
+    }
+
     // i3's commands, each by a criteria of a window (%1, %2, ... for the
     // windows given, in order); whether every one succeeded.
     bool I3Commands(const std::string& strCommands, const std::vector<Window>& vecWindows)
@@ -78,27 +89,47 @@ protected:
     }
 };
 
-TEST_F(TilingLayoutTest, PressPairPutsEachWindowBackInItsFrameAndPlace)
+// herbstluftwm: two frames side by side, two programs' windows in each, the
+// left one focused: a window shown into the focused frame would land there.
+class HerbstluftwmLayoutTest : public TilingLayoutTest
 {
-    if (!IsWm("herbstluftwm"))
-        GTEST_SKIP() << "herbstluftwm's frames";
+protected:
+    void SetUp() override
+    {
+        if (!IsWm("herbstluftwm"))
+            GTEST_SKIP() << "herbstluftwm's frames";
+    }
+
+    // The windows flipped, the xterm in front first, the dialog last.
+    std::vector<Window> StartFrames(const CVelmora& velmora)
+    {
+        std::vector<std::string> vecTitles = {Unique("xterm"), Unique("xclock"), Unique("xeyes"), Unique("xmessage")};
+        std::vector<Window> vecFlipped;
+        EXPECT_EQ(Herbstclient({"split", "right", "0.5"}), "");
+        vecFlipped.push_back(StartClient(Xterm(vecTitles[0]), vecTitles[0]));
+        vecFlipped.push_back(StartClient(Xclock(vecTitles[1]), vecTitles[1]));
+        EXPECT_EQ(Herbstclient({"focus", "right"}), "");
+        vecFlipped.push_back(StartClient(Xeyes(vecTitles[2]), vecTitles[2]));
+        vecFlipped.push_back(StartClient(Xmessage(vecTitles[3]), vecTitles[3]));
+        BringToFront(vecFlipped[0], velmora);
+        vecFlipped.push_back(velmora.dialog);
+        return vecFlipped;
+    }
+
+    void ExpectLayout(const std::string& strBefore)
+    {
+        EXPECT_TRUE(m_session.WaitFor([&] { return Herbstclient({"dump"}) == strBefore; }))
+            << "before: " << strBefore << "\nafter:  " << Herbstclient({"dump"});
+    }
+};
+
+TEST_F(HerbstluftwmLayoutTest, PressPairPutsEachWindowBackInItsFrameAndPlace)
+{
     std::string strKept = Unique("kept xterm");
     StartClient(Xterm(strKept), strKept);
     CVelmora velmora = StartVelmora();
     Scan(velmora);
-
-    // Two frames side by side, two programs' windows in each, the left one
-    // focused: a window shown into the focused frame would land there.
-    std::vector<std::string> vecTitles = {Unique("xterm"), Unique("xclock"), Unique("xeyes"), Unique("xmessage")};
-    std::vector<Window> vecFlipped;
-    ASSERT_EQ(Herbstclient({"split", "right", "0.5"}), "");
-    vecFlipped.push_back(StartClient(Xterm(vecTitles[0]), vecTitles[0]));
-    vecFlipped.push_back(StartClient(Xclock(vecTitles[1]), vecTitles[1]));
-    ASSERT_EQ(Herbstclient({"focus", "right"}), "");
-    vecFlipped.push_back(StartClient(Xeyes(vecTitles[2]), vecTitles[2]));
-    vecFlipped.push_back(StartClient(Xmessage(vecTitles[3]), vecTitles[3]));
-    BringToFront(vecFlipped[0], velmora);
-    vecFlipped.push_back(velmora.dialog);
+    std::vector<Window> vecFlipped = StartFrames(velmora);
     std::string strBefore = Herbstclient({"dump"});
     ASSERT_NE(strBefore.find("split"), std::string::npos) << strBefore;
 
@@ -106,8 +137,23 @@ TEST_F(TilingLayoutTest, PressPairPutsEachWindowBackInItsFrameAndPlace)
     ExpectWithdrawn(vecFlipped, "after the hide");
     Press(velmora);
     ExpectShown(vecFlipped, "after the show");
-    EXPECT_TRUE(m_session.WaitFor([&] { return Herbstclient({"dump"}) == strBefore; }))
-        << "before: " << strBefore << "\nafter:  " << Herbstclient({"dump"});
+    ExpectLayout(strBefore);
+    EXPECT_EQ(m_session.ActiveWindow(), vecFlipped[0]) << Front();
+}
+
+// A hide that comes before the show's windows are taken on keeps the layout
+// of before the first hide for the next show.
+TEST_F(HerbstluftwmLayoutTest, ThirtyPressesInASecondLeaveTheLayoutAsItWas)
+{
+    std::string strKept = Unique("kept xterm");
+    StartClient(Xterm(strKept), strKept);
+    CVelmora velmora = StartVelmora();
+    Scan(velmora);
+    std::vector<Window> vecFlipped = StartFrames(velmora);
+    std::string strBefore = Herbstclient({"dump"});
+
+    PressThirtyTimes(velmora, vecFlipped);
+    ExpectLayout(strBefore);
     EXPECT_EQ(m_session.ActiveWindow(), vecFlipped[0]) << Front();
 }
 
@@ -169,6 +215,24 @@ protected:
             << I3Workspace("1");
     }
 
+    // H[V[kept xterm] xclock xeyes xmessage dialog], the window of
+    // vecWindows[nFocused] focused while the others are hidden.
+    void ExpectLayoutBackWithTheFocusMovedWhileHidden(std::size_t nFocused)
+    {
+        CI3Desktop desktop = StartDesktop();
+        ASSERT_TRUE(I3Commands("%6 split v; %6 mark --add _t; %1 move container to mark _t; unmark _t", desktop.vecWindows))
+            << I3Workspace("1");
+        BringToFront(desktop.vecWindows[0], desktop.velmora);
+        std::string strBefore = I3Workspace("1");
+
+        Press(desktop.velmora);
+        ExpectWithdrawn(desktop.vecFlipped, "after the hide");
+        ASSERT_TRUE(I3Commands("%1 focus", {desktop.vecWindows[nFocused]}));
+        Press(desktop.velmora);
+        ExpectShown(desktop.vecFlipped, "after the show");
+        ExpectWorkspace("1", strBefore);
+    }
+
     void ExpectWorkspace(const std::string& strName, const std::string& strBefore)
     {
         EXPECT_TRUE(m_session.WaitFor([&] { return I3Workspace(strName) == strBefore; }))
@@ -199,35 +263,24 @@ TEST_F(I3LayoutTest, ThirtyPressesInASecondLeaveTheLayoutAsItWas)
     BringToFront(desktop.vecWindows[0], desktop.velmora);
     std::string strBefore = I3Workspace("1");
 
-    // One xdotool run: 30 key strokes 33 ms apart.
-    std::vector<std::string> vecArgs = {"xdotool", "key", "--delay", "33"};
-    vecArgs.insert(vecArgs.end(), 30, "alt+q");
-    ASSERT_EQ(RunCommand(vecArgs), 0);
-    ASSERT_TRUE(m_session.Ping(desktop.velmora.dialog)) << "velmora did not come back from the presses";
-    ExpectShown(desktop.vecFlipped, "after 30 presses");
+    PressThirtyTimes(desktop.velmora, desktop.vecFlipped);
     ExpectWorkspace("1", strBefore);
     EXPECT_EQ(m_session.ActiveWindow(), desktop.vecWindows[0]) << Front();
 }
 
 // A window shown goes after the focused tiled window, here inside a split:
-// its first window is taken out to the workspace's top level while the
-// focus is on a floating window (there a move to a mark on the workspace
-// lost the window from i3's tree).
+// its first window is taken out to the workspace's top level, whichever
+// window the user focuses while they are hidden (with a floating one
+// focused, a move to a mark on the workspace lost the window from i3's
+// tree; with a tiled one, a move to the workspace put it into the split).
 TEST_F(I3LayoutTest, PressPairPutsTheLayoutBackWhileAFloatingWindowHasTheFocus)
 {
-    CI3Desktop desktop = StartDesktop();
-    // H[V[kept xterm] xclock xeyes xmessage dialog]
-    ASSERT_TRUE(I3Commands("%6 split v; %6 mark --add _t; %1 move container to mark _t; unmark _t", desktop.vecWindows))
-        << I3Workspace("1");
-    BringToFront(desktop.vecWindows[0], desktop.velmora);
-    std::string strBefore = I3Workspace("1");
+    ExpectLayoutBackWithTheFocusMovedWhileHidden(6);
+}
 
-    Press(desktop.velmora);
-    ExpectWithdrawn(desktop.vecFlipped, "after the hide");
-    ASSERT_TRUE(I3Commands("%7 focus", desktop.vecWindows));
-    Press(desktop.velmora);
-    ExpectShown(desktop.vecFlipped, "after the show");
-    ExpectWorkspace("1", strBefore);
+TEST_F(I3LayoutTest, PressPairPutsTheLayoutBackWhileAWindowInASplitHasTheFocus)
+{
+    ExpectLayoutBackWithTheFocusMovedWhileHidden(5);
 }
 
 // The user goes to another workspace while the windows are hidden: i3 lets
