@@ -8,10 +8,10 @@
 
 namespace {
 
-// Velmora's own mark, on one container at a time, taken away once the list
-// is through (a leading underscore keeps i3bar from showing it).
 // Where a window bound for its workspace's top level stops on the way.
 const char kHoldWorkspace[] = "_velmora_hold";
+// Velmora's own mark, on one container at a time, taken away once the list
+// is through (a leading underscore keeps i3bar from showing it).
 const char kPreviousMark[] = "_velmora_previous";
 
 const char* String(JsonObject* pNode, const char* pszMember)
@@ -101,7 +101,8 @@ std::string WindowCriteria(std::uint32_t nWindow)
     return "[id=" + std::to_string(nWindow) + "] ";
 }
 
-struct CRebuild
+// A command list against the live tree.
+struct CCommands
 {
     const CI3Index& live;
     std::string strCommands;
@@ -113,6 +114,7 @@ struct CRebuild
         strCommands += strCommand;
     }
 
+    // The kept container's windows still tiled in the live tree, in order.
     std::vector<std::uint32_t> Present(const CI3Con& con) const
     {
         std::vector<std::uint32_t> vecPresent;
@@ -121,6 +123,10 @@ struct CRebuild
                 vecPresent.push_back(nWindow);
         return vecPresent;
     }
+};
+
+struct CRebuild : CCommands
+{
 
     // Each window after the one before it, in the container of the first.
     void Chain(const std::vector<std::uint32_t>& vecWindows)
@@ -191,19 +197,13 @@ std::vector<double> Shares(const std::vector<const CI3Con*>& vecCons)
     return vecShares;
 }
 
-struct CResize
+struct CResize : CCommands
 {
-    const CI3Index& live;
-    std::string strCommands;
-
     // The live container that stands for a kept one: the lowest holding
     // all its windows, and the containers of one child around it.
     const CI3Con* Counterpart(const CI3Con& kept) const
     {
-        std::vector<std::uint32_t> vecWindows;
-        for (std::uint32_t nWindow : TiledWindows(kept))
-            if (live.Window(nWindow))
-                vecWindows.push_back(nWindow);
+        std::vector<std::uint32_t> vecWindows = Present(kept);
         if (vecWindows.empty())
             return nullptr;
         std::vector<const CI3Con*> vecPath;
@@ -273,10 +273,8 @@ struct CResize
                 for (std::size_t i = 0; i < vecShares.size(); ++i)
                     if (i != j)
                         vecShares[i] -= dChange / nOthers;
-                if (!strCommands.empty())
-                    strCommands += "; ";
-                strCommands += "[con_id=" + std::to_string(vecLive[j]->nId) + "] resize set " + (bWidth ? "width " : "height ") +
-                    std::to_string(nAsk) + " px";
+                Add("[con_id=" + std::to_string(vecLive[j]->nId) + "] resize set " + (bWidth ? "width " : "height ") +
+                    std::to_string(nAsk) + " px");
             }
             if (bSettled)
                 break;
@@ -354,10 +352,10 @@ const CI3Workspace* CI3Index::Workspace(const std::string& strName) const
 
 std::string GatherCommands(const CI3Workspace& kept, const CI3Index& live)
 {
-    std::vector<std::uint32_t> vecWindows = CRebuild{live, ""}.Present(kept.root);
+    CCommands gather{live, ""};
+    std::vector<std::uint32_t> vecWindows = gather.Present(kept.root);
     if (vecWindows.empty())
         return "";
-    CRebuild gather{live, ""};
     const CI3Workspace* pLive = live.Workspace(kept.strName);
     if (kept.bShown && !(pLive && pLive->bShown))
         gather.Add("workspace " + Quoted(kept.strName));
@@ -383,7 +381,7 @@ std::string RebuildCommands(const CI3Workspace& kept, const CI3Index& live)
     const CI3Workspace* pLive = live.Workspace(kept.strName);
     if (!pLive)
         return "";
-    CRebuild rebuild{live, ""};
+    CRebuild rebuild{{live, ""}};
     std::vector<std::uint32_t> vecWindows = rebuild.Present(kept.root);
     if (vecWindows.empty())
         return "";
@@ -401,7 +399,7 @@ std::string RebuildCommands(const CI3Workspace& kept, const CI3Index& live)
 
 std::string ResizeCommands(const CI3Workspace& kept, const CI3Index& live)
 {
-    CResize resize{live, ""};
+    CResize resize{{live, ""}};
     resize.Visit(kept.root);
     return resize.strCommands;
 }
