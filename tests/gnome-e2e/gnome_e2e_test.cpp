@@ -1,14 +1,12 @@
 // velmora end to end in GNOME Shell 43 (cmake/wayland-run.sh's gnome mode),
-// beside real Wayland programs (gtk3-demo, gtk4-demo), with Alt+Q typed
-// through mutter's remote desktop interface and the windows read from the
-// Shell through velmora's extension.
-//
-// What GNOME cannot do, said once: a hidden window is minimised, so it stays
-// in Alt+Tab, the overview and the dash while hidden (the cases check that
-// it is minimised and marked as velmora's, which is all the Shell has).
+// what only GNOME has, beside real Wayland programs (gtk3-demo, gtk4-demo),
+// with Alt+Q typed through mutter's remote desktop interface and the windows
+// read from the Shell through velmora's extension: a maximised window, the
+// Shell's stacking and the dialog kept above through a press pair, and
+// velmora without its extension. The cases every compositor runs, GNOME's
+// Alt+Tab and overview among them, are in tests/wayland-e2e.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <memory>
@@ -149,9 +147,9 @@ protected:
 };
 
 // Scan, then a press pair: the windows not on the whitelist minimised and
-// given back in place, size, maximised state, stacking and focus, two
-// windows of the same title among them; the whitelisted one untouched; the
-// dialog kept above the others and flipped with them.
+// marked as velmora's, and given back in place, size, maximised state, the
+// Shell's stacking and focus; the whitelisted one untouched; the dialog kept
+// above the others and flipped with them.
 TEST_F(GnomeE2eTest, PressPairHidesAndGivesBack)
 {
     std::uint64_t nKept = Start({"gtk3-demo"}, kGtk3DemoTitle);
@@ -188,95 +186,6 @@ TEST_F(GnomeE2eTest, PressPairHidesAndGivesBack)
     EXPECT_EQ(Describe(Get(nKept)), Describe(kept));
     EXPECT_EQ(Stacking({nFirst, nSecond}), vecOrder);
     EXPECT_TRUE(WaitFor([&] { return m_session.Windows().front().nId == nDialog; })) << Dump();
-}
-
-// A window the user minimised before the press is no window of velmora's:
-// it stays minimised through the pair.
-TEST_F(GnomeE2eTest, UserMinimisedWindowStaysMinimised)
-{
-    Start({"gtk3-demo"}, kGtk3DemoTitle);
-    CProgram* pVelmora = nullptr;
-    std::uint64_t nDialog = StartVelmora(pVelmora);
-    Scan(pVelmora->Pid(), nDialog);
-    std::uint64_t nShown = Start({"gtk4-demo"}, kGtk4DemoTitle);
-    std::uint64_t nMinimised = Start({"gtk4-demo"}, kGtk4DemoTitle);
-    ASSERT_TRUE(Focus(nMinimised)) << Dump();
-    ASSERT_TRUE(m_pKeyboard->Type({kKeySuperL, kKeyH}));   // GNOME's own minimise key
-    ASSERT_TRUE(WaitFor([&] { return Get(nMinimised).bMinimized; })) << Dump();
-
-    ASSERT_TRUE(PressAltQ());
-    ASSERT_TRUE(WaitFor([&] { return Get(nShown).bHiddenByVelmora; }));
-    EXPECT_FALSE(Get(nMinimised).bHiddenByVelmora);
-    ASSERT_TRUE(PressAltQ());
-    ASSERT_TRUE(WaitFor([&] { return !Get(nShown).bMinimized && !Get(nDialog).bMinimized; }));
-    EXPECT_TRUE(Get(nMinimised).bMinimized) << "a press brought up a window the user had minimised";
-}
-
-// A window closed while hidden is passed over; one opened while the others
-// are hidden is on screen at the next press, which hides it as it shows the
-// others; the press after gives it back.
-TEST_F(GnomeE2eTest, WindowsClosedAndOpenedWhileHidden)
-{
-    Start({"gtk3-demo"}, kGtk3DemoTitle);
-    CProgram* pVelmora = nullptr;
-    std::uint64_t nDialog = StartVelmora(pVelmora);
-    Scan(pVelmora->Pid(), nDialog);
-    std::uint64_t nClosed = Start({"gtk4-demo"}, kGtk4DemoTitle);
-    std::uint64_t nStays = Start({"gtk4-demo"}, kGtk4DemoTitle);
-
-    ASSERT_TRUE(PressAltQ());
-    ASSERT_TRUE(WaitFor([&] { return Get(nClosed).bHiddenByVelmora && Get(nStays).bHiddenByVelmora; }));
-    m_vecPrograms.erase(m_vecPrograms.begin() + 1);   // the first gtk4-demo, killed
-    ASSERT_TRUE(WaitFor([&] {
-        CShellWindow w;
-        return !m_session.Get(nClosed, w);
-    }));
-    std::uint64_t nOpened = Start({"gtk4-demo"}, kGtk4DemoTitle);
-
-    ASSERT_TRUE(PressAltQ());
-    ASSERT_TRUE(WaitFor([&] { return !Get(nStays).bMinimized && !Get(nDialog).bMinimized && Get(nOpened).bHiddenByVelmora; }));
-    ASSERT_TRUE(PressAltQ());
-    ASSERT_TRUE(WaitFor([&] { return !Get(nOpened).bMinimized && Get(nStays).bHiddenByVelmora; }));
-    EXPECT_FALSE(pVelmora->HasExited());
-}
-
-// Only one copy holds the boss key: the second says so, and the first still
-// has it.
-TEST_F(GnomeE2eTest, SecondCopyReportsTheConflict)
-{
-    Start({"gtk3-demo"}, kGtk3DemoTitle);
-    CProgram* pFirst = nullptr;
-    std::uint64_t nDialog = StartVelmora(pFirst);
-    Scan(pFirst->Pid(), nDialog);
-    CProgram& second = LaunchVelmora();
-    std::vector<std::string> vecMessages;
-    EXPECT_TRUE(WaitFor([&] {
-        return m_bus.Texts(second.Pid(), "Messages", vecMessages) &&
-            std::find(vecMessages.begin(), vecMessages.end(), "热键冲突") != vecMessages.end();
-    })) << second.ErrorOutput();
-    std::uint64_t nOther = Start({"gtk4-demo"}, kGtk4DemoTitle);
-    ASSERT_TRUE(PressAltQ());
-    EXPECT_TRUE(WaitFor([&] { return Get(nOther).bHiddenByVelmora && Get(nDialog).bMinimized; })) << "the first copy lost the key";
-    ASSERT_TRUE(PressAltQ());
-    EXPECT_TRUE(WaitFor([&] { return !Get(nOther).bMinimized; }));
-}
-
-// velmora killed while windows are hidden: the extension sees it leave the
-// bus and gives back every window it had hidden.
-TEST_F(GnomeE2eTest, KilledWhileHiddenGivesTheWindowsBack)
-{
-    Start({"gtk3-demo"}, kGtk3DemoTitle);
-    CProgram* pVelmora = nullptr;
-    std::uint64_t nDialog = StartVelmora(pVelmora);
-    Scan(pVelmora->Pid(), nDialog);
-    std::uint64_t nFirst = Start({"gtk4-demo"}, kGtk4DemoTitle);
-    std::uint64_t nSecond = Start({"gtk4-demo"}, kGtk4DemoTitle);
-    ASSERT_TRUE(PressAltQ());
-    ASSERT_TRUE(WaitFor([&] { return Get(nFirst).bHiddenByVelmora && Get(nSecond).bHiddenByVelmora; }));
-    ::kill(pVelmora->Pid(), SIGKILL);
-    EXPECT_TRUE(WaitFor([&] { return !Get(nFirst).bMinimized && !Get(nSecond).bMinimized; }));
-    EXPECT_FALSE(Get(nFirst).bHiddenByVelmora);
-    m_vecVelmoras.clear();
 }
 
 // Run in a Shell without the extension enabled: velmora says how to enable

@@ -23,7 +23,7 @@
 namespace {
 
 std::string g_strVelmora;
-std::string g_strKeyboard;   // the mode's: KWin offers no virtual keyboard, but its own fake input
+std::string g_strKeyboard;   // the mode's: KWin offers no virtual keyboard, but its own fake input; mutter its remote desktop
 
 bool IsMode(const char* pszMode)
 {
@@ -139,15 +139,22 @@ protected:
     bool IsHidden(const std::string& strId) { return Get(strId).bHidden; }
 
     // The scan button clicked from the keyboard, as a user can: the dialog
-    // focused (its focus is on the button), then space. Gives the count.
+    // focused (its focus is on the button), then space; where keys to a
+    // program may be lost, space again while no scan came of it (a second
+    // scan of the same windows adds nothing). Gives the count.
     std::string Scan(const CVelmora& velmora)
     {
         std::vector<std::string> vecBefore = m_bus.Texts(velmora.pProgram->Pid(), "Whitelist");
+        auto scanned = [&] { return m_bus.Texts(velmora.pProgram->Pid(), "Whitelist").size() > vecBefore.size(); };
         EXPECT_TRUE(m_pView->Focus(velmora.strDialog));
         EXPECT_TRUE(WaitFor([&] { return Get(velmora.strDialog).bFocused; }));
-        EXPECT_TRUE(m_pKeyboard->Type("space"));
-        EXPECT_TRUE(WaitFor([&] { return m_bus.Texts(velmora.pProgram->Pid(), "Whitelist").size() > vecBefore.size(); }))
-            << "the scan added nothing";
+        if (Abilities().bKeysToProgramsMayBeLost) {
+            EXPECT_TRUE(WaitFor([&] { return m_pKeyboard->Type("space") && WaitFor(scanned, std::chrono::milliseconds(500)); }))
+                << "the scan added nothing";
+        } else {
+            EXPECT_TRUE(m_pKeyboard->Type("space"));
+            EXPECT_TRUE(WaitFor(scanned)) << "the scan added nothing";
+        }
         return m_bus.Texts(velmora.pProgram->Pid(), "Count").at(0);
     }
 
@@ -258,6 +265,10 @@ TEST_F(WaylandE2eTest, PressHidesTheOthersAndTheNextGivesEachBackAsItWas)
     ASSERT_TRUE(m_pView->Focus(strGtk3));
     ASSERT_TRUE(WaitFor([&] { return Focused() == strGtk3 && Get(strGtk4).bFullscreen; }));
     std::vector<CViewWindow> vecBefore = Settled();
+    if (Abilities().bHiddenStayInSwitcher) {
+        for (const CViewWindow& window : vecBefore)
+            EXPECT_TRUE(window.bInSwitcher && window.bInOverview) << Describe(window) << " is in neither before the press";
+    }
     vecBefore.erase(std::remove_if(vecBefore.begin(), vecBefore.end(), [&](const CViewWindow& w) { return w.strId == velmora.strDialog; }),
                     vecBefore.end());
 
@@ -265,6 +276,14 @@ TEST_F(WaylandE2eTest, PressHidesTheOthersAndTheNextGivesEachBackAsItWas)
     for (const std::string& strId : vecOthers)
         EXPECT_TRUE(WaitFor([&] { return IsHidden(strId); })) << Describe(Get(strId));
     EXPECT_FALSE(IsHidden(strKept));
+    // What GNOME cannot do: a hidden window is only minimised, and Alt+Tab
+    // and the overview still offer it, as they did before the press.
+    if (Abilities().bHiddenStayInSwitcher) {
+        for (const std::string& strId : vecOthers) {
+            CViewWindow hidden = Get(strId);
+            EXPECT_TRUE(hidden.bInSwitcher && hidden.bInOverview) << Describe(hidden);
+        }
+    }
 
     Press(velmora);
     ExpectAsBefore(vecBefore, "after the second press");
@@ -421,9 +440,9 @@ TEST_P(WaylandEndTest, VelmoraEndedWhileWindowsAreHiddenGivesThemBack)
     } else {
         ::kill(velmora.pProgram->Pid(), SIGKILL);
         ASSERT_TRUE(WaitFor([&] { return velmora.pProgram->HasExited(); }));
-        // KWin's side gives them back itself once velmora's connection is
-        // gone; elsewhere the next velmora does.
-        if (!IsMode("kwin")) {
+        // KWin's script and GNOME's extension give them back themselves
+        // once velmora's connection is gone; elsewhere the next velmora does.
+        if (!IsMode("kwin") && !IsMode("gnome")) {
             EXPECT_TRUE(IsHidden(strTile)) << "nothing gave them back yet";
         }
         StartVelmora();
@@ -445,11 +464,12 @@ INSTANTIATE_TEST_SUITE_P(Ends, WaylandEndTest, testing::Values(End::Closed, End:
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PATH-TO-VELMORA PATH-TO-VIRTUAL-KEYBOARD PATH-TO-velmora_kwin_keys\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s PATH-TO-VELMORA PATH-TO-VIRTUAL-KEYBOARD PATH-TO-velmora_kwin_keys PATH-TO-velmora_gnome_keys\n",
+                     argv[0]);
         return 2;
     }
     g_strVelmora = argv[1];
-    g_strKeyboard = IsMode("kwin") ? argv[3] : argv[2];
+    g_strKeyboard = IsMode("kwin") ? argv[3] : IsMode("gnome") ? argv[4] : argv[2];
     return RUN_ALL_TESTS();
 }

@@ -24,6 +24,8 @@ struct CViewWindow
     bool bMaximised = false;
     bool bFocused = false;
     std::string strTilePlace;   // where a tile stands among its neighbours ("" for none)
+    bool bInSwitcher = false;   // offered by the compositor's Alt+Tab (GNOME's view only)
+    bool bInOverview = false;   // shown in the compositor's overview (GNOME's view only)
 };
 
 struct CCompositorAbilities
@@ -33,6 +35,17 @@ struct CCompositorAbilities
     bool bStacks;       // every window has a place in one stacking order (sway: tiles have none)
     bool bTiles;        // lays windows out as tiles
     bool bWorkspaces;   // a test can put windows on other workspaces
+    // A hidden window is still offered by Alt+Tab and shown in the overview
+    // (GNOME: minimised is the only way mutter has to take it off screen).
+    bool bHiddenStayInSwitcher = false;
+    // A key typed into a program may not reach it, while the compositor's
+    // own key bindings (Alt+Q among them) get every one. GNOME: mutter's
+    // remote desktop keyboard gives a window no key unless it came after the
+    // window had the focus, so the mode's keys make one for each combination
+    // (tests/gnome-e2e/remote_desktop_keys.cpp), and a program that has not
+    // taken the new keyboard in by its first keys misses them (under load,
+    // at times past the Shift typed first for it).
+    bool bKeysToProgramsMayBeLost = false;
 };
 
 class CCompositorView
