@@ -49,6 +49,11 @@ public:
     // The window directly below hWnd as the order stands now; 0 at the end or
     // when hWnd is gone.
     virtual WindowHandle GetWindowBelow(WindowHandle hWnd) = 0;
+    // The whole order of the children of the desktop, top first, read at one
+    // moment, when the window system gives it in one call: no window can then
+    // be raised between two reads of it. False when the desktop reads it a
+    // window at a time (the walk then goes by GetTopWindow and GetWindowBelow).
+    virtual bool GetZOrder(std::vector<WindowHandle>&) { return false; }
     // The whole title as 8-bit text: in the ANSI code page on Windows, UTF-8
     // on X11; empty when the window has none or is gone.
     virtual void GetTitle(WindowHandle hWnd, std::string& strTitle) = 0;

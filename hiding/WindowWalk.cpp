@@ -5,6 +5,12 @@
 std::vector<WindowHandle> ListTopLevelWindows(CDesktop& desktop)
 {
     std::vector<WindowHandle> vecWindows;
+    if (desktop.GetZOrder(vecWindows)) {
+        if (vecWindows.size() > kMaxTopLevelWindows)
+            vecWindows.resize(kMaxTopLevelWindows);
+        return vecWindows;
+    }
+    vecWindows.clear();
     WindowHandle hTop = desktop.GetTopWindow(desktop.GetDesktopWindow());
     if (!hTop)
         return vecWindows;

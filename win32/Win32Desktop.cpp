@@ -17,6 +17,29 @@ WindowHandle CWin32Desktop::GetWindowBelow(WindowHandle hWnd)
     return FromHwnd(::GetWindow(ToHwnd(hWnd), GW_HWNDNEXT));
 }
 
+// EnumWindows takes the list of the desktop's children in one call (one
+// request to Wine's server, one system call on Windows), in the order
+// GetWindow walks, top first: one round trip where a walk makes one a
+// window, and no window raised by its program between two reads. By
+// Microsoft's documentation it is also the reliable way to list them, and on
+// Windows 8 and later it leaves out the windows of Store apps' immersive
+// shell (the Start menu, the search box), which a press leaves alone anyway.
+namespace {
+
+BOOL CALLBACK AddToZOrder(HWND hWnd, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<WindowHandle>*>(lParam)->push_back(FromHwnd(hWnd));
+    return TRUE;
+}
+
+}   // namespace
+
+bool CWin32Desktop::GetZOrder(std::vector<WindowHandle>& vecTopFirst)
+{
+    vecTopFirst.clear();
+    return ::EnumWindows(AddToZOrder, reinterpret_cast<LPARAM>(&vecTopFirst)) != FALSE;
+}
+
 // Reading a title never waits on its program: for another program's window
 // GetWindowTextA copies the title that the system keeps, without a message,
 // on Windows and on Wine; only our own windows get WM_GETTEXT, answered by

@@ -25,6 +25,7 @@ public:
     WindowHandle GetDesktopWindow() override;
     WindowHandle GetTopWindow(WindowHandle hParent) override;
     WindowHandle GetWindowBelow(WindowHandle hWnd) override;
+    bool GetZOrder(std::vector<WindowHandle>& vecTopFirst) override;
     void GetTitle(WindowHandle hWnd, std::string& strTitle) override;
     bool IsWindowVisible(WindowHandle hWnd) override;
     void ShowWindow(WindowHandle hWnd, int nCmdShow) override;

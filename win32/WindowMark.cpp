@@ -1,7 +1,6 @@
-// The mark on a window a press hid (hiding/HiddenMark.h), as window
-// properties on the window itself: they live as long as the window and
-// outlast the Velmora that set them, and nothing goes to the disk or the
-// registry.
+// The mark on a window a press hid (hiding/HiddenMark.h), as a window
+// property on the window itself: it lives as long as the window and outlasts
+// the Velmora that set it, and nothing goes to the disk or the registry.
 //
 // A window property is one handle-sized value under a global atom. Under
 // Wine 8 SetProp, GetProp and RemoveProp all work on another process's
@@ -12,24 +11,34 @@
 // integrity level only: an elevated program's window cannot be marked, and
 // a press leaves it on screen.
 //
-// The process id goes last and comes off first: it alone says that the
-// window is marked, and a mark is whole whenever it is there.
+// A press marks every window it hides, and each property is a round trip to
+// the window system (under Wine, to its server, which the programs carrying
+// out the hides wait on too): so the whole mark is one property, set in one
+// call and so whole whenever it is there. Its value holds the place, the
+// focus and the hider, the hider as a global atom of its own whose name
+// says the process id and its start time, added once a process. String
+// atoms are numbered from 0xC000 to 0xFFFF (Microsoft's "About Atom
+// Tables"): 14 bits name the hider, 17 the place, 1 the focus.
 
 #include "Win32Desktop.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
-struct CMarkAtoms
-{
-    ATOM hiderId, hiderStartLow, hiderStartHigh, place;
-};
+const unsigned kFirstStringAtom = 0xC000;
+const unsigned kPlaceBits = 17;
+const std::uint32_t kMaxPlace = (1u << kPlaceBits) - 1;   // beyond any Z-order a walk lists (WindowWalk.h)
+const char kHiderPrefix[] = "Velmora.HiddenBy";
 
-// Added once a process, never deleted: the names stay for the next run.
-const CMarkAtoms& MarkAtoms()
+// Added once a process, never deleted: a hider's atom must outlast it for the
+// next run to read its marks; the session's atom table goes at logoff.
+ATOM MarkAtom()
 {
-    static const CMarkAtoms atoms = {::GlobalAddAtomA("Velmora.HiddenBy"), ::GlobalAddAtomA("Velmora.HiddenBy.StartLow"),
-                                     ::GlobalAddAtomA("Velmora.HiddenBy.StartHigh"), ::GlobalAddAtomA("Velmora.HiddenAt")};
-    return atoms;
+    static const ATOM s_atom = ::GlobalAddAtomA("Velmora.Hidden");
+    return s_atom;
 }
 
 HANDLE ToValue(std::uint32_t nValue)
@@ -62,6 +71,40 @@ const CHider& ThisProcess()
     return hider;
 }
 
+std::string HiderAtomName(const CHider& hider)
+{
+    char szName[64];
+    std::snprintf(szName, sizeof szName, "%s %lu %08lx%08lx", kHiderPrefix, static_cast<unsigned long>(hider.nProcessId),
+                  static_cast<unsigned long>(hider.nStartTime >> 32), static_cast<unsigned long>(hider.nStartTime & 0xFFFFFFFFu));
+    return szName;
+}
+
+ATOM ThisProcessAtom()
+{
+    static const ATOM s_atom = ::GlobalAddAtomA(HiderAtomName(ThisProcess()).c_str());
+    return s_atom;
+}
+
+// An atom that names no hider (one deleted and taken again by another
+// program, which Velmora never does) reads as a hider that is gone, whose
+// windows come back.
+CHider HiderOfAtom(ATOM atom)
+{
+    CHider hider;
+    char szName[256] = {};
+    unsigned long nId = 0, nHigh = 0, nLow = 0;
+    const std::size_t nPrefix = sizeof kHiderPrefix - 1;
+    if (!::GlobalGetAtomNameA(atom, szName, sizeof szName) || std::strncmp(szName, kHiderPrefix, nPrefix) != 0 ||
+        std::sscanf(szName + nPrefix, " %lu %8lx%8lx", &nId, &nHigh, &nLow) != 3)
+        return hider;
+    CHider named;
+    named.nProcessId = static_cast<std::uint32_t>(nId);
+    named.nStartTime = (static_cast<std::uint64_t>(nHigh) << 32) | nLow;
+    if (HiderAtomName(named) == szName)
+        hider = named;
+    return hider;
+}
+
 // PROCESS_QUERY_LIMITED_INFORMATION where there is one (Vista on), which
 // opens a process of a higher integrity level too.
 HANDLE OpenToQuery(DWORD dwProcessId)
@@ -74,45 +117,34 @@ HANDLE OpenToQuery(DWORD dwProcessId)
 
 }   // namespace
 
-// False as soon as a property is refused; what was set goes again.
 bool CWin32Desktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
 {
-    const CMarkAtoms& atoms = MarkAtoms();
-    const CHider& self = ThisProcess();
-    HWND hWindow = ToHwnd(hWnd);
-    if (::SetPropA(hWindow, MAKEINTATOM(atoms.hiderStartLow), ToValue(static_cast<std::uint32_t>(self.nStartTime))) &&
-        ::SetPropA(hWindow, MAKEINTATOM(atoms.hiderStartHigh), ToValue(static_cast<std::uint32_t>(self.nStartTime >> 32))) &&
-        ::SetPropA(hWindow, MAKEINTATOM(atoms.place), ToValue((mark.nRank << 1) | (mark.bFront ? 1 : 0))) &&
-        ::SetPropA(hWindow, MAKEINTATOM(atoms.hiderId), ToValue(self.nProcessId)))
-        return true;
-    ClearHiddenMark(hWnd);
-    return false;
+    ATOM hider = ThisProcessAtom();
+    if (hider < kFirstStringAtom || !MarkAtom())
+        return false;
+    std::uint32_t nPlace = std::min<std::uint32_t>(mark.nRank, kMaxPlace - 1) + 1;   // never 0, which is no property
+    std::uint32_t nValue =
+        (static_cast<std::uint32_t>(hider - kFirstStringAtom) << (kPlaceBits + 1)) | (nPlace << 1) | (mark.bFront ? 1 : 0);
+    return ::SetPropA(ToHwnd(hWnd), MAKEINTATOM(MarkAtom()), ToValue(nValue)) != FALSE;
 }
 
 bool CWin32Desktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)
 {
-    const CMarkAtoms& atoms = MarkAtoms();
-    HWND hWindow = ToHwnd(hWnd);
     mark = CHiddenMark();
-    mark.hider.nProcessId = FromValue(::GetPropA(hWindow, MAKEINTATOM(atoms.hiderId)));
-    if (mark.hider.nProcessId == 0)
+    std::uint32_t nValue = MarkAtom() ? FromValue(::GetPropA(ToHwnd(hWnd), MAKEINTATOM(MarkAtom()))) : 0;
+    if (nValue == 0)
         return false;
-    mark.hider.nStartTime = (static_cast<std::uint64_t>(FromValue(::GetPropA(hWindow, MAKEINTATOM(atoms.hiderStartHigh)))) << 32) |
-        FromValue(::GetPropA(hWindow, MAKEINTATOM(atoms.hiderStartLow)));
-    std::uint32_t nPlace = FromValue(::GetPropA(hWindow, MAKEINTATOM(atoms.place)));
-    mark.nRank = nPlace >> 1;
-    mark.bFront = (nPlace & 1) != 0;
+    mark.hider = HiderOfAtom(static_cast<ATOM>(kFirstStringAtom + (nValue >> (kPlaceBits + 1))));
+    std::uint32_t nPlace = (nValue >> 1) & kMaxPlace;
+    mark.nRank = nPlace ? nPlace - 1 : 0;
+    mark.bFront = (nValue & 1) != 0;
     return true;
 }
 
 void CWin32Desktop::ClearHiddenMark(WindowHandle hWnd)
 {
-    const CMarkAtoms& atoms = MarkAtoms();
-    HWND hWindow = ToHwnd(hWnd);
-    ::RemovePropA(hWindow, MAKEINTATOM(atoms.hiderId));
-    ::RemovePropA(hWindow, MAKEINTATOM(atoms.hiderStartLow));
-    ::RemovePropA(hWindow, MAKEINTATOM(atoms.hiderStartHigh));
-    ::RemovePropA(hWindow, MAKEINTATOM(atoms.place));
+    if (MarkAtom())
+        ::RemovePropA(ToHwnd(hWnd), MAKEINTATOM(MarkAtom()));
 }
 
 // A process that is there and ours to look at is the hider when it started

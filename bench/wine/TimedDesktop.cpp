@@ -2,8 +2,20 @@
 
 const char* PartName(int nPart)
 {
-    static const char* const s_apszNames[kPartCount] = {
-        "walk", "titles", "find", "lookups", "answer", "dialog", "ShowWindow hide", "ShowWindow show", "async", "restack", "front", "wait"};
+    static const char* const s_apszNames[kPartCount] = {"walk",
+                                                        "titles",
+                                                        "find",
+                                                        "lookups",
+                                                        "answer",
+                                                        "dialog",
+                                                        "ShowWindow hide",
+                                                        "ShowWindow show",
+                                                        "async",
+                                                        "restack",
+                                                        "front",
+                                                        "wait",
+                                                        "marks",
+                                                        "cloaked, reach, ghosts"};
     return s_apszNames[nPart];
 }
 
@@ -72,6 +84,30 @@ ThreadId CTimedDesktop::GetWindowThreadId(WindowHandle hWnd)
     return m_desktop.GetWindowThreadId(hWnd);
 }
 
+bool CTimedDesktop::GetZOrder(std::vector<WindowHandle>& vecTopFirst)
+{
+    CTimer timer(*this, kPartWalk);
+    return m_desktop.GetZOrder(vecTopFirst);
+}
+
+bool CTimedDesktop::IsCloaked(WindowHandle hWnd)
+{
+    CTimer timer(*this, kPartReach, hWnd);
+    return m_desktop.IsCloaked(hWnd);
+}
+
+bool CTimedDesktop::IsOutOfReach(WindowHandle hWnd)
+{
+    CTimer timer(*this, kPartReach, hWnd);
+    return m_desktop.IsOutOfReach(hWnd);
+}
+
+WindowHandle CTimedDesktop::GetGhostedWindow(WindowHandle hWnd)
+{
+    CTimer timer(*this, kPartReach, hWnd);
+    return m_desktop.GetGhostedWindow(hWnd);
+}
+
 bool CTimedDesktop::IsThreadAnswering(WindowHandle hWnd)
 {
     CTimer timer(*this, kPartAnswer, hWnd);
@@ -117,6 +153,30 @@ bool CTimedDesktop::RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifi
 void CTimedDesktop::ShowMessage(const char* pszText)
 {
     m_desktop.ShowMessage(pszText);
+}
+
+bool CTimedDesktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
+{
+    CTimer timer(*this, kPartMark, hWnd);
+    return m_desktop.SetHiddenMark(hWnd, mark);
+}
+
+bool CTimedDesktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)
+{
+    CTimer timer(*this, kPartMark, hWnd);
+    return m_desktop.GetHiddenMark(hWnd, mark);
+}
+
+void CTimedDesktop::ClearHiddenMark(WindowHandle hWnd)
+{
+    CTimer timer(*this, kPartMark, hWnd);
+    m_desktop.ClearHiddenMark(hWnd);
+}
+
+bool CTimedDesktop::IsHiderAlive(const CHider& hider)
+{
+    CTimer timer(*this, kPartMark);
+    return m_desktop.IsHiderAlive(hider);
 }
 
 int CTimedWhitelist::GetCount()

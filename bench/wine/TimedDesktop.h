@@ -23,6 +23,8 @@ enum EPart
     kPartStack,    // putting the stacking back
     kPartFront,    // bringing a window to the front, and reading which is
     kPartWait,     // letting the programs carry out the flips left with them
+    kPartMark,     // the marks on the windows a press hides, and taking them away
+    kPartReach,    // cloaked, out of reach, a ghost
     kPartCount
 };
 
@@ -53,12 +55,16 @@ public:
     WindowHandle GetDesktopWindow() override;
     WindowHandle GetTopWindow(WindowHandle hParent) override;
     WindowHandle GetWindowBelow(WindowHandle hWnd) override;
+    bool GetZOrder(std::vector<WindowHandle>& vecTopFirst) override;
     void GetTitle(WindowHandle hWnd, std::string& strTitle) override;
     bool IsWindowVisible(WindowHandle hWnd) override;
     void ShowWindow(WindowHandle hWnd, int nCmdShow) override;
     void ShowWindowAsync(WindowHandle hWnd, int nCmdShow) override;
     ThreadId GetWindowThreadId(WindowHandle hWnd) override;
     bool IsThreadAnswering(WindowHandle hWnd) override;
+    bool IsCloaked(WindowHandle hWnd) override;
+    bool IsOutOfReach(WindowHandle hWnd) override;
+    WindowHandle GetGhostedWindow(WindowHandle hWnd) override;
     void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
     void BringToFront(WindowHandle hWnd) override;
     WindowHandle GetForegroundWindow() override;
@@ -66,6 +72,10 @@ public:
     void Wait(unsigned nMs) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
     void ShowMessage(const char* pszText) override;
+    bool SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark) override;
+    bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
+    void ClearHiddenMark(WindowHandle hWnd) override;
+    bool IsHiderAlive(const CHider& hider) override;
 
 private:
     // Times one call into part nPart.

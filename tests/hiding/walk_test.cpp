@@ -129,3 +129,34 @@ TEST(WindowWalkBound, StopsAtTheNumberOfHandlesASessionCanHold)
     desktop.Create("Top", 2);
     EXPECT_EQ(ListTopLevelWindows(desktop).size(), kMaxTopLevelWindows);
 }
+
+// A desktop that reads its whole order in one go (Windows' EnumWindows) is
+// listed from that read alone, taken at one moment: a window its program
+// raises meanwhile cannot fall between two reads, and no pass after it is
+// needed.
+class COrderInOneGoDesktop : public CSimDesktop
+{
+public:
+    bool GetZOrder(std::vector<WindowHandle>& vecTopFirst) override
+    {
+        ++m_nReads;
+        vecTopFirst = ZOrder();
+        return true;
+    }
+    WindowHandle GetWindowBelow(WindowHandle hWnd) override
+    {
+        ADD_FAILURE() << "walked a window at a time";
+        return CSimDesktop::GetWindowBelow(hWnd);
+    }
+    int m_nReads = 0;
+};
+
+TEST(WindowWalkInOneGo, ListsTheOrderReadInOneGoAlone)
+{
+    COrderInOneGoDesktop desktop;
+    for (int i = 0; i < 5; ++i)
+        desktop.Create("W" + std::to_string(i), 2 + i % 2);
+    std::vector<WindowHandle> vecOrder = desktop.ZOrder();
+    EXPECT_EQ(ListTopLevelWindows(desktop), vecOrder);
+    EXPECT_EQ(desktop.m_nReads, 1);
+}

@@ -229,26 +229,56 @@ TEST_F(Win32Desktop, RegistersAltQAndReportsAConflict)
     ::UnregisterHotKey(m_hDialog, kBossKeyId);
 }
 
-// The mark is window properties on another program's window: set and taken
-// away from here, and there for whoever reads it after.
+// The mark is a window property on another program's window: set and taken
+// away from here, and there for whoever reads it after, whole: the hider,
+// the place (from the top, beyond any Z-order a walk lists too) and the
+// focus.
 TEST_F(Win32Desktop, MarksAnotherProgramsWindowAndTakesTheMarkAway)
 {
     CWindowHost host({"Marked window"});
     WindowHandle hWnd = FromHwnd(host.Window(0));
-    CHiddenMark mark;
-    ASSERT_FALSE(m_desktop.GetHiddenMark(hWnd, mark));
-    CHiddenMark set;
-    set.nRank = 7;
-    set.bFront = true;
-    m_desktop.SetHiddenMark(hWnd, set);
-    ASSERT_TRUE(m_desktop.GetHiddenMark(hWnd, mark));
-    EXPECT_EQ(mark.hider.nProcessId, ::GetCurrentProcessId());
-    EXPECT_NE(mark.hider.nStartTime, 0u);
-    EXPECT_EQ(mark.nRank, 7u);
-    EXPECT_TRUE(mark.bFront);
-    EXPECT_TRUE(m_desktop.IsHiderAlive(mark.hider));
-    m_desktop.ClearHiddenMark(hWnd);
-    EXPECT_FALSE(m_desktop.GetHiddenMark(hWnd, mark));
+    const struct
+    {
+        std::uint32_t nRank;
+        bool bFront;
+    } aCases[] = {{0, false}, {1, true}, {7, false}, {static_cast<std::uint32_t>(kMaxTopLevelWindows + 1), true}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.nRank);
+        CHiddenMark mark;
+        ASSERT_FALSE(m_desktop.GetHiddenMark(hWnd, mark));
+        CHiddenMark set;
+        set.nRank = c.nRank;
+        set.bFront = c.bFront;
+        ASSERT_TRUE(m_desktop.SetHiddenMark(hWnd, set));
+        ASSERT_TRUE(m_desktop.GetHiddenMark(hWnd, mark));
+        EXPECT_EQ(mark.hider.nProcessId, ::GetCurrentProcessId());
+        EXPECT_NE(mark.hider.nStartTime, 0u);
+        EXPECT_EQ(mark.nRank, c.nRank);
+        EXPECT_EQ(mark.bFront, c.bFront);
+        EXPECT_TRUE(m_desktop.IsHiderAlive(mark.hider));
+        m_desktop.ClearHiddenMark(hWnd);
+        EXPECT_FALSE(m_desktop.GetHiddenMark(hWnd, mark));
+    }
+}
+
+// The order read in one go is the order a walk down it reads, windows of
+// this program and another's, after a few of them changed places.
+TEST_F(Win32Desktop, ReadsTheWholeOrderInOneGoAsAWalkDownItDoes)
+{
+    Own("Own bottom");
+    CWindowHost host({"Other 1", "Other 2", "-Other hidden", "Other 3"});
+    Own("Own top");
+    ::SetWindowPos(host.Window(0), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowPos(host.Window(3), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    std::vector<WindowHandle> vecWalked;
+    for (WindowHandle hWnd = m_desktop.GetTopWindow(m_desktop.GetDesktopWindow()); hWnd; hWnd = m_desktop.GetWindowBelow(hWnd))
+        vecWalked.push_back(hWnd);
+    std::vector<WindowHandle> vecRead;
+    ASSERT_TRUE(m_desktop.GetZOrder(vecRead));
+    EXPECT_EQ(vecRead, vecWalked);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NE(std::find(vecRead.begin(), vecRead.end(), FromHwnd(host.Window(i))), vecRead.end()) << i;
+    EXPECT_EQ(ListTopLevelWindows(m_desktop), vecRead);
 }
 
 // Alive is the process of that id that started at that time: not one that
