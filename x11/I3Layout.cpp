@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "wayland/sway/SwayIpc.h"
 #include "x11/XcbRequests.h"
@@ -29,7 +30,7 @@ bool ReadTree(CSwayIpc& ipc, const CDeadline& deadline, std::vector<CI3Workspace
     return deadline.LeftMs() > 0 && ipc.Ask(kSwayGetTree, "", strReply, deadline.LeftMs()) && ParseI3Tree(strReply, vecWorkspaces);
 }
 
-typedef std::string (*CommandsOf)(const CI3Workspace& kept, const CI3Index& live);
+typedef std::function<std::string(const CI3Workspace& kept, const CI3Index& live)> CommandsOf;
 
 // One list for every kept workspace.
 std::string EveryWorkspace(CommandsOf fnCommands, const std::vector<CI3Workspace>& vecKept, const std::vector<CI3Workspace>& vecLive)
@@ -84,6 +85,8 @@ void CI3Layout::GiveBack()
     vecKept.erase(std::remove_if(vecKept.begin(), vecKept.end(),
                                  [&](const CI3Workspace& workspace) {
                                      std::vector<std::uint32_t> vecWindows = TiledWindows(workspace.root);
+                                     for (const CI3Floating& floating : workspace.vecFloating)
+                                         vecWindows.push_back(floating.nWindow);
                                      return std::none_of(vecWindows.begin(), vecWindows.end(),
                                                          [&](std::uint32_t nWindow) { return setShown.count(nWindow) != 0; });
                                  }),
@@ -95,12 +98,16 @@ void CI3Layout::GiveBack()
     std::vector<CI3Workspace> vecLive;
     if (!ReadTree(ipc, deadline, vecLive))
         return;
-    // The first window of each workspace at its top level, then the rest
-    // around it, then the sizes against what i3 drew of that (a few
-    // rounds where rounding to pixels left a share off). A command that
-    // fails (a window closed meanwhile) leaves the others to run: what they
-    // made is read back after.
-    const CommandsOf steps[] = {GatherCommands, RebuildCommands, ResizeCommands, ResizeCommands, ResizeCommands, ResizeCommands};
+    // The floating windows floating again, out of the tiles; the first
+    // window of each workspace at its top level, then the rest around it,
+    // then the sizes against what i3 drew of that (a few rounds where
+    // rounding to pixels left a share off). A command that fails (a window
+    // closed meanwhile) leaves the others to run: what they made is read
+    // back after.
+    CommandsOf fnFloating = [&](const CI3Workspace& kept, const CI3Index& live) { return FloatingCommands(kept, live, setShown); };
+    const CommandsOf steps[] = {
+        fnFloating, GatherCommands, RebuildCommands, ResizeCommands, ResizeCommands, ResizeCommands, ResizeCommands,
+    };
     for (CommandsOf fnCommands : steps) {
         std::string strCommands = EveryWorkspace(fnCommands, vecKept, vecLive);
         if (strCommands.empty())

@@ -55,6 +55,32 @@ CI3Con ReadCon(JsonObject* pNode)
     return con;
 }
 
+// A workspace's floating windows, each the one child of a floating container.
+std::vector<CI3Floating> ReadFloating(JsonObject* pWorkspace)
+{
+    std::vector<CI3Floating> vecFloating;
+    JsonNode* pNodes = json_object_get_member(pWorkspace, "floating_nodes");
+    JsonArray* pArray = pNodes && JSON_NODE_HOLDS_ARRAY(pNodes) ? json_node_get_array(pNodes) : nullptr;
+    for (guint i = 0; pArray && i < json_array_get_length(pArray); ++i) {
+        JsonObject* pFloating = json_array_get_object_element(pArray, i);
+        CI3Con con = ReadCon(pFloating);
+        if (con.vecChildren.size() != 1 || con.vecChildren.front().nWindow == 0)
+            continue;
+        CI3Floating floating;
+        floating.nWindow = con.vecChildren.front().nWindow;
+        JsonNode* pRect = json_object_get_member(pFloating, "rect");
+        if (pRect && JSON_NODE_HOLDS_OBJECT(pRect)) {
+            JsonObject* pR = json_node_get_object(pRect);
+            floating.x = static_cast<int>(json_object_get_int_member_with_default(pR, "x", 0));
+            floating.y = static_cast<int>(json_object_get_int_member_with_default(pR, "y", 0));
+        }
+        floating.cx = con.cx;
+        floating.cy = con.cy;
+        vecFloating.push_back(floating);
+    }
+    return vecFloating;
+}
+
 // bFocusedChild: the node is the one its parent focused last (an output's
 // workspace so is the one it shows).
 void FindWorkspaces(JsonObject* pNode, bool bFocusedChild, std::vector<CI3Workspace>& vecWorkspaces)
@@ -62,7 +88,7 @@ void FindWorkspaces(JsonObject* pNode, bool bFocusedChild, std::vector<CI3Worksp
     if (std::strcmp(String(pNode, "type"), "workspace") == 0) {
         std::string strName = String(pNode, "name");
         if (strName.compare(0, 2, "__") != 0)
-            vecWorkspaces.push_back({strName, bFocusedChild, ReadCon(pNode)});
+            vecWorkspaces.push_back({strName, bFocusedChild, ReadCon(pNode), ReadFloating(pNode)});
         return;
     }
     JsonNode* pNodes = json_object_get_member(pNode, "nodes");
@@ -306,8 +332,17 @@ std::vector<std::uint32_t> TiledWindows(const CI3Con& con)
 
 CI3Index::CI3Index(const std::vector<CI3Workspace>& vecWorkspaces) : m_vecWorkspaces(vecWorkspaces)
 {
-    for (const CI3Workspace& workspace : vecWorkspaces)
+    for (const CI3Workspace& workspace : vecWorkspaces) {
         Add(workspace.root, nullptr);
+        for (const CI3Floating& floating : workspace.vecFloating)
+            m_mapFloating[floating.nWindow] = &floating;
+    }
+}
+
+const CI3Floating* CI3Index::Floating(std::uint32_t nWindow) const
+{
+    auto it = m_mapFloating.find(nWindow);
+    return it == m_mapFloating.end() ? nullptr : it->second;
 }
 
 void CI3Index::Add(const CI3Con& con, const CI3Con* pParent)
@@ -348,6 +383,19 @@ const CI3Workspace* CI3Index::Workspace(const std::string& strName) const
         if (workspace.strName == strName)
             return &workspace;
     return nullptr;
+}
+
+std::string FloatingCommands(const CI3Workspace& kept, const CI3Index& live, const std::unordered_set<std::uint32_t>& setShown)
+{
+    CCommands floating{live, ""};
+    for (const CI3Floating& was : kept.vecFloating) {
+        const CI3Floating* pNow = live.Floating(was.nWindow);
+        if (!setShown.count(was.nWindow) || (pNow ? *pNow == was : !live.Window(was.nWindow)))
+            continue;
+        floating.Add(WindowCriteria(was.nWindow) + "floating enable, resize set " + std::to_string(was.cx) + " px " +
+                     std::to_string(was.cy) + " px, move position " + std::to_string(was.x) + " px " + std::to_string(was.y) + " px");
+    }
+    return floating.strCommands;
 }
 
 std::string GatherCommands(const CI3Workspace& kept, const CI3Index& live)

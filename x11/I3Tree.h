@@ -31,11 +31,25 @@ struct CI3Con
     std::vector<CI3Con> vecChildren;   // the tiled ones, in order
 };
 
+// A floating window: its floating container's place and size on the
+// output, title bar within.
+struct CI3Floating
+{
+    std::uint32_t nWindow = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+
+    bool operator==(const CI3Floating& other) const
+    {
+        return nWindow == other.nWindow && x == other.x && y == other.y && cx == other.cx && cy == other.cy;
+    }
+};
+
 struct CI3Workspace
 {
     std::string strName;
     bool bShown = false;   // the one its output shows
-    CI3Con root;   // the workspace's own container
+    CI3Con root;           // the workspace's own container
+    std::vector<CI3Floating> vecFloating;
 };
 
 // Every workspace but i3's own (the scratchpad's); false when the reply is
@@ -54,13 +68,21 @@ public:
     const CI3Con* Parent(const CI3Con* pCon) const;
     const CI3Workspace* Workspace(const std::string& strName) const;
     const CI3Workspace* WorkspaceOf(const CI3Con* pCon) const;
+    const CI3Floating* Floating(std::uint32_t nWindow) const;
 
 private:
     void Add(const CI3Con& con, const CI3Con* pParent);
     const std::vector<CI3Workspace>& m_vecWorkspaces;
     std::unordered_map<std::uint32_t, const CI3Con*> m_mapWindows;
     std::unordered_map<const CI3Con*, const CI3Con*> m_mapParents;
+    std::unordered_map<std::uint32_t, const CI3Floating*> m_mapFloating;
 };
+
+// The command list that floats each window of setShown that was floating
+// in the kept workspace, where it was and at its size: i3 floats a window it
+// takes on by its type and hints alone, and places a floating one anew;
+// "" when each is as it was.
+std::string FloatingCommands(const CI3Workspace& kept, const CI3Index& live, const std::unordered_set<std::uint32_t>& setShown);
 
 // The command list that puts the first of the kept workspace's windows
 // still tiled at that workspace's top level, made again if i3 has let it

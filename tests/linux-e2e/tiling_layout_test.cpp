@@ -71,19 +71,23 @@ protected:
     }
 
     // The workspace's tiled tree as i3 holds it: each container's layout,
-    // window, place and size, its children in order; "null" when i3 has
-    // no such workspace.
+    // window, place and size, its children in order; its floating windows,
+    // each with its place and size, by id (the stacking is left out under
+    // i3, as everywhere in the tests: WmAbilities); "null" when i3 has no
+    // such workspace.
     std::string I3Workspace(const std::string& strName)
     {
         std::string strTree = testing::TempDir() + "i3-tree-" + std::to_string(::getpid()) + ".json";
         if (RunCommand({"sh", "-c", "i3-msg -t get_tree >" + strTree}) != 0)
             return "";
-        std::string strTiles =
-            Answer("jq",
-                   {"-c", "--arg", "name", strName,
-                    "def tiles: {layout, window, rect: [.rect.x, .rect.y, .rect.width, .rect.height], nodes: [.nodes[] | tiles]}; "
-                    "[.. | objects | select(.type? == \"workspace\" and .name == $name)][0] | if . then tiles else null end",
-                    strTree});
+        std::string strTiles = Answer(
+            "jq",
+            {"-c", "--arg", "name", strName,
+             "def rect: [.rect.x, .rect.y, .rect.width, .rect.height]; "
+             "def tiles: {layout, window, rect: rect, nodes: [.nodes[] | tiles]}; "
+             "[.. | objects | select(.type? == \"workspace\" and .name == $name)][0] | "
+             "if . then tiles + {floating: [.floating_nodes[] | {window: .nodes[0].window, rect: rect}] | sort_by(.window)} else null end",
+             strTree});
         std::remove(strTree.c_str());
         return strTiles;
     }
@@ -254,6 +258,24 @@ TEST_F(I3LayoutTest, PressPairPutsEachWindowBackInItsSplitPlaceAndSize)
     ExpectShown(desktop.vecFlipped, "after the show");
     ExpectWorkspace("1", strBefore);
     EXPECT_EQ(m_session.ActiveWindow(), desktop.vecWindows[0]) << Front();
+}
+
+// A window the user floated: i3 would tile it again (and place a floating
+// one anew).
+TEST_F(I3LayoutTest, PressPairPutsAFloatedWindowBackFloatingInItsPlace)
+{
+    CI3Desktop desktop = StartDesktop();
+    LayOutSplitOfSplit(desktop);
+    ASSERT_TRUE(I3Commands("%4 floating enable, resize set 300 px 200 px, move position 500 px 400 px", desktop.vecWindows));
+    BringToFront(desktop.vecWindows[0], desktop.velmora);
+    std::string strBefore = I3Workspace("1");
+    ASSERT_NE(strBefore.find("{\"window\":" + WindowId(desktop.vecWindows[3]) + ",\"rect\":[500,400,"), std::string::npos) << strBefore;
+
+    Press(desktop.velmora);
+    ExpectWithdrawn(desktop.vecFlipped, "after the hide");
+    Press(desktop.velmora);
+    ExpectShown(desktop.vecFlipped, "after the show");
+    ExpectWorkspace("1", strBefore);
 }
 
 TEST_F(I3LayoutTest, ThirtyPressesInASecondLeaveTheLayoutAsItWas)
