@@ -251,6 +251,27 @@ protected:
         return vecWindows;
     }
 
+    // In front: the focus, and above every window on screen not kept above.
+    // A busy manager may still be at the arrangements before (metacity once
+    // left the maximised xclock above it), so the picture waits for it.
+    void BringToTheFront(Window front, const std::vector<Window>& vecWindows)
+    {
+        m_session.Raise(front);
+        ASSERT_TRUE(m_session.Activate(front)) << Front();
+        if (!CurrentWm().bStacks)
+            return;
+        ASSERT_TRUE(m_session.WaitFor([&] {
+            for (Window window : StackedTopFirst(Viewable(vecWindows))) {
+                if (window == front)
+                    return true;
+                if (!m_session.NetWmState(window).count("_NET_WM_STATE_ABOVE"))
+                    return false;
+            }
+            return false;
+        })) << "the xterm did not come in front:"
+            << DescribeAll(vecWindows);
+    }
+
     // The windows on screen now (mapped: on this desktop, not minimised).
     std::vector<Window> Viewable(const std::vector<Window>& vecWindows)
     {
@@ -305,23 +326,7 @@ TEST_F(DesktopScenarioTest, PressPairGivesEachWindowBackItsPlaceStateDesktopStac
     Window front = None;
     std::vector<Window> vecWindows = StartScenario(front);
     ASSERT_NE(front, None);
-    // In front: the focus, and above every window on screen not kept above.
-    // A busy manager may still be at the arrangements before (metacity once
-    // left the maximised xclock above it), so the picture waits for it.
-    m_session.Raise(front);
-    ASSERT_TRUE(m_session.Activate(front)) << Front();
-    if (wm.bStacks) {
-        ASSERT_TRUE(m_session.WaitFor([&] {
-            for (Window window : StackedTopFirst(Viewable(vecWindows))) {
-                if (window == front)
-                    return true;
-                if (!m_session.NetWmState(window).count("_NET_WM_STATE_ABOVE"))
-                    return false;
-            }
-            return false;
-        })) << "the xterm did not come in front:"
-            << DescribeAll(vecWindows);
-    }
+    BringToTheFront(front, vecWindows);
     std::vector<Window> vecFlipped = vecWindows;
     vecFlipped.push_back(velmora.dialog);
 
@@ -363,8 +368,9 @@ TEST_F(DesktopScenarioTest, ThirtyPressesInASecondLeaveEveryWindowShownAndInStep
 {
     CVelmora velmora = StartScannedBesideAKeptXterm();
     Window front = None;
-    std::vector<Window> vecFlipped = StartScenario(front);
-    ASSERT_TRUE(m_session.Activate(front)) << Front();
+    std::vector<Window> vecWindows = StartScenario(front);
+    BringToTheFront(front, vecWindows);
+    std::vector<Window> vecFlipped = vecWindows;
     vecFlipped.push_back(velmora.dialog);
 
     // One xdotool run: 30 key strokes 33 ms apart.
@@ -374,6 +380,9 @@ TEST_F(DesktopScenarioTest, ThirtyPressesInASecondLeaveEveryWindowShownAndInStep
     ASSERT_EQ(RunCommand(vecArgs), 0);
     ASSERT_TRUE(m_session.Ping(velmora.dialog)) << "velmora did not come back from the presses";
     ExpectShown(vecFlipped, "after 30 presses");
+    // The focus where it was, though each hide of the flood came before the
+    // show before it had activated the front.
+    EXPECT_TRUE(m_session.WaitFor([&] { return m_session.ActiveWindow() == front; })) << "after 30 presses:" << DescribeAll(vecWindows);
     // In step: the next press hides every one of them, the one after shows them.
     ExpectPressPairFlips(velmora, vecFlipped, "after the 31st press", "after the 32nd press");
 }
