@@ -63,13 +63,9 @@ bool Names(const std::string& strLayout, xcb_window_t wnd)
 
 }   // namespace
 
-void CHerbstluftwmLayout::Keep(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms)
+void CHerbstluftwmLayout::Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms)
 {
-    if (m_bKept)
-        return;
-    m_bKept = true;
     m_vecKept.clear();
-    m_setShown.clear();
     if (WindowManagerName(pConnection, wndRoot, atoms) != "herbstluftwm")
         return;
     std::vector<std::string> vecTags = TagNames(pConnection, wndRoot, atoms);
@@ -97,24 +93,11 @@ void CHerbstluftwmLayout::Keep(xcb_connection_t* pConnection, xcb_window_t wndRo
     }
 }
 
-void CHerbstluftwmLayout::Shown(xcb_window_t wnd)
+void CHerbstluftwmLayout::Give(const std::unordered_set<xcb_window_t>& setShown)
 {
-    m_setShown.insert(wnd);
-}
-
-void CHerbstluftwmLayout::Hidden(xcb_window_t wnd)
-{
-    m_setShown.erase(wnd);
-}
-
-void CHerbstluftwmLayout::GiveBack()
-{
-    if (m_setShown.empty())
-        return;   // nothing shown yet: a hide press's own end
-    m_bKept = false;
     std::vector<std::string> vecArgs = {"herbstclient", "chain", "--"};
     for (const CTagLayout& kept : m_vecKept) {
-        for (xcb_window_t wnd : m_setShown) {
+        for (xcb_window_t wnd : setShown) {
             if (Names(kept.strLayout, wnd)) {
                 vecArgs.insert(vecArgs.end(), {"load", kept.strTag, kept.strLayout, "--"});
                 break;
@@ -122,7 +105,6 @@ void CHerbstluftwmLayout::GiveBack()
         }
     }
     m_vecKept.clear();
-    m_setShown.clear();
     if (vecArgs.size() == 3)
         return;
     vecArgs.pop_back();

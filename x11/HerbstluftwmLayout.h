@@ -19,37 +19,24 @@
 #include <vector>
 
 #include "x11/Atoms.h"
+#include "x11/TilingLayout.h"
 
 const int kHerbstclientWaitMs = 500;
 
-class CHerbstluftwmLayout
+class CHerbstluftwmLayout : public CTilingLayout
 {
-public:
-    // Keeps the layout of every tag, where herbstluftwm manages the display,
-    // unless it is kept already and no show has given it back: the first
-    // hide of a press keeps it (the dialog's own, before the walk), and
-    // what a press hides after a hide press with no show in between comes
-    // back into the layout of before the first.
-    void Keep(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms);
-    // A window the show mapped back.
-    void Shown(xcb_window_t wnd);
-    // A window hidden again before the show was given back (a flood of
-    // presses): that show gives back nothing of it, and what was kept stays
-    // for the next.
-    void Hidden(xcb_window_t wnd);
-    // Loads what was kept of each tag holding a window shown since, and
-    // forgets it; nothing before a window is shown.
-    void GiveBack();
-
 private:
+    // Keeps the layout of every tag.
+    void Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms) override;
+    // Loads what was kept of each tag holding a window shown.
+    void Give(const std::unordered_set<xcb_window_t>& setShown) override;
+
     struct CTagLayout
     {
         std::string strTag;
         std::string strLayout;
     };
-    bool m_bKept = false;
     std::vector<CTagLayout> m_vecKept;
-    std::unordered_set<xcb_window_t> m_setShown;
 };
 
 // Runs the program (looked up in PATH), its standard output into *pOutput

@@ -47,13 +47,9 @@ std::string EveryWorkspace(CommandsOf fnCommands, const std::vector<CI3Workspace
 
 }   // namespace
 
-void CI3Layout::Keep(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms)
+void CI3Layout::Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms)
 {
-    if (m_bKept)
-        return;
-    m_bKept = true;
     m_vecKept.clear();
-    m_setShown.clear();
     m_strSocket.clear();
     xcb_atom_t type = XCB_ATOM_NONE;
     if (!ReadBytes(pConnection, AskProperty(pConnection, wndRoot, atoms[kI3SocketPath], XCB_ATOM_ANY), m_strSocket, &type))
@@ -63,25 +59,10 @@ void CI3Layout::Keep(xcb_connection_t* pConnection, xcb_window_t wndRoot, const 
         m_vecKept.clear();
 }
 
-void CI3Layout::Shown(xcb_window_t wnd)
+void CI3Layout::Give(const std::unordered_set<xcb_window_t>& setShown)
 {
-    m_setShown.insert(wnd);
-}
-
-void CI3Layout::Hidden(xcb_window_t wnd)
-{
-    m_setShown.erase(wnd);
-}
-
-void CI3Layout::GiveBack()
-{
-    if (m_setShown.empty())
-        return;   // nothing shown yet: a hide press's own end
-    m_bKept = false;
     std::vector<CI3Workspace> vecKept;
     vecKept.swap(m_vecKept);
-    std::unordered_set<xcb_window_t> setShown;
-    setShown.swap(m_setShown);
     vecKept.erase(std::remove_if(vecKept.begin(), vecKept.end(),
                                  [&](const CI3Workspace& workspace) {
                                      std::vector<std::uint32_t> vecWindows = TiledWindows(workspace.root);

@@ -21,30 +21,18 @@
 
 #include "x11/Atoms.h"
 #include "x11/I3Tree.h"
+#include "x11/TilingLayout.h"
 
 const int kI3WaitMs = 500;
 
-class CI3Layout
+class CI3Layout : public CTilingLayout
 {
-public:
-    // Keeps the tree, where i3 manages the display, unless it is kept
-    // already and no show has given it back: the first hide of a press
-    // keeps it, and what a press hides after a hide press with no show in
-    // between comes back into the layout of before the first.
-    void Keep(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms);
-    // A window the show mapped back.
-    void Shown(xcb_window_t wnd);
-    // A window hidden again before the show was given back (a flood of
-    // presses): that show gives back nothing of it, and what was kept stays
-    // for the next.
-    void Hidden(xcb_window_t wnd);
-    // Rebuilds what was kept of each workspace holding a window shown
-    // since, and forgets it; nothing before a window is shown.
-    void GiveBack();
-
 private:
-    bool m_bKept = false;
+    // Keeps the tree.
+    void Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms) override;
+    // Rebuilds what was kept of each workspace holding a window shown.
+    void Give(const std::unordered_set<xcb_window_t>& setShown) override;
+
     std::string m_strSocket;   // i3's, from the root's I3_SOCKET_PATH
     std::vector<CI3Workspace> m_vecKept;
-    std::unordered_set<xcb_window_t> m_setShown;
 };

@@ -104,9 +104,14 @@ protected:
             GTEST_SKIP() << "herbstluftwm's frames";
     }
 
-    // The windows flipped, the xterm in front first, the dialog last.
-    std::vector<Window> StartFrames(const CVelmora& velmora)
+    // velmora beside a kept xterm, and the windows flipped: the xterm in
+    // front first, the dialog last.
+    std::vector<Window> StartFrames(CVelmora& velmora)
     {
+        std::string strKept = Unique("kept xterm");
+        StartClient(Xterm(strKept), strKept);
+        velmora = StartVelmora();
+        Scan(velmora);
         std::vector<std::string> vecTitles = {Unique("xterm"), Unique("xclock"), Unique("xeyes"), Unique("xmessage")};
         std::vector<Window> vecFlipped;
         EXPECT_EQ(Herbstclient({"split", "right", "0.5"}), "");
@@ -129,10 +134,7 @@ protected:
 
 TEST_F(HerbstluftwmLayoutTest, PressPairPutsEachWindowBackInItsFrameAndPlace)
 {
-    std::string strKept = Unique("kept xterm");
-    StartClient(Xterm(strKept), strKept);
-    CVelmora velmora = StartVelmora();
-    Scan(velmora);
+    CVelmora velmora = {};
     std::vector<Window> vecFlipped = StartFrames(velmora);
     std::string strBefore = Herbstclient({"dump"});
     ASSERT_NE(strBefore.find("split"), std::string::npos) << strBefore;
@@ -149,10 +151,7 @@ TEST_F(HerbstluftwmLayoutTest, PressPairPutsEachWindowBackInItsFrameAndPlace)
 // of before the first hide for the next show.
 TEST_F(HerbstluftwmLayoutTest, ThirtyPressesInASecondLeaveTheLayoutAsItWas)
 {
-    std::string strKept = Unique("kept xterm");
-    StartClient(Xterm(strKept), strKept);
-    CVelmora velmora = StartVelmora();
-    Scan(velmora);
+    CVelmora velmora = {};
     std::vector<Window> vecFlipped = StartFrames(velmora);
     std::string strBefore = Herbstclient({"dump"});
 
@@ -167,7 +166,7 @@ TEST_F(HerbstluftwmLayoutTest, ThirtyPressesInASecondLeaveTheLayoutAsItWas)
 // velmora's dialog at the end.
 struct CI3Desktop
 {
-    CVelmora velmora;
+    CVelmora velmora = {};
     // xterm, xclock, xeyes, xmessage, the dialog, the kept xterm, the
     // floating kept window: %1 to %7 in I3Commands.
     std::vector<Window> vecWindows;
@@ -237,6 +236,14 @@ protected:
         ExpectWorkspace("1", strBefore);
     }
 
+    void PressPair(const CI3Desktop& desktop)
+    {
+        Press(desktop.velmora);
+        ExpectWithdrawn(desktop.vecFlipped, "after the hide");
+        Press(desktop.velmora);
+        ExpectShown(desktop.vecFlipped, "after the show");
+    }
+
     void ExpectWorkspace(const std::string& strName, const std::string& strBefore)
     {
         EXPECT_TRUE(m_session.WaitFor([&] { return I3Workspace(strName) == strBefore; }))
@@ -252,10 +259,7 @@ TEST_F(I3LayoutTest, PressPairPutsEachWindowBackInItsSplitPlaceAndSize)
     std::string strBefore = I3Workspace("1");
     ASSERT_NE(strBefore.find("tabbed"), std::string::npos) << strBefore;
 
-    Press(desktop.velmora);
-    ExpectWithdrawn(desktop.vecFlipped, "after the hide");
-    Press(desktop.velmora);
-    ExpectShown(desktop.vecFlipped, "after the show");
+    PressPair(desktop);
     ExpectWorkspace("1", strBefore);
     EXPECT_EQ(m_session.ActiveWindow(), desktop.vecWindows[0]) << Front();
 }
@@ -271,10 +275,7 @@ TEST_F(I3LayoutTest, PressPairPutsAFloatedWindowBackFloatingInItsPlace)
     std::string strBefore = I3Workspace("1");
     ASSERT_NE(strBefore.find("{\"window\":" + WindowId(desktop.vecWindows[3]) + ",\"rect\":[500,400,"), std::string::npos) << strBefore;
 
-    Press(desktop.velmora);
-    ExpectWithdrawn(desktop.vecFlipped, "after the hide");
-    Press(desktop.velmora);
-    ExpectShown(desktop.vecFlipped, "after the show");
+    PressPair(desktop);
     ExpectWorkspace("1", strBefore);
 }
 
