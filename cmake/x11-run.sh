@@ -252,8 +252,9 @@ if [ -n "$wm" ]; then
     # window mapped or raised under the pointer is entered: the pointer waits
     # in the corner no window of the tests reaches but a maximised one, so
     # that the focus is what the programs and velmora ask for. evilwm places
-    # windows under the pointer wherever it is: there the tests point at the
-    # window they focus (bFocusesUnderPointer in tests/x11-support).
+    # windows under the pointer wherever it is, so there the pointer is on
+    # them, as a user's would be (linux/FocusAfterRaise.h says what velmora
+    # does about it).
     { xdotool mousemove --sync 1279 1023 >"$tmp/pointer.log" 2>&1 || fail "the pointer could not be moved"; }
 fi
 

@@ -58,6 +58,7 @@ void CX11Session::Close()
         g_source_remove(m_nShowingTimeout);
     m_nShowingTimeout = 0;
     m_pKeepAbove.reset();
+    m_pFocusAfterRaise.reset();
     m_pEvents = nullptr;
 }
 
@@ -67,6 +68,7 @@ void CX11Session::KeepAbove()
     GdkWindow* pRoot = gdk_get_default_root_window();
     gdk_window_set_events(pRoot, GdkEventMask(gdk_window_get_events(pRoot) | GDK_SUBSTRUCTURE_MASK | GDK_PROPERTY_CHANGE_MASK));
     m_pKeepAbove.reset(new CKeepAbove(GDK_WINDOW_XDISPLAY(pRoot), m_wndDialog));
+    m_pFocusAfterRaise.reset(new CFocusAfterRaise(GDK_WINDOW_XDISPLAY(pRoot), m_wndDialog));
 }
 
 void CX11Session::FinishShowing()
@@ -98,6 +100,8 @@ GdkFilterReturn CX11Session::FilterRootEvent(GdkXEvent* pXEvent, GdkEvent*, gpoi
     pSession->m_pDesktop->OnRootEvent(event);
     if (pSession->m_pDesktop->OnMappingEvent(event))
         return GDK_FILTER_CONTINUE;   // GDK keeps its own keymap up to date from it too
+    if (pSession->m_pFocusAfterRaise)
+        pSession->m_pFocusAfterRaise->OnEvent(event);
     if (pSession->m_pKeepAbove && pSession->m_pKeepAbove->OnEvent(event) && !pSession->m_nKeepAboveIdle)
         pSession->m_nKeepAboveIdle = g_idle_add(OnKeepAboveIdle, pSession);
     // The window manager takes the windows of a show on with the root's
@@ -171,6 +175,7 @@ void CX11Session::Raise()
     Window wndOver = m_pKeepAbove->CoveringWindow();
     if (wndOver == None)
         return;
+    m_pFocusAfterRaise->OnRaise();
     if (m_pKeepAbove->TopLevel() != m_wndDialog) {
         gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(m_pDialog)));
         return;

@@ -11,8 +11,8 @@ namespace {
 const CWmAbilities kWms[] = {
     // name      places maximises minimises desktops all-desktops above stacks off-screen raise off-desktop WM_STATE user time restack states
     //           skip-taskbar iconic HIDDEN, off-desktop WM_STATE alike, off screen take-on, why; then, where a manager differs
-    //           from their defaults: under the pointer, one window at a time, European COMPOUND_TEXT, the untitled window's
-    //           name, dialogs holding the focus
+    //           from their defaults: one window at a time, European COMPOUND_TEXT, the untitled window's name, dialogs
+    //           holding the focus
     {"openbox", true, true, true, true, true, true, true, true, true, false, true, true, true, true, true, true, true,
      "gives a window it takes on onto a desktop not shown no WM_STATE until that desktop is shown"},
     {"xfwm4", true, true, true, true, true, true, true, true, true, true, true, true, false, true, true, true, true,
@@ -57,8 +57,8 @@ const CWmAbilities kWms[] = {
      "and focuses each window it takes on; "
      "places a window that asks for no place under the pointer, and the focus follows the pointer, into a window mapped or "
      "raised under it too (measured without velmora: of three xterms placed under the pointer, the lowest activated by a "
-     "pager, the middle one raised took the focus)",
-     true},
+     "pager, the middle one raised took the focus): the tests' pointer, in the corner, is on the windows it places there, "
+     "velmora's dialog among them"},
     {"fvwm", true, false, true, true, true, true, true, true, true, true, true, true, true, false, false, false, true,
      "maximises a window asked to with _NET_WM_STATE but never lists _NET_WM_STATE_MAXIMIZED_* on it; lists "
      "_NET_WM_STATE_SKIP_TASKBAR but never sets it on a window asked for it (wmctrl -b add,skip_taskbar neither); gives a "
@@ -79,7 +79,7 @@ const CWmAbilities kWms[] = {
      "window it shows; keeps the focus on a dialog window that is for no other window while it is on screen, and the "
      "dialog above the others (measured with zenity's: an xterm mapped after it and activated by a pager never became "
      "active), so velmora's dialog stays a main window",
-     false, true, false, "<unnamed>", true},
+     true, false, "<unnamed>", true},
     // clang-format on
     {"none", true, false, false, false, false, false, true, true, true, true, true, true, true, true, true, true, false,
      "no window manager: no states, no desktops, nothing iconifies (a window mapped is on screen)"},

@@ -42,12 +42,6 @@ struct CWmAbilities
     // or onto a desktop not shown without showing it on the way
     bool bTakesOnOffScreen;
     const char* pszWhy;   // what it cannot do, and why
-    // puts a window that asks for no place under the pointer, and gives the
-    // focus to the window the pointer enters, also when one is mapped or
-    // raised under a pointer that stays still: no place is left for the
-    // pointer off the windows, and the tests focus a window as its user
-    // does, by pointing at it where no other window covers it
-    bool bFocusesUnderPointer = false;
     // shows one window at a time, over the whole screen, and keeps no other
     // above it: the one it shows last (activated, or taken on) covers the
     // dialog, which a raise of its own does not bring back over it

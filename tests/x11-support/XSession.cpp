@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "WmAbilities.h"
 #include "XErrors.h"
 
 const char kChineseLocale[] = "zh_CN.UTF-8";
@@ -501,13 +500,10 @@ void CXSession::Raise(Window window)
 }
 
 // Under a window manager, as a pager asks it (source 2): the window
-// manager's focus-stealing rules stay out of the tests' way. Where the focus
-// follows the pointer, the pointer is put on the window first.
+// manager's focus-stealing rules stay out of the tests' way.
 bool CXSession::Activate(Window window)
 {
     if (HasWindowManager()) {
-        if (CurrentWm().bFocusesUnderPointer)
-            PointAt(window);
         SendToRoot(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
     } else {
         ::XRaiseWindow(m_pDisplay, window);
@@ -515,57 +511,6 @@ bool CXSession::Activate(Window window)
         ::XSync(m_pDisplay, False);
     }
     return WaitFor([&] { return ActiveWindow() == window; });
-}
-
-// Where the window shows, at the point the fewest other windows cover, below
-// it too: one that is above it now or raises itself later (velmora's dialog,
-// which keeps itself above) would take the focus from it there.
-bool CXSession::PointAt(Window window)
-{
-    const int kSteps = 16;
-    Window frame = TopLevelOf(window);
-    struct CRect
-    {
-        int nX, nY, nWidth, nHeight;
-        bool Holds(int nPx, int nPy) const { return nPx >= nX && nPx < nX + nWidth && nPy >= nY && nPy < nY + nHeight; }
-    };
-    auto fnRect = [&](Window wnd) {
-        XWindowAttributes attributes = {};
-        if (!::XGetWindowAttributes(m_pDisplay, wnd, &attributes) || attributes.map_state != IsViewable)
-            return CRect{0, 0, 0, 0};
-        return CRect{attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
-                     attributes.height + 2 * attributes.border_width};
-    };
-    CRect own = fnRect(frame);
-    std::vector<CRect> vecAbove, vecBelow;
-    bool bAbove = false;
-    for (Window child : Children(m_root)) {
-        if (child == frame)
-            bAbove = true;
-        else
-            (bAbove ? vecAbove : vecBelow).push_back(fnRect(child));
-    }
-    int nBestX = 0, nBestY = 0;
-    std::size_t nFewest = vecBelow.size() + 1;
-    for (int i = 0; i < kSteps && own.nWidth > 2; ++i) {
-        for (int j = 0; j < kSteps && own.nHeight > 2; ++j) {
-            int nX = own.nX + 1 + i * (own.nWidth - 2) / kSteps, nY = own.nY + 1 + j * (own.nHeight - 2) / kSteps;
-            auto fnCovers = [&](const CRect& rect) { return rect.Holds(nX, nY); };
-            if (std::any_of(vecAbove.begin(), vecAbove.end(), fnCovers))
-                continue;
-            std::size_t nCovering = static_cast<std::size_t>(std::count_if(vecBelow.begin(), vecBelow.end(), fnCovers));
-            if (nCovering < nFewest) {
-                nFewest = nCovering;
-                nBestX = nX;
-                nBestY = nY;
-            }
-        }
-    }
-    if (nFewest > vecBelow.size())
-        return false;
-    ::XWarpPointer(m_pDisplay, None, m_root, 0, 0, 0, 0, nBestX, nBestY);
-    ::XSync(m_pDisplay, False);
-    return true;
 }
 
 void CXSession::Close(Window window)

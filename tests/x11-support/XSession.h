@@ -99,15 +99,11 @@ public:
     // The window in front: _NET_ACTIVE_WINDOW, else the input focus.
     Window ActiveWindow();
 
-    // Gives the keyboard to the window as the user would by clicking it (by
-    // pointing at it where the focus follows the pointer): a window manager
-    // raises it too; without one it is raised here. False
+    // Gives the keyboard to the window as the user would by clicking it: a
+    // window manager raises it too; without one it is raised here. False
     // when it did not come to the front by the deadline.
     bool Activate(Window window);
     void Raise(Window window);
-    // Moves the pointer onto the window where no window above it covers it;
-    // false when every point of it is covered.
-    bool PointAt(Window window);
 
     // From now on, changes of the window's properties and mapping wake WaitFor.
     void Watch(Window window);

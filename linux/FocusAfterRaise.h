@@ -1,0 +1,41 @@
+#pragma once
+// Where the window manager gives the focus to the window the pointer enters
+// (evilwm, twm), a window raised under a pointer that stays still is
+// entered: the dialog, raising itself over a window that covers it, took the
+// focus from the window the user had just brought up, if the pointer rested
+// where the dialog is. A raise of the dialog's own takes no focus: once the
+// manager names the dialog active after it, with the pointer where it was at
+// the raise, the window that was active before is activated again, as a
+// pager asks (the dialog's raise asked nothing of the focus). The pointer
+// moved onto the dialog gives it the focus as ever. What this cannot tell
+// from a raise's entry: the dialog activated otherwise (by a key) with the
+// pointer still where it was at its last raise, which the raise did not make
+// active; that activation is handed back too, once.
+
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include "x11/Atoms.h"
+
+class CFocusAfterRaise
+{
+public:
+    // pDisplay: GDK's connection, with the root's PropertyChange selected.
+    CFocusAfterRaise(Display* pDisplay, Window wndDialog);
+
+    // The dialog is about to be raised by a request of its own.
+    void OnRaise();
+    // Any event of the connection: the root's _NET_ACTIVE_WINDOW is followed.
+    void OnEvent(const XEvent& event);
+
+private:
+    bool ReadPointer(int& nX, int& nY);
+
+    xcb_connection_t* m_pConnection;   // GDK's, on its XCB side
+    Window m_wndRoot;
+    Window m_wndDialog;
+    CAtoms m_atoms;
+    Window m_wndLastActive;   // the last window other than the dialog named active, None for none
+    bool m_bRaised;           // a raise of the dialog's own, and the pointer has not been seen to move since
+    int m_nRaiseX, m_nRaiseY;
+};
