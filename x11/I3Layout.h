@@ -4,7 +4,8 @@
 // goes too); mapped again it is a new window to i3, put after the focused
 // container, whatever split it was in. So before a press hides windows the
 // tree is kept (GET_TREE: each workspace's splits, their layouts, the
-// windows of each in order, their shares), and once the show's windows
+// windows of each in order, their shares, its floating windows' places),
+// and once the show's windows
 // are taken on each workspace holding a window the show gave back is
 // rebuilt with commands (RUN_COMMAND; x11/I3Tree.h says which). A window
 // gone meanwhile is passed over. Elsewhere nothing is done.

@@ -1,14 +1,17 @@
 #pragma once
 // i3's tiled containers as its GET_TREE reply gives them, nested as i3
-// holds them, and the commands that put a workspace's windows back into a
-// tree kept before. No IPC here: the trees are read from the replies.
+// holds them, its floating windows, and the commands that put a
+// workspace's windows back into a tree kept before. No IPC here: the trees
+// are read from the replies.
 //
 // i3 destroys a window's container when the window is unmapped, and puts a
 // window mapped again after the focused container, whatever split it was
-// in. The commands rebuild the kept tree top down: every window of it
-// (those still tiled) is moved, in the kept order, to the workspace's top
-// level (the workspace made again if i3 has let it go); then each kept split is made again around the windows it held
-// (`split` on its first window, the others moved after it with `move
+// in, tiled unless its type or hints float it. The commands float again the
+// windows that were floating, where they were; then rebuild the kept tree
+// top down: every window of it (those still tiled) is moved, in the kept
+// order, to the workspace's top level (the workspace made again if i3 has
+// let it go); then each kept split is made again around the windows it
+// held (`split` on its first window, the others moved after it with `move
 // container to mark`, its `layout` set), and its children inside it in
 // the same way. Their sizes are set after, with `resize set ... px`.
 
