@@ -26,6 +26,14 @@ const UINT kRestackFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCW
 const DWORD kRestackQuietMs = 600;
 const DWORD kRestackDeadlineMs = 3000;
 const int kMaxRestackRepairs = 10;
+// The quiet is the wall clock's, and a program that got no processor time
+// meanwhile (a busy machine) raises its window later still. So once the
+// order has held that long, each program is asked to answer twice in a row,
+// and the watch ends only when all have, the order holding still: between
+// the two answers a program has been through its message loop once, with
+// the timers that were due by then. Asked without waiting
+// (SendMessageCallback), within the same deadline.
+const int kProbeAnswers = 2;
 // Moves posted a moment ago may not have been carried out yet: the order is
 // put back only once they have had this long.
 const DWORD kMoveSettleMs = 15;
@@ -93,10 +101,19 @@ void MoveOutOfPlace(const std::vector<HWND>& vecWindows, const std::vector<std::
 
 void CRestack::Start(const std::vector<HWND>& vecTopFirst)
 {
+    Stop();
     m_vecWindows.clear();
+    m_vecPrograms.clear();
+    std::vector<DWORD> vecThreads;
     for (HWND hWnd : vecTopFirst) {
-        if (::IsWindow(hWnd))
-            m_vecWindows.push_back(hWnd);
+        if (!::IsWindow(hWnd))
+            continue;
+        m_vecWindows.push_back(hWnd);
+        DWORD dwThread = ::GetWindowThreadProcessId(hWnd, nullptr);
+        if (std::find(vecThreads.begin(), vecThreads.end(), dwThread) == vecThreads.end()) {
+            vecThreads.push_back(dwThread);
+            m_vecPrograms.push_back(CProgram{hWnd, 0});
+        }
     }
     // The system stacks every always-on-top window above the others: a
     // window that became one while it was hidden goes with them.
@@ -120,8 +137,54 @@ void CRestack::Look()
     if (!m_bWatching)
         return;
     if (LookAtOrder(true) == Standing::Gone || ::GetTickCount() - m_dwStart >= kRestackDeadlineMs ||
-        (m_bHeld && ::GetTickCount() - m_dwHeldSince >= kRestackQuietMs))
-        m_bWatching = false;
+        (m_bHeld && ::GetTickCount() - m_dwHeldSince >= kRestackQuietMs && ProgramsCaughtUp()))
+        Stop();
+}
+
+void CRestack::Stop()
+{
+    m_bWatching = false;
+    if (s_pProbing == this)
+        s_pProbing = nullptr;
+}
+
+CRestack::~CRestack()
+{
+    Stop();
+}
+
+CRestack* CRestack::s_pProbing = nullptr;
+
+// Asked once the order has held for the quiet time; asked afresh after it
+// breaks and holds again.
+bool CRestack::ProgramsCaughtUp()
+{
+    if (s_pProbing != this) {
+        s_pProbing = this;
+        ++m_nProbeRound;
+        for (CProgram& program : m_vecPrograms) {
+            program.nAnswers = 0;
+            ::SendMessageCallbackA(program.hWnd, WM_NULL, 0, 0, OnProbeAnswered, m_nProbeRound);
+        }
+    }
+    for (const CProgram& program : m_vecPrograms) {
+        if (program.nAnswers < kProbeAnswers)
+            return false;
+    }
+    return true;
+}
+
+// Called on this thread as it takes its messages; an answer to a round that
+// is over (the order broke since, or the watch ended) is let go.
+void CALLBACK CRestack::OnProbeAnswered(HWND hWnd, UINT, ULONG_PTR dwRound, LRESULT)
+{
+    CRestack* pRestack = s_pProbing;
+    if (!pRestack || dwRound != pRestack->m_nProbeRound)
+        return;
+    for (CProgram& program : pRestack->m_vecPrograms) {
+        if (program.hWnd == hWnd && ++program.nAnswers < kProbeAnswers)
+            ::SendMessageCallbackA(hWnd, WM_NULL, 0, 0, OnProbeAnswered, dwRound);
+    }
 }
 
 CRestack::Standing CRestack::LookAtOrder(bool bRepair)
@@ -132,7 +195,7 @@ CRestack::Standing CRestack::LookAtOrder(bool bRepair)
         // only one that is gone ends the watch.
         for (HWND hWnd : m_vecWindows) {
             if (!::IsWindow(hWnd)) {
-                m_bWatching = false;   // something else is closing windows: leave the order to it
+                Stop();   // something else is closing windows: leave the order to it
                 return Standing::Gone;
             }
         }
@@ -150,9 +213,11 @@ CRestack::Standing CRestack::LookAtOrder(bool bRepair)
     // moves may take a few looks.
     bool bBroken = m_bHeld;
     m_bHeld = false;
+    if (s_pProbing == this)
+        s_pProbing = nullptr;
     if (bRepair && dwNow - m_dwMovedAt >= kMoveSettleMs) {
         if (bBroken && m_nRepairs++ == kMaxRestackRepairs) {
-            m_bWatching = false;
+            Stop();
             return Standing::OutOfOrder;
         }
         MoveOutOfPlace(m_vecWindows, vecPlaces);

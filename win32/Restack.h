@@ -20,7 +20,8 @@ public:
     // Puts the order back when it is broken; ends the watch once it has held
     // for a while, at the deadline, or after a bounded number of repairs.
     void Look();
-    void Stop() { m_bWatching = false; }
+    void Stop();
+    ~CRestack();
 
 private:
     enum class Standing
@@ -30,6 +31,20 @@ private:
         Gone
     };
     Standing LookAtOrder(bool bRepair);
+    // Whether each program of the windows has answered twice in a row since
+    // it was first asked, at this hold of the order; asks them the first time.
+    bool ProgramsCaughtUp();
+    static void CALLBACK OnProbeAnswered(HWND hWnd, UINT uMsg, ULONG_PTR dwRound, LRESULT lResult);
+
+    // One window of each program, and how often it has answered this round.
+    struct CProgram
+    {
+        HWND hWnd;
+        int nAnswers;
+    };
+    std::vector<CProgram> m_vecPrograms;
+    ULONG_PTR m_nProbeRound = 0;
+    static CRestack* s_pProbing;   // the watch whose programs are being asked
 
     std::vector<HWND> m_vecWindows;   // top first, the topmost band first
     bool m_bWatching = false;
