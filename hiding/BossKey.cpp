@@ -158,42 +158,43 @@ public:
 
     // Until every program has carried out the flips left with it, or has
     // carried out none of its next for the answering time limit. Each
-    // program carries its commands out in the order given, so one window a
-    // program, the first not yet flipped, is looked at about every
-    // millisecond; the others would only load the window system with
-    // questions while it works on the flips.
+    // program carries its commands out in the order given, so of a program
+    // only the first window not yet flipped is looked at, and one program a
+    // look, in turn, about every millisecond: each question is a round trip
+    // that the window system answers between the programs' own calls for
+    // the flips, and more would only slow them down.
     void WaitForFlips()
     {
         unsigned nNow = m_desktop.Now();
         for (std::pair<const ThreadId, CProgram>& program : m_mapPrograms)
             program.second.nSince = nNow;
-        for (;;) {
-            bool bWaiting = false;
-            for (std::pair<const ThreadId, CProgram>& program : m_mapPrograms) {
-                CProgram& p = program.second;
-                if (p.bGaveUp)
-                    continue;
-                std::size_t nBefore = p.nDone;
-                while (p.nDone < p.vecFlips.size() && IsCarriedOut(p.vecFlips[p.nDone]))
-                    ++p.nDone;
-                if (p.nDone == p.vecFlips.size())
-                    continue;
-                if (p.nDone != nBefore)
-                    p.nSince = nNow;
-                else if (nNow - p.nSince >= kAnswerTimeoutMs) {
-                    // A window closed meanwhile has nothing left to carry
-                    // out; asked only here, as closing is rare.
-                    if (m_desktop.GetWindowThreadId(p.vecFlips[p.nDone].hWnd) == program.first) {
-                        p.bGaveUp = true;
-                        continue;
-                    }
-                    ++p.nDone;
-                    p.nSince = nNow;
-                }
-                bWaiting = true;
+        std::map<ThreadId, CProgram>::iterator itNext = m_mapPrograms.begin();
+        for (std::size_t nPassed = 0; nPassed < m_mapPrograms.size(); ++itNext) {
+            if (itNext == m_mapPrograms.end())
+                itNext = m_mapPrograms.begin();
+            CProgram& p = itNext->second;
+            if (p.bGaveUp || p.nDone == p.vecFlips.size()) {
+                ++nPassed;   // through with it: once every program is, the wait is over
+                continue;
             }
-            if (!bWaiting)
-                break;
+            nPassed = 0;
+            std::size_t nBefore = p.nDone;
+            while (p.nDone < p.vecFlips.size() && IsCarriedOut(p.vecFlips[p.nDone]))
+                ++p.nDone;
+            if (p.nDone == p.vecFlips.size())
+                continue;
+            if (p.nDone != nBefore)
+                p.nSince = nNow;
+            else if (nNow - p.nSince >= kAnswerTimeoutMs) {
+                // A window closed meanwhile has nothing left to carry out;
+                // asked only here, as closing is rare.
+                if (m_desktop.GetWindowThreadId(p.vecFlips[p.nDone].hWnd) == itNext->first) {
+                    p.bGaveUp = true;
+                    continue;
+                }
+                ++p.nDone;
+                p.nSince = nNow;
+            }
             m_desktop.Wait(1);
             nNow = m_desktop.Now();
         }
