@@ -188,49 +188,6 @@ TEST_F(GnomeE2eTest, PressPairHidesAndGivesBack)
     EXPECT_TRUE(WaitFor([&] { return m_session.Windows().front().nId == nDialog; })) << Dump();
 }
 
-// The Shell disables extensions as the screen locks and at a user's word,
-// and enables them again after: what velmora hid comes back as the
-// extension goes, and velmora, still running, holds the key again once it
-// is back (the Shell's own binding of the key let go of with the extension,
-// or a second enable could not bind it). Disabled and enabled through the
-// Shell's own interface, as gnome-extensions does.
-TEST_F(GnomeE2eTest, AfterTheExtensionIsDisabledAndEnabledAgainVelmoraStillHoldsTheKey)
-{
-    Start({"gtk3-demo"}, kGtk3DemoTitle);
-    CProgram* pVelmora = nullptr;
-    std::uint64_t nDialog = StartVelmora(pVelmora);
-    Scan(pVelmora->Pid(), nDialog);
-    std::uint64_t nOther = Start({"gtk4-demo"}, kGtk4DemoTitle);
-    ASSERT_TRUE(PressAltQ());
-    ASSERT_TRUE(WaitFor([&] { return Get(nOther).bHiddenByVelmora && Get(nDialog).bMinimized; })) << Dump();
-
-    const std::string strUuid = CGnomeShell::ExtensionUuidFor(m_session.Shell().ShellVersion());
-    auto setEnabled = [&](const char* pszMethod) {
-        GVariant* pReply = g_dbus_connection_call_sync(m_session.Bus(), "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
-                                                       pszMethod, g_variant_new("(s)", strUuid.c_str()), G_VARIANT_TYPE("(b)"),
-                                                       G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-        if (pReply)
-            g_variant_unref(pReply);
-        return pReply != nullptr;
-    };
-    ASSERT_TRUE(setEnabled("DisableExtension"));
-    ASSERT_TRUE(WaitFor([&] { return !m_session.Shell().IsExtensionRunning(); }));
-    ASSERT_TRUE(setEnabled("EnableExtension"));
-    ASSERT_TRUE(WaitFor([&] { return m_session.Shell().IsExtensionRunning(); }));
-    EXPECT_TRUE(WaitFor([&] { return !Get(nOther).bMinimized && !Get(nDialog).bMinimized; })) << "the extension's end hid them still:\n"
-                                                                                              << Dump();
-    EXPECT_FALSE(Get(nOther).bHiddenByVelmora);
-
-    // velmora holds the key again once the extension answers: with its
-    // dialog back on screen, its next press hides anew, the one after shows.
-    ASSERT_TRUE(PressAltQ());
-    EXPECT_TRUE(WaitFor([&] { return Get(nOther).bHiddenByVelmora && Get(nDialog).bMinimized; }))
-        << "velmora lost the key with the extension:\n"
-        << Dump() << pVelmora->ErrorOutput();
-    ASSERT_TRUE(PressAltQ());
-    EXPECT_TRUE(WaitFor([&] { return !Get(nOther).bMinimized && !Get(nDialog).bMinimized; })) << Dump();
-}
-
 // Run in a Shell without the extension enabled: velmora says how to enable
 // it, in its box and on stderr, rather than showing a dialog that does
 // nothing.

@@ -55,13 +55,6 @@ const VELMORA_SHELL_XML = `
 // Bumped when the interface changes in a way the program must know of.
 const VELMORA_SHELL_VERSION = 1;
 
-// The velmora that holds the key, kept where the extension's disable and
-// enable do not reach (the Shell disables extensions as the screen locks,
-// and at a user's word): its unique bus name and process id, a line each.
-// The Shell's end takes every Wayland program with it, and Xwayland's: the
-// windows do not outlive it, and neither does velmora.
-const VELMORA_OWNER_FILE = 'velmora-gnome-shell-owner';
-
 // The window types a user sees as windows of their own; menus, tooltips,
 // docks and the desktop are never listed.
 function velmoraIsUserWindow(Meta, window) {
@@ -94,24 +87,15 @@ var VelmoraService = class VelmoraService {
 
     enable() {
         const {Gio} = this._deps;
-        this._createdId = global.display.connect('window-created', (display, window) => this._keepAboveIfOwn(window, true));
-        this._takeBackOwner();
         this._exported = Gio.DBusExportedObject.wrapJSObject(VELMORA_SHELL_XML, this);
         this._exported.export(Gio.DBus.session, VELMORA_SHELL_PATH);
+        this._createdId = global.display.connect('window-created', (display, window) => this._keepAboveIfOwn(window, true));
     }
 
-    // The Shell disables extensions when the screen locks, and at a user's
-    // word: nothing stays hidden behind it, and the key is let go of (the
-    // Shell keeps a binding past its extension), for the velmora that held
-    // it to have again once the extension is back.
+    // The Shell disables extensions when the screen locks, and at its end:
+    // nothing stays hidden behind it.
     disable() {
         this._giveBack();
-        this._unbindKey();
-        if (this._ownerWatch)
-            this._deps.Gio.bus_unwatch_name(this._ownerWatch);
-        this._ownerWatch = 0;
-        this._owner = null;
-        this._ownerPid = 0;
         if (this._createdId)
             global.display.disconnect(this._createdId);
         this._createdId = 0;
@@ -137,69 +121,14 @@ var VelmoraService = class VelmoraService {
                 invocation.return_value(new this._deps.GLib.Variant('(b)', [false]));
                 return;
             }
-            this._own(sender, pid);
-            this._writeOwner();
+            this._owner = sender;
+            this._ownerPid = pid;
+            this._ownerWatch = this._deps.Gio.bus_watch_name_on_connection(this._deps.Gio.DBus.session, sender,
+                this._deps.Gio.BusNameWatcherFlags.NONE, null, () => this._onOwnerGone());
+            for (const window of global.display.list_all_windows())
+                this._keepAboveIfOwn(window, false);
         }
         invocation.return_value(new this._deps.GLib.Variant('(b)', [true]));
-    }
-
-    _own(sender, pid) {
-        this._owner = sender;
-        this._ownerPid = pid;
-        this._ownerWatch = this._deps.Gio.bus_watch_name_on_connection(this._deps.Gio.DBus.session, sender,
-            this._deps.Gio.BusNameWatcherFlags.NONE, null, () => this._onOwnerGone());
-        for (const window of global.display.list_all_windows())
-            this._keepAboveIfOwn(window, false);
-    }
-
-    _ownerFile() {
-        const {Gio, GLib} = this._deps;
-        return Gio.File.new_for_path(GLib.build_filenamev([GLib.get_user_runtime_dir(), VELMORA_OWNER_FILE]));
-    }
-
-    _writeOwner() {
-        try {
-            this._ownerFile().replace_contents(new TextEncoder().encode(`${this._owner}\n${this._ownerPid}\n`), null, false,
-                this._deps.Gio.FileCreateFlags.PRIVATE, null);
-        } catch (e) {
-            logError(e, 'velmora: the key\'s holder not kept');
-        }
-    }
-
-    _forgetOwner() {
-        try {
-            this._ownerFile().delete(null);
-        } catch (e) {
-            // none was kept
-        }
-    }
-
-    // The velmora that held the key before the extension was disabled has
-    // it again when it is still on the bus (its unique name is never given
-    // to another connection), before the extension answers on the bus; a
-    // velmora that has gone meanwhile is forgotten. The bus daemon answers
-    // at once; it is given a second at most.
-    _takeBackOwner() {
-        const {Gio, GLib} = this._deps;
-        let lines;
-        try {
-            lines = new TextDecoder().decode(this._ownerFile().load_contents(null)[1]).split('\n');
-        } catch (e) {
-            return;
-        }
-        const [owner, pid] = [lines[0], Number(lines[1])];
-        let present = false;
-        try {
-            [present] = Gio.DBus.session.call_sync('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
-                'NameHasOwner', new GLib.Variant('(s)', [owner]), new GLib.VariantType('(b)'), Gio.DBusCallFlags.NONE, 1000,
-                null).deepUnpack();
-        } catch (e) {
-            logError(e, 'velmora: the key\'s holder not asked for');
-        }
-        if (present && this._bindKey())
-            this._own(owner, pid);
-        else
-            this._forgetOwner();
     }
 
     ReleaseAsync(params, invocation) {
@@ -311,7 +240,6 @@ var VelmoraService = class VelmoraService {
     }
 
     _onOwnerGone() {
-        this._forgetOwner();
         this._giveBack();
         this._unbindKey();
         if (this._ownerWatch)
