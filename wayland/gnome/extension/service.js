@@ -178,12 +178,19 @@ var VelmoraService = class VelmoraService {
     }
 
     // Raising moves no focus in mutter: each window raised in turn lands on
-    // top, so the last given ends up above the others.
+    // top, so the last given ends up above the others. mutter keeps a
+    // minimised window's place in its stacking, so after a show the windows
+    // are most often as asked already: then none is raised. (Each raise
+    // restacks every window, over the X server while Xwayland runs: a
+    // hundred raises held the Shell for seconds, past a minute under load.)
     Restack(bottomFirst) {
-        for (const w of this._byIds(bottomFirst)) {
-            if (w && !w.minimized)
-                w.raise();
-        }
+        const windows = this._byIds(bottomFirst).filter(w => w && !w.minimized);
+        const onScreen = global.display.sort_windows_by_stacking(global.display.list_all_windows().filter(w => !w.minimized));
+        const start = onScreen.indexOf(windows[0]);
+        if (start >= 0 && windows.every((w, i) => onScreen[start + i] === w))
+            return;
+        for (const w of windows)
+            w.raise();
     }
 
     // The focus without a raise: the stacking stays as Restack left it. A
