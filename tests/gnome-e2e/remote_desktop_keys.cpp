@@ -22,33 +22,16 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "GnomeSession.h"
+
 namespace {
 
-const char kRemoteDesktop[] = "org.gnome.Mutter.RemoteDesktop";
-const char kSession[] = "org.gnome.Mutter.RemoteDesktop.Session";
-
-const std::map<std::string, const char*> kModifiers = {{"alt", "Alt_L"}, {"ctrl", "Control_L"}, {"shift", "Shift_L"}, {"super", "Super_L"}};
-
-bool Call(GDBusConnection* pBus, const std::string& strPath, const char* pszInterface, const char* pszMethod, GVariant* pParameters,
-          GVariant** ppReply = nullptr)
-{
-    GError* pError = nullptr;
-    GVariant* pReply = g_dbus_connection_call_sync(pBus, kRemoteDesktop, strPath.c_str(), pszInterface, pszMethod, pParameters, nullptr,
-                                                   G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &pError);
-    if (!pReply) {
-        std::fprintf(stderr, "remote_desktop_keys: %s: %s\n", pszMethod, pError->message);
-        g_error_free(pError);
-        return false;
-    }
-    if (ppReply)
-        *ppReply = pReply;
-    else
-        g_variant_unref(pReply);
-    return true;
-}
+const std::map<std::string, const char*> kModifiers = {
+    {"alt", "Alt_L"}, {"ctrl", "Control_L"}, {"shift", "Shift_L"}, {"super", "Super_L"}};
 
 bool Keysyms(const std::string& strCombo, std::vector<unsigned>& vecKeysyms)
 {
@@ -64,52 +47,9 @@ bool Keysyms(const std::string& strCombo, std::vector<unsigned>& vecKeysyms)
     return !vecKeysyms.empty();
 }
 
-class CRemoteSession
-{
-public:
-    explicit CRemoteSession(GDBusConnection* pBus) : m_pBus(pBus)
-    {
-        GVariant* pReply = nullptr;
-        if (!Call(m_pBus, "/org/gnome/Mutter/RemoteDesktop", kRemoteDesktop, "CreateSession", nullptr, &pReply))
-            return;
-        const gchar* pszPath = nullptr;
-        g_variant_get(pReply, "(&o)", &pszPath);
-        m_strPath = pszPath;
-        g_variant_unref(pReply);
-        m_bStarted = Call(m_pBus, m_strPath, kSession, "Start", nullptr);
-    }
-
-    ~CRemoteSession()
-    {
-        if (m_bStarted)
-            Call(m_pBus, m_strPath, kSession, "Stop", nullptr);
-    }
-
-    bool Key(unsigned nKeysym, bool bDown)
-    {
-        return m_bStarted && Call(m_pBus, m_strPath, kSession, "NotifyKeyboardKeysym", g_variant_new("(ub)", nKeysym, bDown));
-    }
-
-    bool Type(const std::vector<unsigned>& vecKeysyms)
-    {
-        bool bTyped = true;
-        for (unsigned nKeysym : vecKeysyms)
-            bTyped = Key(nKeysym, true) && bTyped;
-        for (auto it = vecKeysyms.rbegin(); it != vecKeysyms.rend(); ++it)
-            bTyped = Key(*it, false) && bTyped;
-        return bTyped;
-    }
-
-    bool IsStarted() const { return m_bStarted; }
-
-private:
-    GDBusConnection* m_pBus;
-    std::string m_strPath;
-    bool m_bStarted = false;
-};
-
 }   // namespace
 
+// A session's keyboard types its arrival (the Shift) as it is made.
 int main()
 {
     GDBusConnection* pBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
@@ -117,27 +57,27 @@ int main()
         std::fprintf(stderr, "remote_desktop_keys: no session bus\n");
         return 1;
     }
-    if (!CRemoteSession(pBus).IsStarted()) {
-        std::fprintf(stderr, "remote_desktop_keys: mutter made no remote desktop session\n");
+    try {
+        std::unique_ptr<CRemoteKeyboard> pLast(new CRemoteKeyboard(pBus));
+        std::cout << "ready" << std::endl;
+        std::string strLine;
+        while (std::getline(std::cin, strLine)) {
+            std::vector<unsigned> vecKeysyms;
+            if (!Keysyms(strLine, vecKeysyms)) {
+                std::cout << "unknown " << strLine << std::endl;
+                continue;
+            }
+            std::unique_ptr<CRemoteKeyboard> pKeyboard(new CRemoteKeyboard(pBus));
+            if (!pKeyboard->Type(vecKeysyms)) {
+                std::fprintf(stderr, "remote_desktop_keys: mutter did not take \"%s\"\n", strLine.c_str());
+                return 1;
+            }
+            pLast = std::move(pKeyboard);
+            std::cout << "ok" << std::endl;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "remote_desktop_keys: %s\n", e.what());
         return 1;
-    }
-    std::cout << "ready" << std::endl;
-
-    std::string strLine;
-    std::unique_ptr<CRemoteSession> pLast;
-    while (std::getline(std::cin, strLine)) {
-        std::vector<unsigned> vecKeysyms;
-        if (!Keysyms(strLine, vecKeysyms)) {
-            std::cout << "unknown " << strLine << std::endl;
-            continue;
-        }
-        std::unique_ptr<CRemoteSession> pSession(new CRemoteSession(pBus));
-        if (!pSession->Type({XKB_KEY_Shift_L}) || !pSession->Type(vecKeysyms)) {
-            std::fprintf(stderr, "remote_desktop_keys: mutter did not take \"%s\"\n", strLine.c_str());
-            return 1;
-        }
-        pLast = std::move(pSession);
-        std::cout << "ok" << std::endl;
     }
     g_object_unref(pBus);
     return 0;
