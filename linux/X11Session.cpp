@@ -175,7 +175,7 @@ void CX11Session::Raise()
     Window wndOver = m_pKeepAbove->CoveringWindow();
     if (wndOver == None)
         return;
-    m_pFocusAfterRaise->OnRaise();
+    m_pFocusAfterRaise->OnRaise(m_pKeepAbove->TopLevel());
     if (m_pKeepAbove->TopLevel() != m_wndDialog) {
         gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(m_pDialog)));
         return;
