@@ -1,18 +1,18 @@
 #pragma once
 // Where the window manager gives the focus to the window the pointer enters
-// (evilwm, twm), a window raised under a pointer that stays still is
-// entered: the dialog, raising itself over a window that covers it, took the
-// focus from the window the user had just brought up, if the pointer rested
-// where the dialog is. A raise of the dialog's own takes no focus: once the
-// manager names the dialog active after it, with the pointer where it was at
-// the raise, the window the pointer is on below the dialog, which the
-// manager would have given the focus without the raise, is activated, as a
-// pager asks (else the window active before; the dialog's raise asked
-// nothing of the focus). The pointer
-// moved onto the dialog gives it the focus as ever. What this cannot tell
-// from a raise's entry: the dialog activated otherwise (by a key) with the
-// pointer still where it was at its last raise, which the raise did not make
-// active; that activation is handed back too, once.
+// (evilwm), a window raised under a pointer that stays still is entered: the
+// dialog, raising itself over a window that covers it, took the focus from
+// the window the user had just brought up, if the pointer rested where the
+// dialog is. A raise of the dialog's own takes no focus: once the manager
+// names the dialog active after it, with the pointer where it was at the
+// raise, the window the pointer is on below the dialog, which the manager
+// would have given the focus without the raise, is activated, as a pager
+// asks (else the window active before; the dialog's raise asked nothing of
+// the focus). The pointer moved onto the dialog gives it the focus as ever.
+// What this cannot tell from a raise's entry: the dialog activated otherwise
+// (by a key) with the pointer still where it was at its last raise, which the
+// raise did not make active; that activation is handed back too, once. twm
+// names no active window (not EWMH): nothing is done there.
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
