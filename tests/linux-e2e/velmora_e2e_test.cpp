@@ -101,8 +101,8 @@ TEST_F(VelmoraE2eTest, PressHidesTheOthersLeavesTheWhitelistedAndTheNextGivesThe
         std::string strOther3 = Unique("zenity");
         vecOthers.push_back(StartClient(Zenity(strOther3), strOther3));
     }
-    // The window at the top once the dialog is gone is not walked: make it a
-    // whitelisted one, so that every other one is flipped.
+    // A whitelisted window in front, as a user at work would have it: the
+    // press must flip every other window and the dialog, whatever is on top.
     BringToFront(kept1, velmora);
 
     std::vector<Window> vecFlipped = vecOthers;
