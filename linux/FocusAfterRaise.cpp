@@ -18,6 +18,7 @@ CFocusAfterRaise::CFocusAfterRaise(Display* pDisplay, Window wndDialog)
     , m_bRaised(false)
     , m_nRaiseX(0)
     , m_nRaiseY(0)
+    , m_bEnteredTakesFocus(WindowManagerName(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms) == "evilwm")
 {
     Window wndActive = ReadWindowProperty(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms[kNetActiveWindow]);
     if (wndActive != m_wndDialog)
@@ -38,7 +39,7 @@ bool CFocusAfterRaise::ReadPointer(int& nX, int& nY)
 void CFocusAfterRaise::OnRaise(Window wndTop)
 {
     m_wndTop = wndTop;
-    m_bRaised = ReadPointer(m_nRaiseX, m_nRaiseY);
+    m_bRaised = m_bEnteredTakesFocus && ReadPointer(m_nRaiseX, m_nRaiseY);
 }
 
 Window CFocusAfterRaise::ClientBelowDialogAt(int nX, int nY)

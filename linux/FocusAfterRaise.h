@@ -11,8 +11,11 @@
 // the focus). The pointer moved onto the dialog gives it the focus as ever.
 // What this cannot tell from a raise's entry: the dialog activated otherwise
 // (by a key) with the pointer still where it was at its last raise, which the
-// raise did not make active; that activation is handed back too, once. twm
-// names no active window (not EWMH): nothing is done there.
+// raise did not make active; that activation is handed back too, once. So
+// this is done only under a manager known to focus the window the pointer
+// enters (evilwm): under the others (i3, awesome) the dialog brought to the
+// front by the user after a raise of its own was handed back, and a key
+// meant for it went elsewhere. twm names no active window (not EWMH).
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
@@ -45,4 +48,5 @@ private:
     Window m_wndLastActive;   // the last window other than the dialog named active, None for none
     bool m_bRaised;           // a raise of the dialog's own, and the pointer has not been seen to move since
     int m_nRaiseX, m_nRaiseY;
+    bool m_bEnteredTakesFocus;   // the manager gives the focus to the window the pointer enters
 };
