@@ -38,7 +38,8 @@ CStackingOrder OrderWindows(const std::vector<CSeenWindow>& vecSeen, bool bClien
                 vecListed.push_back(&seen);   // the withdrawn ones keep their place
         } else if (seen.bWithdrawnByUs) {
             vecOurs.push_back(&seen);
-        } else if (seen.seenIn == kSeenAsClient && !seen.bWmStateWithdrawn && !seen.bInputOnly) {
+        } else if (seen.seenIn == kSeenAsClient && (!seen.bWmStateWithdrawn || (seen.bInFrame && seen.bMapped && !seen.bShownByUs)) &&
+                   !seen.bInputOnly) {
             vecListed.push_back(&seen);
             if (seen.bShownByUs && (seen.bInFrame || seen.bWmStateNormal) && !(seen.bWmStateNormal && !seen.bMapped))
                 order.vecTakenOn.push_back(seen.wnd);

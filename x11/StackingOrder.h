@@ -6,9 +6,13 @@
 // on another desktop), never its frames: those it lists (EWMH), or, for one
 // that lists nothing (twm), the windows in WM_STATE Normal or Iconic inside
 // its frames (ICCCM). A listed client in WM_STATE Withdrawn that it has yet
-// to drop is out, and so is an InputOnly one (twm frames even those); one
-// with no WM_STATE at all is in (openbox sets none on a
-// window it takes on onto another desktop until that desktop is shown).
+// to drop is out, unless it is still mapped in its frame: i3 gives the
+// windows of a workspace not shown WM_STATE Withdrawn, unmapping only their
+// frames. Not so a window Velmora showed: it counts only once out of that
+// state, as a manager may map it in its frame before it writes Normal. An
+// InputOnly client is out (twm frames even those); one with no WM_STATE at
+// all is in (openbox sets none on a window it takes on onto another desktop
+// until that desktop is shown).
 // Their order is their frames' in the window tree, the server's own: a
 // window manager's list may say otherwise (jwm has its stacking list top
 // first), and only where no frame is known does the list's order stand.

@@ -91,6 +91,18 @@ protected:
         std::remove(strTree.c_str());
         return strTiles;
     }
+
+    // The windows on the workspace, tiled and floating, in the tree's order;
+    // "null" when i3 has no such workspace. Where it is not shown i3 keeps
+    // the rects it drew last, wherever the windows were then.
+    std::string I3WorkspaceWindows(const std::string& strName)
+    {
+        return Answer("sh",
+                      {"-c",
+                       "i3-msg -t get_tree | jq -c --arg name " + strName +
+                           " \"[.. | objects | select(.type? == \\\"workspace\\\" and .name == \\$name)][0] | "
+                           "if . then [.. | .window? | numbers] else null end\""});
+    }
 };
 
 // herbstluftwm: two frames side by side, two programs' windows in each, the
@@ -326,6 +338,41 @@ TEST_F(I3LayoutTest, PressPairPutsWindowsBackOnTheirWorkspaceWhenAnotherIsShown)
     ExpectShown(desktop.vecFlipped, "after the show");
     ExpectWorkspace("1", strBefore);
     EXPECT_EQ(m_session.ActiveWindow(), desktop.vecWindows[0]) << Front();
+}
+
+// A window on a workspace not shown: i3 keeps it mapped in its frame, its
+// WM_STATE Withdrawn. The hide takes it too (the user who goes to its
+// workspace meanwhile sees nothing of it), the show gives it back onto its
+// workspace, left not shown.
+TEST_F(I3LayoutTest, PressPairHidesAWindowOnAWorkspaceNotShownAndPutsItBackThere)
+{
+    CI3Desktop desktop = StartDesktop();
+    ASSERT_TRUE(I3Commands("%4 move container to workspace 2", desktop.vecWindows));
+    BringToFront(desktop.vecWindows[0], desktop.velmora);
+    std::string strBefore = I3Workspace("1");
+    std::string strOther = I3WorkspaceWindows("2");
+    ASSERT_EQ(strOther, "[" + WindowId(desktop.vecWindows[3]) + "]");
+
+    Press(desktop.velmora);
+    ExpectWithdrawn(desktop.vecFlipped, "after the hide");
+    // The reply comes once i3 has drawn the workspace: what it holds then is
+    // what the user sees.
+    ASSERT_TRUE(I3Commands("workspace 2", {}));
+    EXPECT_EQ(I3WorkspaceWindows("2"), "[]");
+    EXPECT_FALSE(m_session.IsMappedNow(desktop.vecWindows[3]));
+    ASSERT_TRUE(I3Commands("workspace 1", {}));
+    Press(desktop.velmora);
+    ExpectShown(desktop.vecFlipped, "after the show");
+    EXPECT_TRUE(m_session.WaitFor([&] { return I3WorkspaceWindows("2") == strOther; })) << I3WorkspaceWindows("2");
+    ExpectWorkspace("1", strBefore);
+    EXPECT_FALSE(m_session.IsMappedNow(desktop.vecWindows[3]));
+    EXPECT_EQ(Answer("sh", {"-c", "i3-msg -t get_workspaces | jq -r \".[] | select(.visible) | .name\""}), "1");
+    EXPECT_EQ(m_session.ActiveWindow(), desktop.vecWindows[0]) << Front();
+    // i3 4.22 writes _NET_CLIENT_LIST as it draws: a window closed on a
+    // workspace not shown stays listed until it next draws, and the
+    // xmessage is the last program the test ends (measured without
+    // velmora). Closed where it is shown, it is drawn away.
+    EXPECT_TRUE(I3Commands("%4 move container to workspace 1", desktop.vecWindows));
 }
 
 }   // namespace

@@ -88,6 +88,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {Listed(3), With(Listed(2), [](CSeenWindow& s) { s.bWmStateWithdrawn = true; }), Listed(1)},
                   {3, 1},
                   {}},
+        // i3: a window on a workspace not shown, its frame unmapped; one
+        // its program withdrew, its frame not yet gone.
+        OrderCase{"ManagedHasAClientInWmStateWithdrawnStillMappedInItsFrame",
+                  true,
+                  {Listed(3),
+                   With(Listed(2),
+                        [](CSeenWindow& s) {
+                            s.bWmStateWithdrawn = true;
+                            s.bInFrame = true;
+                        }),
+                   With(Listed(1),
+                        [](CSeenWindow& s) {
+                            s.bWmStateWithdrawn = true;
+                            s.bInFrame = true;
+                            s.bMapped = false;
+                        })},
+                  {3, 2},
+                  {}},
         OrderCase{"ManagedLeavesOutInputOnly", true, {Listed(3), With(Listed(2), [](CSeenWindow& s) { s.bInputOnly = true; })}, {3}, {}},
         OrderCase{"ManagedSeenTwiceCountsFirst", true, {Listed(3), Child(3), Listed(2)}, {3, 2}, {}},
         OrderCase{"WithdrawnGoToTheTopOfTheirBandByRank",
@@ -144,6 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"ShownAndInWmStateWithdrawnIsNotTakenOn",
                   true,
                   {Listed(2), With(Shown(3, 10, kBandNormal, kSeenAsClient), [](CSeenWindow& s) { s.bWmStateWithdrawn = true; })},
+                  {3, 2},
+                  {}},
+        OrderCase{"ShownAndInWmStateWithdrawnMappedInItsFrameIsNotTakenOn",
+                  true,
+                  {Listed(2),
+                   With(Shown(3, 10, kBandNormal, kSeenAsClient),
+                        [](CSeenWindow& s) {
+                            s.bWmStateWithdrawn = true;
+                            s.bInFrame = true;
+                        })},
                   {3, 2},
                   {}},
         // jwm lists its stacking top first: the frames say otherwise.
