@@ -140,8 +140,10 @@ protected:
 
     // The scan button clicked from the keyboard, as a user can: the dialog
     // focused (its focus is on the button), then space; where keys to a
-    // program may be lost, space again while no scan came of it (a second
-    // scan of the same windows adds nothing). Gives the count.
+    // program may be lost (mutter's remote-desktop keyboard), space again
+    // while no scan came of it within 500 ms. A first key only late, not
+    // lost, scans as well: the whitelist then holds the same titles twice,
+    // which changes nothing a press does. Gives the last scan's count.
     std::string Scan(const CVelmora& velmora)
     {
         std::vector<std::string> vecBefore = m_bus.Texts(velmora.pProgram->Pid(), "Whitelist");
