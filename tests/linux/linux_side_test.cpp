@@ -471,6 +471,22 @@ struct CBoxWatch
     }
 };
 
+// Whether another client holds Alt and this key on the root: a grab of our
+// own is refused.
+bool GrabbedElsewhere(xcb_connection_t* pConnection, KeyCode keyCode)
+{
+    xcb_window_t wndRoot = xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data->root;
+    xcb_generic_error_t* pError = xcb_request_check(
+        pConnection, xcb_grab_key_checked(pConnection, 0, wndRoot, XCB_MOD_MASK_1, keyCode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    if (!pError) {
+        std::free(xcb_request_check(pConnection, xcb_ungrab_key_checked(pConnection, keyCode, wndRoot, XCB_MOD_MASK_1)));
+        return false;
+    }
+    bool bRefused = pError->error_code == XCB_ACCESS;
+    std::free(pError);
+    return bRefused;
+}
+
 // The keyboard changed as the user changes it: Alt+Q still comes to the
 // dialog, on the keycode that types Q now (GDK's connection gets XKB's
 // notifies of the change, which the dialog's event filter sees first).
@@ -499,6 +515,10 @@ TEST(LinuxDialog, AltQReachesTheDialogAfterTheKeyboardChanged)
             HandleEverySentEvent(pDisplay);
             CKeyboardMap keyboard(::XGetXCBConnection(pOther));
             EXPECT_NE(keyboard.KeyCode(XK_q), oldQ) << "Q did not move";
+            // The user types Alt+Q some time after the change: once the
+            // dialog has read it and holds the key that types Q now.
+            EXPECT_TRUE(WaitInLoop([&] { return GrabbedElsewhere(::XGetXCBConnection(pOther), keyboard.KeyCode(XK_q)); }))
+                << "Alt+Q not held on the key that types Q now";
             CBoxWatch watch;
             guint nWatch = g_timeout_add(10, CBoxWatch::Look, &watch);
             const KeySym kKeys[] = {XK_Alt_L, XK_q};
