@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "wayland/sway/SwayIpc.h"
+
 namespace {
 
 // Where a window bound for its workspace's top level stops on the way.
@@ -108,18 +110,6 @@ void AddWindows(const CI3Con& con, std::vector<std::uint32_t>& vecWindows)
         vecWindows.push_back(con.nWindow);
     for (const CI3Con& child : con.vecChildren)
         AddWindows(child, vecWindows);
-}
-
-// A name as i3's command parser reads a quoted string.
-std::string Quoted(const std::string& strText)
-{
-    std::string strQuoted = "\"";
-    for (char ch : strText) {
-        if (ch == '"' || ch == '\\')
-            strQuoted += '\\';
-        strQuoted += ch;
-    }
-    return strQuoted + "\"";
 }
 
 std::string WindowCriteria(std::uint32_t nWindow)
@@ -406,7 +396,7 @@ std::string GatherCommands(const CI3Workspace& kept, const CI3Index& live)
         return "";
     const CI3Workspace* pLive = live.Workspace(kept.strName);
     if (kept.bShown && !(pLive && pLive->bShown))
-        gather.Add("workspace " + Quoted(kept.strName));
+        gather.Add("workspace " + IpcQuoted(kept.strName));
     const CI3Con* pFirst = live.Window(vecWindows.front());
     if (pLive && live.Parent(pFirst) == &pLive->root)
         return gather.strCommands;
@@ -419,7 +409,7 @@ std::string GatherCommands(const CI3Workspace& kept, const CI3Index& live)
     } else {
         if (pLive && live.WorkspaceOf(pFirst) == pLive)
             gather.Add(strFirst + "move container to workspace " + kHoldWorkspace);
-        gather.Add(strFirst + "move container to workspace " + Quoted(kept.strName));
+        gather.Add(strFirst + "move container to workspace " + IpcQuoted(kept.strName));
     }
     return gather.strCommands;
 }

@@ -20,19 +20,6 @@ const char kBossKeySym[] = "Mod1+q";
 // The mark a tile is put back beside, for the moment of the move.
 const char kNeighbourMark[] = "_velmora_neighbour";
 
-// A string as one argument of a sway command: quoted, its quotes and
-// backslashes escaped.
-std::string Quoted(const std::string& str)
-{
-    std::string strQuoted = "\"";
-    for (char ch : str) {
-        if (ch == '"' || ch == '\\')
-            strQuoted += '\\';
-        strQuoted += ch;
-    }
-    return strQuoted + "\"";
-}
-
 std::string Criteria(SwayId nId)
 {
     return "[con_id=" + std::to_string(nId) + "] ";
@@ -181,8 +168,8 @@ void CSwayDesktop::Hide(CSwayWindow& window)
     CHiddenPlace place = CHiddenPlace::Of(window, mark);
     std::string strCommands;
     if (const std::string* pOld = CHiddenPlace::FindMark(window))
-        strCommands += Criteria(window.nId) + "unmark " + Quoted(*pOld) + "; ";
-    strCommands += Criteria(window.nId) + "mark --add " + Quoted(place.Mark()) + ", move scratchpad";
+        strCommands += Criteria(window.nId) + "unmark " + IpcQuoted(*pOld) + "; ";
+    strCommands += Criteria(window.nId) + "mark --add " + IpcQuoted(place.Mark()) + ", move scratchpad";
     if (m_ipc.Run(strCommands)) {
         window.vecMarks = {place.Mark()};
         window.strWorkspace = kScratchpadWorkspace;
@@ -209,7 +196,7 @@ void CSwayDesktop::Show(CSwayWindow& window, const CHiddenPlace& place)
         // sway keeps a floating window's rectangle in the scratchpad: it is
         // set again only where it was changed meanwhile, as a client asked
         // for its own size may answer with another (a terminal's cells).
-        strCommands += ", move container to workspace " + Quoted(place.strWorkspace);
+        strCommands += ", move container to workspace " + IpcQuoted(place.strWorkspace);
         if (window.rect.x != place.rect.x || window.rect.y != place.rect.y)
             strCommands += ", move absolute position " + std::to_string(place.rect.x) + " " + std::to_string(place.rect.y);
         if (window.rect.cx != place.rect.cx || window.rect.cy != place.rect.cy)
@@ -233,12 +220,12 @@ void CSwayDesktop::Show(CSwayWindow& window, const CHiddenPlace& place)
             if (!nBefore)
                 strCommands += "; " + strWindow + "swap container with con_id " + std::to_string(nNeighbour);
         } else {
-            strCommands += ", move container to workspace " + Quoted(place.strWorkspace);
+            strCommands += ", move container to workspace " + IpcQuoted(place.strWorkspace);
         }
     }
     if (place.bFullscreen)
         strCommands += "; " + strWindow + "fullscreen enable";
-    strCommands += "; " + strWindow + "unmark " + Quoted(place.Mark());
+    strCommands += "; " + strWindow + "unmark " + IpcQuoted(place.Mark());
     m_ipc.Run(strCommands);
     // Where it is now, for the next shows of the press to put their tiles
     // beside it.
@@ -355,7 +342,7 @@ void CSwayDesktop::ClearHiddenMark(WindowHandle hWnd)
     m_mapMarks.erase(hWnd);
     CSwayWindow* pWindow = Window(hWnd);
     const std::string* pMark = pWindow ? CHiddenPlace::FindMark(*pWindow) : nullptr;
-    if (pMark && m_ipc.Run(Criteria(pWindow->nId) + "unmark " + Quoted(*pMark)))
+    if (pMark && m_ipc.Run(Criteria(pWindow->nId) + "unmark " + IpcQuoted(*pMark)))
         pWindow->vecMarks.clear();
 }
 

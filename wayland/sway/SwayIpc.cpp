@@ -165,3 +165,14 @@ gboolean CSwayIpc::OnReadable(gint, GIOCondition, gpointer pData)
     pIpc->m_fnEvent(nType, strPayload);
     return G_SOURCE_CONTINUE;
 }
+
+std::string IpcQuoted(const std::string& str)
+{
+    std::string strQuoted = "\"";
+    for (char ch : str) {
+        if (ch == '"' || ch == '\\')
+            strQuoted += '\\';
+        strQuoted += ch;
+    }
+    return strQuoted + "\"";
+}

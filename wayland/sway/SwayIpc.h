@@ -24,6 +24,10 @@ const std::uint32_t kSwayEventWindow = 0x80000003;
 const std::uint32_t kSwayEventBinding = 0x80000005;
 const std::uint32_t kSwayEventShutdown = 0x80000006;
 
+// A string as one argument of an i3 or sway command: quoted, its quotes and
+// backslashes escaped, as their command parser reads a quoted string.
+std::string IpcQuoted(const std::string& str);
+
 // sway answers within a few milliseconds; one that takes longer is stuck.
 const unsigned kIpcReplyTimeoutMs = 2000;
 
