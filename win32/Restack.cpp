@@ -17,14 +17,8 @@ namespace {
 // that the move took out of its place is moved back at the next look.
 const UINT kRestackFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS;
 
-// Under Wine a program may raise its window once more well after the show
-// that it carried out: winefile does, 40 to 450 ms after its ShowWindow has
-// returned, and a message round trip to it returns before that; later still
-// on a busy machine. So the order is watched until it has held this long,
-// and put back each time it is broken, within the deadline and a bounded
-// number of times. The watch costs the press nothing: it runs after it.
-const DWORD kRestackQuietMs = 600;
-const DWORD kRestackDeadlineMs = 3000;
+// The order is put back at most this many times after it had held
+// (kRestackQuietMs in Restack.h).
 const int kMaxRestackRepairs = 10;
 // The quiet is the wall clock's, and a program that got no processor time
 // meanwhile (a busy machine) raises its window later still. So once the

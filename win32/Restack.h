@@ -9,6 +9,16 @@
 
 #include <vector>
 
+// Under Wine a program may raise its window once more well after the show
+// that it carried out: winefile does, 40 to 450 ms after its ShowWindow has
+// returned, and a message round trip to it returns before that; later still
+// on a busy machine. So the order is watched until it has held this long,
+// and put back each time it is broken, within the deadline from the press
+// and a bounded number of times. The watch costs the press nothing: it runs
+// after it.
+const DWORD kRestackQuietMs = 600;
+const DWORD kRestackDeadlineMs = 3000;
+
 class CRestack
 {
 public:

@@ -24,6 +24,9 @@ const UINT kLateRaisesMessage = WM_APP + 1;
 const UINT kActivationsMessage = WM_APP + 2;
 // Posted by a window to itself after a show, to be busy or hang.
 const UINT kBusyMessage = WM_APP + 3;
+// Sent to a window: it raises itself, as a late raiser does, and counts it
+// among its late raises.
+const UINT kRaiseMessage = WM_APP + 4;
 
 inline bool IsStackingHostPrefix(char ch)
 {

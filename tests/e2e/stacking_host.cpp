@@ -10,7 +10,8 @@
 //   "#Title"  the same, that hangs instead (until it is ended)
 // Every window swallows Alt, so that Alt+Q typed into it opens no menu.
 // kLateRaisesMessage answers how often a window has raised itself so far,
-// kActivationsMessage how often it has been activated.
+// kActivationsMessage how often it has been activated; kRaiseMessage has
+// any window raise itself.
 
 #include <windows.h>
 
@@ -27,6 +28,12 @@ struct CHostWindow
     LRESULT m_nLateRaises = 0;
     LRESULT m_nActivations = 0;
 };
+
+void RaiseItself(HWND hWnd, CHostWindow& window)
+{
+    ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ++window.m_nLateRaises;
+}
 
 LRESULT CALLBACK HostWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -55,11 +62,14 @@ LRESULT CALLBACK HostWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     case WM_TIMER:
         if (wParam == kLateRaiseTimer && pWindow) {
             ::KillTimer(hWnd, kLateRaiseTimer);
-            ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            ++pWindow->m_nLateRaises;
+            RaiseItself(hWnd, *pWindow);
             return 0;
         }
         break;
+    case kRaiseMessage:
+        if (pWindow)
+            RaiseItself(hWnd, *pWindow);
+        return 0;
     case kLateRaisesMessage:
         return pWindow ? pWindow->m_nLateRaises : 0;
     case WM_SYSKEYDOWN:

@@ -12,6 +12,7 @@
 
 #include "StackingHost.h"
 #include "VelmoraTest.h"
+#include "win32/Restack.h"
 
 namespace {
 
@@ -133,6 +134,95 @@ TEST_F(VelmoraStacking, APressPairGivesBackTheStackingAndTheWindowInFront)
                                         c.Window(0), a.Window(0), d.Window(1), b.Window(1)};
     ASSERT_TRUE(Arrange(vecOther)) << Describe(StackOrder(vecOther));
     PressPairAndExpectAsBefore(velmora, vecOther, {b.Window(0), d.Window(1)});
+}
+
+namespace {
+
+// A program's thread given no processor time from here until Resume, as on
+// a machine busy with others: it takes no message meanwhile, sent ones
+// included. Resumed at the latest when this goes.
+class CStoppedThread
+{
+public:
+    explicit CStoppedThread(HWND hWnd)
+        : m_hThread(::OpenThread(THREAD_SUSPEND_RESUME, FALSE, ::GetWindowThreadProcessId(hWnd, nullptr)))
+        , m_bStopped(m_hThread && ::SuspendThread(m_hThread) != static_cast<DWORD>(-1))
+    {}
+    ~CStoppedThread()
+    {
+        Resume();
+        if (m_hThread)
+            ::CloseHandle(m_hThread);
+    }
+    CStoppedThread(const CStoppedThread&) = delete;
+    CStoppedThread& operator=(const CStoppedThread&) = delete;
+
+    bool IsStopped() const { return m_bStopped; }
+    void Resume()
+    {
+        if (m_bStopped)
+            ::ResumeThread(m_hThread);
+        m_bStopped = false;
+    }
+
+private:
+    HANDLE m_hThread;
+    bool m_bStopped;
+};
+
+}   // namespace
+
+// The late raiser of a busy machine, made to happen every time: a program
+// that carried its show out and answered the press, then got no processor
+// time until well after the order of the shown windows had held still for
+// the watch's quiet time, raises its window as it runs again. The watch is
+// still there and puts the order back: it ends only once every program of
+// the shown windows has answered since. The raise is sent to the stopped
+// program, so that it comes first among what the program finds as it runs.
+TEST_F(VelmoraStacking, AProgramStoppedThroughTheQuietTimeThatRaisesItsWindowAfterIsPutBack)
+{
+    CVelmoraProcess& velmora = Start();
+    Own("Stopped safe");
+    velmora.ClickScan();
+    CStackingHost a({"Stopped A1", "Stopped A2"});
+    CStackingHost b({"Stopped B1", "Stopped B2"});
+    const std::vector<HWND> vecTopFirst = {a.Window(0), b.Window(0), a.Window(1), b.Window(1)};
+    HWND hRaiser = b.Window(1);
+    // The raise must come within the watch's deadline, which runs from the
+    // show press: on a machine so busy that it came later, the pair is
+    // done again.
+    bool bWithinDeadline = false;
+    for (int nPair = 0; nPair < 3 && !bWithinDeadline && !HasFailure(); ++nPair) {
+        ASSERT_TRUE(Arrange(vecTopFirst)) << Describe(StackOrder(vecTopFirst));
+        PressBossKey(vecTopFirst.front());
+        ExpectVisibility(AllVisible(vecTopFirst, false));
+        ASSERT_TRUE(WaitUntilHandled(velmora));
+
+        DWORD dwShowPress = ::GetTickCount();
+        Press();
+        ExpectVisibility(AllVisible(vecTopFirst, true));
+        ASSERT_TRUE(WaitUntilHandled(velmora));
+        ASSERT_TRUE(WaitFor([&] { return StackOrder(vecTopFirst) == vecTopFirst; })) << Describe(StackOrder(vecTopFirst));
+        int nRaisesBefore = LateRaises(hRaiser);
+        CStoppedThread stopped(hRaiser);
+        ASSERT_TRUE(stopped.IsStopped());
+        ASSERT_FALSE(Answers(hRaiser, 100)) << "the stopped program answered";
+        // The order holds, as seen from here, for longer than the quiet
+        // time: a watch that ended after the quiet time alone is over.
+        ASSERT_FALSE(WaitFor([&] { return StackOrder(vecTopFirst) != vecTopFirst; }, kRestackQuietMs + 400))
+            << Describe(StackOrder(vecTopFirst));
+        ::SendNotifyMessageA(hRaiser, kRaiseMessage, 0, 0);
+        stopped.Resume();
+        ASSERT_TRUE(WaitFor([&] { return LateRaises(hRaiser) > nRaisesBefore; })) << "the program did not raise its window";
+        bWithinDeadline = ::GetTickCount() - dwShowPress < kRestackDeadlineMs;
+
+        WaitFor([&] { return StackOrder(vecTopFirst) == vecTopFirst; });
+        if (bWithinDeadline) {
+            EXPECT_EQ(Describe(StackOrder(vecTopFirst)), Describe(vecTopFirst));
+        }
+    }
+    EXPECT_TRUE(bWithinDeadline) << "the machine never let the program raise its window within the watch's deadline";
+    EXPECT_TRUE(velmora.MessageBoxes().empty());
 }
 
 // Wine's own programs: the help viewer opens its file dialog, whose owner it
