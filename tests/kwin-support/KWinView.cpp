@@ -10,7 +10,7 @@
 
 namespace {
 
-const CCompositorAbilities kKWin = {"kwin", true, true, false, true};
+const CCompositorAbilities kKWin = {"kwin", true, true, false, true, false, false, true};
 
 class CKWinView : public CCompositorView
 {
@@ -69,6 +69,14 @@ public:
     bool Minimise(const std::string& strId) override
     {
         return m_probe.WithWindowId(strId, "w.minimized = true") && Until(strId, [](const CProbeWindow& w) { return w.bMinimized; });
+    }
+
+    // The dialog is kept above: another window kept above and activated
+    // after it is raised over it, in the same layer.
+    bool PutAbove(const std::string& strId) override
+    {
+        return m_probe.WithWindowId(strId, "w.keepAbove = true; workspace.activeClient = w") &&
+            Until(strId, [](const CProbeWindow& w) { return w.bKeepAbove && w.bActive; });
     }
 
     bool Close(const std::string& strId) override { return m_probe.WithWindowId(strId, "w.closeWindow()"); }

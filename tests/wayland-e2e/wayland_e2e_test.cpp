@@ -138,6 +138,19 @@ protected:
 
     bool IsHidden(const std::string& strId) { return Get(strId).bHidden; }
 
+    // Whether the first stands above the second, both on screen (the
+    // view's order, top first).
+    bool IsAbove(const std::string& strUpper, const std::string& strLower)
+    {
+        for (const CViewWindow& window : m_pView->Windows()) {
+            if (window.strId == strLower)
+                return false;
+            if (window.strId == strUpper)
+                return !window.bHidden;
+        }
+        return false;
+    }
+
     // The scan button clicked from the keyboard, as a user can: the dialog
     // focused (its focus is on the button), then space; where keys to a
     // program may be lost (mutter's remote-desktop keyboard), space again
@@ -291,6 +304,39 @@ TEST_F(WaylandE2eTest, PressHidesTheOthersAndTheNextGivesEachBackAsItWas)
     ExpectAsBefore(vecBefore, "after the second press");
     EXPECT_TRUE(WaitFor([&] { return Focused() == strGtk3; })) << "the focus is on " << Describe(Get(Focused()));
     EXPECT_EQ(m_pView->CurrentWorkspace(), "1");
+}
+
+// velmora passes over its dialog by its handle wherever it stands: a window
+// put above it (another program's floating or kept-above window, focused
+// after it) is walked like any other. The press hides both, the dialog
+// once; the next gives both back, the window above the dialog again and
+// focused, as it was.
+TEST_F(WaylandE2eTest, AWindowAboveTheDialogIsFlippedAndTheDialogOnce)
+{
+    if (!Abilities().bPutsAbove)
+        GTEST_SKIP() << Abilities().pszName << "'s view puts no window above the dialog";
+    Start(Foot("kept"), "kept");
+    CVelmora velmora = StartVelmora();
+    Scan(velmora);
+    std::string strAbove = Start({"weston-terminal"});
+    ASSERT_TRUE(m_pView->PutAbove(strAbove));
+    ASSERT_TRUE(WaitFor([&] { return IsAbove(strAbove, velmora.strDialog); })) << "the window is not above the dialog";
+
+    Press(velmora);
+    // Its hide is the walk's last (it is the top window, and the walk goes
+    // bottom up): once it is carried out, so is any second flip of the
+    // dialog, and the settled tree shows it.
+    ASSERT_TRUE(WaitFor([&] { return IsHidden(strAbove); })) << Describe(Get(strAbove));
+    Settled();
+    EXPECT_TRUE(IsHidden(velmora.strDialog)) << "the dialog was flipped twice";
+
+    Press(velmora);
+    // The front is given back after every show: once it is, the dialog has
+    // had its flip.
+    EXPECT_TRUE(WaitFor([&] { return Focused() == strAbove && IsAbove(strAbove, velmora.strDialog); })) << Describe(Get(strAbove)) << "\n"
+                                                                                                        << Describe(Get(velmora.strDialog));
+    Settled();
+    EXPECT_FALSE(IsHidden(velmora.strDialog)) << "the dialog was flipped twice";
 }
 
 // A window the user minimised is on no screen: a press pair leaves it

@@ -46,6 +46,8 @@ struct CCompositorAbilities
     // taken the new keyboard in by its first keys misses them (under load,
     // at times past the Shift typed first for it).
     bool bKeysToProgramsMayBeLost = false;
+    // The view can put a window above velmora's dialog (PutAbove).
+    bool bPutsAbove = false;
 };
 
 class CCompositorView
@@ -64,6 +66,9 @@ public:
     virtual bool Float(const std::string& strId, int x, int y, int cx, int cy) = 0;
     virtual bool Fullscreen(const std::string& strId) = 0;
     virtual bool Minimise(const std::string& strId) = 0;
+    // Above every window, velmora's dialog too, and focused, as a user puts
+    // another program's window over it; only where bPutsAbove says so.
+    virtual bool PutAbove(const std::string&) { return false; }
     // Asks the window to close, as its close button does.
     virtual bool Close(const std::string& strId) = 0;
     // The workspace on screen.

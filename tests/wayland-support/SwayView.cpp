@@ -3,12 +3,13 @@
 #include <stdexcept>
 
 #include "CompositorView.h"
+#include "WaylandTestSupport.h"
 #include "wayland/sway/SwayIpc.h"
 #include "wayland/sway/SwayTree.h"
 
 namespace {
 
-const CCompositorAbilities kSway = {"sway", false, false, true, true};
+const CCompositorAbilities kSway = {"sway", false, false, true, true, false, false, true};
 
 class CSwayView : public CCompositorView
 {
@@ -63,6 +64,19 @@ public:
     }
     bool Fullscreen(const std::string& strId) override { return Run(strId, "fullscreen enable"); }
     bool Minimise(const std::string&) override { return false; }
+    // sway raises the floating window it focuses, over the dialog (sticky,
+    // so on this workspace too).
+    bool PutAbove(const std::string& strId) override
+    {
+        if (!Run(strId, "floating enable, focus"))
+            return false;
+        return WaitFor([&] {
+            for (const CViewWindow& window : Windows())
+                if (window.strId == strId)
+                    return window.bFloating && window.bFocused;
+            return false;
+        });
+    }
     bool Close(const std::string& strId) override { return Run(strId, "kill"); }
     bool ShowWorkspace(const std::string& strWorkspace) override { return m_ipc.Run("workspace " + strWorkspace); }
     std::string CurrentWorkspace() override

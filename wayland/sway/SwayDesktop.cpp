@@ -69,18 +69,15 @@ void CSwayDesktop::Refresh()
     Order();
 }
 
-// The dialog first, kept above; then every window by focus, the hidden ones
-// last.
+// Every window by focus, the dialog where it stands (a floating window
+// focused after it is raised above it), the hidden ones last.
 void CSwayDesktop::Order()
 {
     m_vecOrder.clear();
     m_mapOrder.clear();
-    SwayId nDialog = Dialog();
-    if (nDialog)
-        m_vecOrder.push_back(static_cast<WindowHandle>(nDialog));
     for (bool bHidden : {false, true})
         for (const CSwayWindow& window : m_tree.vecWindows)
-            if (window.IsHidden() == bHidden && window.nId != nDialog)
+            if (window.IsHidden() == bHidden)
                 m_vecOrder.push_back(static_cast<WindowHandle>(window.nId));
     for (std::size_t i = 0; i < m_vecOrder.size(); ++i)
         m_mapOrder[m_vecOrder[i]] = i;

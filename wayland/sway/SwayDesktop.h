@@ -11,11 +11,12 @@
 //     its rectangle, fullscreen again where it was; a split container whose
 //     children were all hidden is gone, and they come back side by side in
 //     the workspace;
-//   - the "Z-order" the walk goes down is the dialog first (kept above),
-//     then the windows by focus, the window focused last first, the hidden
+//   - the "Z-order" the walk goes down is the windows by focus, the window
+//     focused last first, the dialog among them where it stands, the hidden
 //     ones last; tiled windows have no stacking, floating ones are stacked
 //     by focusing them bottom first (sway raises a floating window it
-//     focuses and has no raise without it).
+//     focuses and has no raise without it, so a floating window focused
+//     after the dialog stands above it).
 // Each hidden window carries the press's mark and its place as a sway mark
 // (HiddenPlace.h).
 
