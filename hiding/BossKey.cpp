@@ -353,10 +353,12 @@ int CBossKey::OnCreate(CDesktop& desktop, WindowHandle hDialog, int nDefault)
 std::size_t CBossKey::RestoreLeftHidden(CDesktop& desktop, WindowHandle hDialog)
 {
     CPress press(m_memory, desktop, hDialog, true);
-    std::size_t nTaken =
-        TakeLeftHidden(desktop, m_memory, [&](WindowHandle hWnd, ThreadId thread) { return press.IsPassedOver(hWnd, thread); }).size();
+    std::vector<CHider> vecGone;
+    auto fnPassedOver = [&](WindowHandle hWnd, ThreadId thread) { return press.IsPassedOver(hWnd, thread); };
+    std::size_t nTaken = TakeLeftHidden(desktop, m_memory, fnPassedOver, vecGone).size();
     if (nTaken)
         ShowHidden(desktop, press);
+    ReleaseUnmarkedHiders(desktop, vecGone);
     return nTaken;
 }
 
@@ -364,6 +366,7 @@ void CBossKey::OnEnd(CDesktop& desktop, WindowHandle hDialog)
 {
     CPress press(m_memory, desktop, hDialog, true);
     ShowHidden(desktop, press);
+    ReleaseUnmarkedHiders(desktop, {desktop.ThisHider()});
 }
 
 // Every window but our own, titled or not, whitelisted or not: what a press

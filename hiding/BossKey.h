@@ -39,13 +39,15 @@ public:
     // longer running, as the press that hid it would have: its state, its
     // place in the Z-order, the one then in front in front again. Windows
     // of a copy still running are left to it, and so are those out of this
-    // copy's reach, marks and all. hDialog may be 0 (no dialog). Returns how
-    // many it shows.
+    // copy's reach, marks and all; then each gone copy's name as a hider
+    // that no mark names any more is let go of. hDialog may be 0 (no
+    // dialog). Returns how many it shows.
     std::size_t RestoreLeftHidden(CDesktop& desktop, WindowHandle hDialog);
     // At every orderly end, before the program goes: shows every window the
     // presses hid, by the rules of a press (a program that does not answer
     // is left its show and not waited on, a ghost is one with the window it
-    // stands for, a window out of reach is left as it is).
+    // stands for, a window out of reach is left as it is); then lets go of
+    // this copy's name as a hider, unless a mark still names it.
     void OnEnd(CDesktop& desktop, WindowHandle hDialog);
 
 private:

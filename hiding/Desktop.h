@@ -111,4 +111,10 @@ public:
     // Whether the Velmora the mark names still runs; true when it cannot be
     // told (another host's), so that its windows are left to it.
     virtual bool IsHiderAlive(const CHider&) { return true; }
+    // This process, as the hider its marks name.
+    virtual CHider ThisHider() { return CHider(); }
+    // Lets go of what names the hider in the marks (on Windows a global
+    // atom, kept otherwise until the user logs off), once no window carries
+    // a mark naming it: the hiding logic says when (hiding/LeftHidden.h).
+    virtual void ReleaseHider(const CHider&) {}
 };

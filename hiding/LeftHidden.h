@@ -22,5 +22,14 @@
 // fnPassedOver says which windows a press passes over whatever they are
 // (hiding/BossKey.cpp): those stay as they are, marks and all, for a
 // Velmora that may show them.
+// vecGone: each hider that is gone whose mark it found, for
+// ReleaseUnmarkedHiders once the windows are given back.
 std::vector<WindowHandle> TakeLeftHidden(CDesktop& desktop, CPressMemory& memory,
-                                         const std::function<bool(WindowHandle hWnd, ThreadId thread)>& fnPassedOver);
+                                         const std::function<bool(WindowHandle hWnd, ThreadId thread)>& fnPassedOver,
+                                         std::vector<CHider>& vecGone);
+
+// Lets go of each of the hiders whose mark no window carries any more: a
+// killed Velmora's once its windows are given back, this one's at its end.
+// A mark still there (of a window out of reach) keeps its hider readable for
+// a later Velmora.
+void ReleaseUnmarkedHiders(CDesktop& desktop, std::vector<CHider> vecHiders);

@@ -19,6 +19,10 @@ inline WindowHandle FromHwnd(HWND hWnd)
     return reinterpret_cast<WindowHandle>(hWnd);
 }
 
+// The name of the global atom that names a hider in the marks: the process
+// id and the start time (win32/WindowMark.cpp).
+std::string HiderAtomName(const CHider& hider);
+
 class CWin32Desktop : public CDesktop
 {
 public:
@@ -47,6 +51,8 @@ public:
     bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
     void ClearHiddenMark(WindowHandle hWnd) override;
     bool IsHiderAlive(const CHider& hider) override;
+    CHider ThisHider() override;
+    void ReleaseHider(const CHider& hider) override;
 
     // The order of the windows the last press showed, watched after the
     // press has returned: a look at a time, from the dialog's timer, until it

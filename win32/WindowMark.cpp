@@ -16,8 +16,10 @@
 // out the hides wait on too): so the whole mark is one property, set in one
 // call and so whole whenever it is there. Its value holds the place, the
 // focus and the hider, the hider as a global atom of its own whose name
-// says the process id and its start time, added once a process. String
-// atoms are numbered from 0xC000 to 0xFFFF (Microsoft's "About Atom
+// says the process id and its start time, added at the process's first
+// mark; it outlives a process that is killed, for the next start to read
+// its marks, and is deleted once no window carries one (ReleaseHider).
+// String atoms are numbered from 0xC000 to 0xFFFF (Microsoft's "About Atom
 // Tables"): 14 bits name the hider, 17 the place, 1 the focus.
 
 #include "Win32Desktop.h"
@@ -33,8 +35,9 @@ const unsigned kPlaceBits = 17;
 const std::uint32_t kMaxPlace = (1u << kPlaceBits) - 1;   // beyond any Z-order a walk lists (WindowWalk.h)
 const char kHiderPrefix[] = "Velmora.HiddenBy";
 
-// Added once a process, never deleted: a hider's atom must outlast it for the
-// next run to read its marks; the session's atom table goes at logoff.
+// The property's name, one for every Velmora: added once a process, never
+// deleted, as a killed Velmora's marks are found under it by the next
+// start; the session's atom table goes at logoff.
 ATOM MarkAtom()
 {
     static const ATOM s_atom = ::GlobalAddAtomA("Velmora.Hidden");
@@ -71,6 +74,8 @@ const CHider& ThisProcess()
     return hider;
 }
 
+}   // namespace
+
 std::string HiderAtomName(const CHider& hider)
 {
     char szName[64];
@@ -79,15 +84,22 @@ std::string HiderAtomName(const CHider& hider)
     return szName;
 }
 
+namespace {
+
+// Added at this process's first mark, deleted once no window carries one
+// (ReleaseHider); added again should it mark a window after that.
+ATOM g_thisProcessAtom = 0;
+
 ATOM ThisProcessAtom()
 {
-    static const ATOM s_atom = ::GlobalAddAtomA(HiderAtomName(ThisProcess()).c_str());
-    return s_atom;
+    if (!g_thisProcessAtom)
+        g_thisProcessAtom = ::GlobalAddAtomA(HiderAtomName(ThisProcess()).c_str());
+    return g_thisProcessAtom;
 }
 
-// An atom that names no hider (one deleted and taken again by another
-// program, which Velmora never does) reads as a hider that is gone, whose
-// windows come back.
+// An atom that names no hider (one deleted while a mark still named it, which
+// Velmora does not do, and taken again by another program) reads as a hider
+// that is gone, whose windows come back.
 CHider HiderOfAtom(ATOM atom)
 {
     CHider hider;
@@ -145,6 +157,24 @@ void CWin32Desktop::ClearHiddenMark(WindowHandle hWnd)
 {
     if (MarkAtom())
         ::RemovePropA(ToHwnd(hWnd), MAKEINTATOM(MarkAtom()));
+}
+
+CHider CWin32Desktop::ThisHider()
+{
+    return ThisProcess();
+}
+
+// A killed Velmora's atom is added once, by it, and so deleted once; the
+// name is looked up rather than taken from a mark, as an atom deleted
+// since may have been handed out again under another name.
+void CWin32Desktop::ReleaseHider(const CHider& hider)
+{
+    ATOM atom = ::GlobalFindAtomA(HiderAtomName(hider).c_str());
+    if (!atom)
+        return;
+    if (atom == g_thisProcessAtom)
+        g_thisProcessAtom = 0;
+    ::GlobalDeleteAtom(atom);
 }
 
 // A process that is there and ours to look at is the hider when it started

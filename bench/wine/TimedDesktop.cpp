@@ -179,6 +179,17 @@ bool CTimedDesktop::IsHiderAlive(const CHider& hider)
     return m_desktop.IsHiderAlive(hider);
 }
 
+CHider CTimedDesktop::ThisHider()
+{
+    return m_desktop.ThisHider();
+}
+
+void CTimedDesktop::ReleaseHider(const CHider& hider)
+{
+    CTimer timer(*this, kPartMark);
+    m_desktop.ReleaseHider(hider);
+}
+
 int CTimedWhitelist::GetCount()
 {
     double dStart = NowMs();

@@ -76,6 +76,8 @@ public:
     bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
     void ClearHiddenMark(WindowHandle hWnd) override;
     bool IsHiderAlive(const CHider& hider) override;
+    CHider ThisHider() override;
+    void ReleaseHider(const CHider& hider) override;
 
 private:
     // Times one call into part nPart.

@@ -1,7 +1,8 @@
 // No window is lost when Velmora.exe ends: killed with TerminateProcess, its
 // windows come back at its next start; closed by WM_CLOSE or ended with the
 // session, it gives them back itself before the process ends; a second copy
-// never takes the first one's windows. The windows belong to two other
+// never takes the first one's windows. The global atom that names a Velmora
+// in its marks outlives it only while a window carries one. The windows belong to two other
 // programs, one maximised, one minimised.
 
 #include <gtest/gtest.h>
@@ -88,6 +89,18 @@ protected:
         }
     }
 
+    // The Velmora the marks name, as read from one of the windows.
+    CHider Hider()
+    {
+        CMarkReader desktop;
+        CHiddenMark mark;
+        EXPECT_TRUE(desktop.GetHiddenMark(FromHwnd(m_hNormal), mark));
+        return mark.hider;
+    }
+
+    // Whether the global atom that names the hider in the marks is there.
+    static bool IsNamed(const CHider& hider) { return ::GlobalFindAtomA(HiderAtomName(hider).c_str()) != 0; }
+
     std::unique_ptr<CWindowHost> m_pMaximisedHost, m_pMinimisedHost;
     HWND m_hMaximised = nullptr, m_hNormal = nullptr, m_hMinimised = nullptr;
     std::vector<HWND> m_vecTheirs;
@@ -104,13 +117,18 @@ TEST_F(VelmoraEnds, KilledItsWindowsStayHiddenAndTheNextStartGivesThemBackBefore
     first.Terminate();
     EXPECT_FALSE(AnyTheirsVisible());
     ExpectMarkedBy(first.ProcessId());
+    // The atom that names it in the marks outlives it, for the next start.
+    CHider killed = Hider();
+    EXPECT_TRUE(IsNamed(killed));
 
     DWORD dwStart = ::GetTickCount();
     CVelmoraProcess& second = Start();
     DWORD dwDialog = ::GetTickCount() - dwStart;
     // Given back before the dialog came up; a program busy with the show
-    // is given one second.
+    // is given one second. The atom was deleted before the dialog came up
+    // too, once no window carried a mark naming it.
     EXPECT_TRUE(WaitFor([&] { return AllBack(); }, 1000)) << NotBack();
+    EXPECT_FALSE(IsNamed(killed));
     std::printf("from the start to the dialog: %lu ms, to every window back: %lu ms\n", dwDialog, ::GetTickCount() - dwStart);
     EXPECT_TRUE(second.MessageBoxes().empty());
 
@@ -169,6 +187,8 @@ TEST_F(VelmoraEnds, ClosedOrEndedWithTheSessionItGivesTheWindowsBackBeforeItGoes
         CVelmoraProcess& velmora = Start();
         SetUpWindows(velmora);
         PressAndWaitUntilHidden(velmora);
+        CHider hider = Hider();
+        EXPECT_TRUE(IsNamed(hider));
         if (end.nMessage == WM_CLOSE) {
             ::PostMessageA(velmora.Dialog(), WM_CLOSE, 0, 0);
             ASSERT_TRUE(velmora.WaitForExit());
@@ -177,6 +197,8 @@ TEST_F(VelmoraEnds, ClosedOrEndedWithTheSessionItGivesTheWindowsBackBeforeItGoes
             SendOrThrow(velmora.Dialog(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, kDeadlineMs);
         }
         EXPECT_TRUE(AllBack()) << NotBack();
+        // Its atom goes with the last of its marks.
+        EXPECT_FALSE(IsNamed(hider));
         m_vecCopies.clear();
         m_pMaximisedHost.reset();
         m_pMinimisedHost.reset();

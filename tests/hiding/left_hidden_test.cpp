@@ -128,15 +128,44 @@ TEST_P(LeftHidden, ASecondCopyLeavesTheWindowsOfTheFirstWhileItRuns)
     EXPECT_TRUE(m_desktop.Flips().empty());
     for (WindowHandle hWnd : m_vecHidden)
         EXPECT_FALSE(m_desktop.IsVisible(hWnd)) << hWnd;
-    // The second copy's end gives back nothing of the first's.
+    // The second copy's end gives back nothing of the first's, and leaves
+    // the first's name as a hider to it.
     second.OnEnd(m_desktop, m_hDialog);
     EXPECT_TRUE(m_desktop.Flips().empty());
+    EXPECT_TRUE(m_desktop.IsHiderNamed(first));
 
     // The first copy gives its own back.
     m_desktop.SetCurrentVelmora(first);
     m_hDialog = hFirstDialog;
     Press();
     ExpectAllBack();
+}
+
+// What names a hider in the marks (a global atom on Windows) outlives a
+// killed Velmora, for the next start to read its marks, and goes once that
+// start has given its windows back; a Velmora's own goes at its end.
+TEST_P(LeftHidden, AHidersNameGoesOnceNoWindowCarriesItsMark)
+{
+    SetUpDesktop();
+    Press();
+    CHider killed = m_desktop.CurrentVelmora();
+    EXPECT_TRUE(m_desktop.IsHiderNamed(killed));
+    EndUncleanly();
+    EXPECT_TRUE(m_desktop.IsHiderNamed(killed));
+
+    CBossKey bossKey;
+    CSimWhitelist whitelist;
+    StartAgain(bossKey, whitelist);
+    ExpectAllBack();
+    EXPECT_FALSE(m_desktop.IsHiderNamed(killed));
+
+    whitelist.InsertAtFront("Safe");
+    bossKey.OnHotKey(m_desktop, whitelist, m_hDialog);
+    CHider second = m_desktop.CurrentVelmora();
+    EXPECT_TRUE(m_desktop.IsHiderNamed(second));
+    bossKey.OnEnd(m_desktop, m_hDialog);
+    ExpectAllBack();
+    EXPECT_FALSE(m_desktop.IsHiderNamed(second));
 }
 
 // A process id handed out again names another program: its start time says so.

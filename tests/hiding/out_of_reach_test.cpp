@@ -280,6 +280,7 @@ TEST_P(GivenBack, AWindowOutOfReachSinceItWasHidden)
 {
     WindowHandle hElevated = m_desktop.Create("Task Manager", 4);
     Press();
+    CHider hider = m_desktop.CurrentVelmora();
     ASSERT_FALSE(m_desktop.IsVisible(hElevated));
     m_desktop.SetElevated(hElevated, true);
 
@@ -287,6 +288,7 @@ TEST_P(GivenBack, AWindowOutOfReachSinceItWasHidden)
     EXPECT_EQ(FlipsOf(hElevated), 0);
     EXPECT_FALSE(m_desktop.IsVisible(hElevated));
     EXPECT_TRUE(m_desktop.HasHiddenMark(hElevated));
+    EXPECT_TRUE(m_desktop.IsHiderNamed(hider)) << "the mark left no name of its hider to read";
     EXPECT_TRUE(m_desktop.IsVisible(m_hOther));
     EXPECT_EQ(m_desktop.AnswerQuestions(4), 0);
     if (GetParam() == GivenBackBy::NextStart) {
@@ -296,6 +298,7 @@ TEST_P(GivenBack, AWindowOutOfReachSinceItWasHidden)
         EXPECT_EQ(m_nRestored, 1u);
         EXPECT_TRUE(m_desktop.IsVisible(hElevated));
         EXPECT_FALSE(m_desktop.HasHiddenMark(hElevated));
+        EXPECT_FALSE(m_desktop.IsHiderNamed(hider));
     }
 }
 

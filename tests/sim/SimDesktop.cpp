@@ -552,6 +552,8 @@ bool CSimDesktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
     pWnd->bMarked = true;
     pWnd->mark = mark;
     pWnd->mark.hider = m_currentHider;
+    if (!IsHiderNamed(m_currentHider))
+        m_vecNamedHiders.push_back(m_currentHider);
     return true;
 }
 
@@ -561,7 +563,19 @@ bool CSimDesktop::GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark)
     if (!pWnd || !pWnd->bMarked)
         return false;
     mark = pWnd->mark;
+    if (m_platform != SimPlatform::X11 && !IsHiderNamed(mark.hider))
+        mark.hider = CHider();
     return true;
+}
+
+void CSimDesktop::ReleaseHider(const CHider& hider)
+{
+    m_vecNamedHiders.erase(std::remove(m_vecNamedHiders.begin(), m_vecNamedHiders.end(), hider), m_vecNamedHiders.end());
+}
+
+bool CSimDesktop::IsHiderNamed(const CHider& hider) const
+{
+    return std::find(m_vecNamedHiders.begin(), m_vecNamedHiders.end(), hider) != m_vecNamedHiders.end();
 }
 
 void CSimDesktop::ClearHiddenMark(WindowHandle hWnd)

@@ -175,6 +175,13 @@ public:
     bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
     void ClearHiddenMark(WindowHandle hWnd) override;
     bool IsHiderAlive(const CHider& hider) override;
+    // On Windows a mark names its hider by a name that the hider's first mark
+    // makes and that lives until it is let go of (a global atom), outlasting
+    // the hider's process; a mark whose hider's name is gone reads as a hider
+    // that cannot be told, as an atom deleted or handed out again does.
+    CHider ThisHider() override { return m_currentHider; }
+    void ReleaseHider(const CHider& hider) override;
+    bool IsHiderNamed(const CHider& hider) const;
 
     // The Velmora processes: one runs from the start, and the calls above
     // come from the current one. StartVelmora starts another, which becomes
@@ -237,6 +244,7 @@ private:
     int m_nBlockedCalls;
     CHider m_currentHider;
     std::vector<CHider> m_vecLiveHiders;
+    std::vector<CHider> m_vecNamedHiders;
     std::uint32_t m_nNextProcessId;
     std::uint64_t m_nStarts;
 };
