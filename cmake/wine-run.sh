@@ -149,6 +149,9 @@ export DISPLAY=":$(cat "$state/display")"
 out="$state/out.$$"
 marker="$state/running.$$"
 : >"$marker"
+# Made here, not by the redirection in the background: on a busy machine the
+# follower could look for it before that ran, find nothing and give up.
+: >"$out"
 wine "$@" >"$out" 2>&1 </dev/null &
 program=$!
 tail -s 0.2 -n +1 -f --pid="$program" "$out" &
