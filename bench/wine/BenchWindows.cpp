@@ -85,7 +85,7 @@ bool AllAre(const std::vector<HWND>& vecWindows, bool bVisible)
 // Each look asks after one window only, the first not yet seen flipped, and
 // all of them once at the end: asking after every window at every look would
 // load the window server that the flips being timed need.
-double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisible)
+double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisible, double dDeadlineMs)
 {
     std::size_t nSeen = 0;
     for (;;) {
@@ -98,13 +98,14 @@ double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisib
                 break;
             nSeen = 0;   // one flipped back meanwhile
         }
-        if (NowMs() - dStart > 90000) {
+        if (NowMs() - dStart > dDeadlineMs) {
             std::string strWrong;
             for (HWND hWnd : vecWindows) {
                 if ((::IsWindowVisible(hWnd) != FALSE) != bVisible)
                     strWrong += " \"" + WindowText(hWnd) + "\"";
             }
-            throw std::runtime_error(std::string("windows not ") + (bVisible ? "shown" : "hidden") + " after 90 s:" + strWrong);
+            throw std::runtime_error(std::string("windows not ") + (bVisible ? "shown" : "hidden") + " after " +
+                                     std::to_string(static_cast<int>(dDeadlineMs / 1000)) + " s:" + strWrong);
         }
         PumpMessages();
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);

@@ -52,11 +52,12 @@ std::vector<HWND> InZOrder(const std::vector<HWND>& vecWindows);
 bool AllAre(const std::vector<HWND>& vecWindows, bool bVisible);
 
 // From dStart until every window shows bVisible, looked at every millisecond;
-// throws after 90 s.
+// throws after dDeadlineMs.
 // With g_bAskEveryWindow each look asks after every window, as this benchmark
 // once did: it shows what that costs the flips being timed.
 extern bool g_bAskEveryWindow;
-double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisible);
+const double kPressDeadlineMs = 90000;
+double TimeUntil(double dStart, const std::vector<HWND>& vecWindows, bool bVisible, double dDeadlineMs = kPressDeadlineMs);
 
 // The window the user works in, made so the way a click would: active, and on
 // top of the others.

@@ -9,11 +9,22 @@
 // desktop back as it was: the same stacking of those windows, the same window
 // in front. A pair that does not is reported at once and fails the run.
 //
+// The targets set the press against the least work a press must do, round
+// by round: each round runs that least work, a press pair and the least
+// work again on the same windows, one after the other, and its ratio is the
+// press's time over the least work's around it; the median of the rounds'
+// ratios is held to the target, and their spread printed beside it. On a
+// shared machine the load changes from one second to the next, more than
+// the press differs from the least work: set against medians taken apart,
+// whole runs came out 10 % apart.
+//
 //   press_bench VELMORA.EXE [RESULTS.CSV] [--quick] [--case N,M] [--rounds R] [--no-frozen]
-//                              [--ask-every-window] [--post-hotkey] [--diagnose]
+//                              [--no-bare-loops] [--ask-every-window] [--post-hotkey] [--diagnose]
 //
 // --quick: N = 200, M = 100 and the frozen case, 3 rounds each; --case (one or
-// more) runs those cases instead of the whole table. --ask-every-window waits on the
+// more) runs those cases instead of the whole table. --no-bare-loops times
+// only the press and the least work a press must do, so that many rounds fit
+// in a few minutes. --ask-every-window waits on the
 // flips the way this benchmark once did; --post-hotkey sends the press as a
 // posted WM_HOTKEY rather than as keys; --diagnose has Wine trace Velmora's
 // window messages, and looks at the frozen case closer.
@@ -46,6 +57,7 @@ const double kFrozenAllowanceMs = 150;
 const double kIdleAllowanceMs = 50;
 
 int g_nRounds = 5;
+bool g_bBareLoops = true;
 bool g_bPostHotKey = false;   // the press as a posted WM_HOTKEY, not as keys
 bool g_bDiagnose = false;
 std::vector<std::string> g_vecFailures;
@@ -115,6 +127,69 @@ enum
     kShow
 };
 
+// One round's press pair and the least work around it: the least work's
+// pair just before the press pair and just after it, one showing with
+// SW_SHOWNORMAL, the other with SW_SHOWNA. The press is set against its own
+// round, so that the machine's load, which changes from second to second on
+// a shared machine, falls on both sides of each ratio alike. -1: not timed.
+struct CRound
+{
+    double m_dPressHide = -1, m_dPressShow = -1;
+    double m_dLeastHide[2] = {-1, -1};   // before the press pair, after it
+    double m_dLeastShow[2] = {-1, -1};   // with SW_SHOWNORMAL, with SW_SHOWNA
+
+    // The press's hide against the mean of the two hides around it: a load
+    // that grows or falls steadily through the round cancels out.
+    double HideRatio() const
+    {
+        double dSum = 0;
+        int nTimed = 0;
+        for (double dMs : m_dLeastHide)
+            if (dMs > 0) {
+                dSum += dMs;
+                ++nTimed;
+            }
+        return m_dPressHide >= 0 && nTimed ? m_dPressHide / (dSum / nTimed) : -1;
+    }
+    // The press's show against the faster of the two commands' in its round.
+    double ShowRatio() const
+    {
+        double dLeast = -1;
+        for (double dMs : m_dLeastShow)
+            if (dMs > 0 && (dLeast < 0 || dMs < dLeast))
+                dLeast = dMs;
+        return m_dPressShow >= 0 && dLeast > 0 ? m_dPressShow / dLeast : -1;
+    }
+};
+
+// The middle and the spread of per-round figures: the median, the quartiles,
+// the least and the most. Each middle between two figures is their mean.
+struct CSpread
+{
+    std::vector<double> m_vecSorted;
+
+    explicit CSpread(std::vector<double> vec)
+    {
+        for (double d : vec)
+            if (d >= 0)
+                m_vecSorted.push_back(d);
+        std::sort(m_vecSorted.begin(), m_vecSorted.end());
+    }
+    std::size_t Count() const { return m_vecSorted.size(); }
+    // The q-th quantile, 0 to 1, between the figures on either side.
+    double At(double q) const
+    {
+        if (m_vecSorted.empty())
+            return 0;
+        double dPos = q * static_cast<double>(m_vecSorted.size() - 1);
+        std::size_t nBelow = static_cast<std::size_t>(dPos);
+        std::size_t nAbove = std::min(nBelow + 1, m_vecSorted.size() - 1);
+        double dPart = dPos - static_cast<double>(nBelow);
+        return m_vecSorted[nBelow] * (1 - dPart) + m_vecSorted[nAbove] * dPart;
+    }
+    double Median() const { return At(0.5); }
+};
+
 struct CCase
 {
     int m_nWindows;
@@ -123,6 +198,7 @@ struct CCase
     CStats m_hide, m_show, m_restore;
     CStats m_loop[2][2][2];   // [sync, async][top down, bottom up][hide, show]
     CStats m_least[3];        // the least work: hide, show with SW_SHOWNORMAL, with SW_SHOWNA
+    std::vector<CRound> m_vecRounds;
     double m_dScanMs = 0, m_dBareScanMs = 0;
 
     std::string Name() const { return "N = " + std::to_string(m_nWindows) + ", M = " + std::to_string(m_nItems); }
@@ -133,6 +209,14 @@ struct CCase
     }
     // The least work, showing with the faster of the two commands, median.
     double Least(int nFlip) const { return nFlip == kHide ? m_least[0].Median() : std::min(m_least[1].Median(), m_least[2].Median()); }
+    // The press against the least work of its own round, round by round.
+    CSpread Ratios(int nFlip) const
+    {
+        std::vector<double> vec;
+        for (const CRound& round : m_vecRounds)
+            vec.push_back(nFlip == kHide ? round.HideRatio() : round.ShowRatio());
+        return CSpread(vec);
+    }
 };
 
 // Scans until the whitelist holds at least nItems titles, none of them a
@@ -182,6 +266,24 @@ std::string DescribeVelmora(const CVelmoraProcess& velmora)
     DWORD dwProcessId = 0;
     ::GetWindowThreadProcessId(hFront, &dwProcessId);
     return str + ClassName(hFront) + (dwProcessId == velmora.ProcessId() ? " of Velmora" : "");
+}
+
+// The machine's load as Linux counts it, under Wine: the last 1, 5 and 15
+// minutes' load averages.
+std::string LoadAverage()
+{
+    std::string str = "unknown";
+    if (FILE* pFile = std::fopen("Z:\\proc\\loadavg", "r")) {
+        char szLoad[64] = "";
+        double d1 = 0, d5 = 0, d15 = 0;
+        if (std::fgets(szLoad, sizeof szLoad, pFile) && std::sscanf(szLoad, "%lf %lf %lf", &d1, &d5, &d15) == 3) {
+            char szOut[64];
+            std::snprintf(szOut, sizeof szOut, "%.2f, %.2f, %.2f", d1, d5, d15);
+            str = szOut;
+        }
+        std::fclose(pFile);
+    }
+    return str;
 }
 
 void Add(CStats& stats, double dMs)
@@ -235,7 +337,7 @@ void Press(const CVelmoraProcess& velmora)
         SendBossKeyInput();
 }
 
-void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& targets, CCase& c)
+void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& targets, CCase& c, CRound& round)
 {
     const std::vector<HWND>& vecWindows = targets.Windows();
     targets.Settle();   // new windows may still be taking their places
@@ -244,7 +346,8 @@ void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& ta
 
     double dStart = NowMs();
     Press(velmora);
-    Add(c.m_hide, TimePress(velmora, dStart, vecWindows, false));
+    round.m_dPressHide = TimePress(velmora, dStart, vecWindows, false);
+    Add(c.m_hide, round.m_dPressHide);
     WaitUntilIdle(velmora);
     targets.Settle();
 
@@ -252,7 +355,8 @@ void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& ta
         throw std::runtime_error("the key sink did not come to the front");
     dStart = NowMs();
     Press(velmora);
-    Add(c.m_show, TimePress(velmora, dStart, vecWindows, true));
+    round.m_dPressShow = TimePress(velmora, dStart, vecWindows, true);
+    Add(c.m_show, round.m_dPressShow);
     double dRestored = TimeUntilRestored(dStart, vecBefore, hFront, c.Name() + ", pair " + std::to_string(c.m_show.m_vecMs.size()));
     WaitUntilIdle(velmora);
     if (dRestored >= 0)
@@ -260,23 +364,39 @@ void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& ta
     targets.Settle();
 }
 
-// The same flips by a bare loop here, from the same start: the top-most
-// window in front for the hide, the key sink in front for the show.
-double TimeLoop(int nKind, int nOrder, double dStart, const std::vector<HWND>& vecWindows, bool bVisible)
+// The same flips by a loop here, from the same start: the top-most window
+// in front for the hide, the key sink in front for the show. Under Wine a
+// window left a show by ShowWindowAsync, in a loop that posts them all at
+// once, now and then never shows (one window, or every window of one
+// program from some point on); a press has not been seen to lose one. Such
+// a loop is reported and left out of the figures, and does not fail the run;
+// it is given up after a deadline well beyond any loop's time (the slowest,
+// ShowWindow showing 500 windows, takes about 14 s).
+const double kLoopDeadlineMs = 30000;
+std::vector<std::string> g_vecLoopFailures;
+
+double TimeLoop(const std::string& strLoop, double dStart, const std::vector<HWND>& vecWindows, bool bVisible)
 {
     try {
-        return TimeUntil(dStart, vecWindows, bVisible);
+        return TimeUntil(dStart, vecWindows, bVisible, kLoopDeadlineMs);
     } catch (const std::runtime_error& e) {
         // Reported, and the windows put right, so that the run goes on.
-        Fail(std::string(e.what()) + " (bare " + (nKind == kAsync ? "ShowWindowAsync" : "ShowWindow") + " loop, " +
-             (nOrder == kBottomUp ? "bottom up" : "top down") + ")");
+        std::string strWhat = std::string(e.what()) + " (" + strLoop + ")";
+        std::printf("\n  (left out: %s)\n\n", strWhat.c_str());
+        g_vecLoopFailures.push_back(strWhat);
         for (HWND hWnd : vecWindows)
             ::ShowWindow(hWnd, bVisible ? SW_SHOWNORMAL : SW_HIDE);
         return -1;
     }
 }
 
-void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
+std::string LoopName(int nKind, int nOrder)
+{
+    return std::string("bare ") + (nKind == kAsync ? "ShowWindowAsync" : "ShowWindow") + " loop, " +
+        (nOrder == kBottomUp ? "bottom up" : "top down");
+}
+
+void RunBareLoops(HWND hSink, const CTargets& targets, CCase& c)
 {
     const std::vector<HWND>& vecWindows = targets.Windows();
     for (int nKind : {kSync, kAsync}) {
@@ -287,7 +407,7 @@ void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
             vecOrder = InZOrder(vecWindows);
             double dStart = NowMs();
             Flip(vecOrder, nKind == kAsync, nOrder == kBottomUp, SW_HIDE);
-            Add(c.m_loop[nKind][nOrder][kHide], TimeLoop(nKind, nOrder, dStart, vecWindows, false));
+            Add(c.m_loop[nKind][nOrder][kHide], TimeLoop(LoopName(nKind, nOrder), dStart, vecWindows, false));
             targets.Settle();
 
             if (!MakeForeground(hSink))
@@ -295,25 +415,53 @@ void RunLoops(HWND hSink, const CTargets& targets, CCase& c)
             vecOrder = InZOrder(vecWindows);
             dStart = NowMs();
             Flip(vecOrder, nKind == kAsync, nOrder == kBottomUp, SW_SHOWNORMAL);
-            Add(c.m_loop[nKind][nOrder][kShow], TimeLoop(nKind, nOrder, dStart, vecWindows, true));
+            Add(c.m_loop[nKind][nOrder][kShow], TimeLoop(LoopName(nKind, nOrder), dStart, vecWindows, true));
             targets.Settle();
         }
     }
-    for (int nShow : {1, 2}) {
-        std::vector<HWND> vecOrder = InZOrder(vecWindows);
-        if (!vecOrder.empty())
-            PutInFront(vecOrder.front());
-        double dStart = NowMs();
-        LeastWork(vecWindows, false, SW_HIDE);
-        Add(c.m_least[0], TimeLoop(kAsync, kBottomUp, dStart, vecWindows, false));
-        targets.Settle();
-        if (!MakeForeground(hSink))
-            throw std::runtime_error("the key sink did not come to the front");
-        dStart = NowMs();
-        LeastWork(vecWindows, true, nShow == 1 ? SW_SHOWNORMAL : SW_SHOWNA);
-        Add(c.m_least[nShow], TimeLoop(kAsync, kBottomUp, dStart, vecWindows, true));
-        targets.Settle();
-    }
+}
+
+// The least work's pair, from the same starts as a press pair's: nShow 1
+// shows with SW_SHOWNORMAL, 2 with SW_SHOWNA. Gives the hide's time.
+double RunLeastWork(HWND hSink, const CTargets& targets, CCase& c, int nShow, CRound& round)
+{
+    const std::vector<HWND>& vecWindows = targets.Windows();
+    targets.Settle();
+    SettledStart(vecWindows);
+    double dStart = NowMs();
+    LeastWork(vecWindows, false, SW_HIDE);
+    double dHide = TimeLoop("least work, hide", dStart, vecWindows, false);
+    Add(c.m_least[0], dHide);
+    targets.Settle();
+    if (!MakeForeground(hSink))
+        throw std::runtime_error("the key sink did not come to the front");
+    dStart = NowMs();
+    LeastWork(vecWindows, true, nShow == 1 ? SW_SHOWNORMAL : SW_SHOWNA);
+    round.m_dLeastShow[nShow - 1] =
+        TimeLoop(nShow == 1 ? "least work, show with SW_SHOWNORMAL" : "least work, show with SW_SHOWNA", dStart, vecWindows, true);
+    Add(c.m_least[nShow], round.m_dLeastShow[nShow - 1]);
+    targets.Settle();
+    return dHide;
+}
+
+// A round: the least work, the press pair, the least work again, on the same
+// windows one after the other (the two show commands take turns at which
+// comes first), then the bare loops.
+void RunRound(const CVelmoraProcess& velmora, HWND hSink, const CTargets& targets, CCase& c, int nRound)
+{
+    CRound round;
+    int nFirstShow = nRound % 2 == 0 ? 1 : 2;
+    round.m_dLeastHide[0] = RunLeastWork(hSink, targets, c, nFirstShow, round);
+    RunPressPair(velmora, hSink, targets, c, round);
+    round.m_dLeastHide[1] = RunLeastWork(hSink, targets, c, 3 - nFirstShow, round);
+    c.m_vecRounds.push_back(round);
+    std::printf("  round %2d: hide: least work %5.0f, press %5.0f, least work %5.0f ms: %.2f; "
+                "show: press %5.0f, least work %5.0f / %5.0f ms: %.2f\n",
+                nRound, round.m_dLeastHide[0], round.m_dPressHide, round.m_dLeastHide[1], round.HideRatio(), round.m_dPressShow,
+                round.m_dLeastShow[0], round.m_dLeastShow[1], round.ShowRatio());
+    std::fflush(stdout);
+    if (g_bBareLoops)
+        RunBareLoops(hSink, targets, c);
 }
 
 void RunCase(const std::string& strExe, CCase& c)
@@ -338,10 +486,10 @@ void RunCase(const std::string& strExe, CCase& c)
     // Press pairs and loops take turns, so that a drift of the machine's
     // speed falls on both alike. The dialog stays put during the loops: its
     // own flip is left out of the limits.
-    for (int r = 0; r < g_nRounds; ++r) {
-        RunPressPair(velmora, hSink, targets, c);
-        RunLoops(hSink, targets, c);
-    }
+    std::printf("%s, load average %s:\n", c.Name().c_str(), LoadAverage().c_str());
+    for (int r = 0; r < g_nRounds; ++r)
+        RunRound(velmora, hSink, targets, c, r);
+    std::printf("  load average now %s\n", LoadAverage().c_str());
     double dStart = NowMs();
     velmora.ClickScan();
     c.m_dScanMs = NowMs() - dStart;
@@ -483,25 +631,47 @@ bool IsTargetCase(const CCase& c)
     return c.m_nWindows >= 50 && (c.m_nItemsWanted == 100 || c.m_nItemsWanted == 1000);
 }
 
+void PrintRatios(const char* pszFlip, const CSpread& spread, const std::vector<CRound>& vecRounds, int nFlip)
+{
+    std::printf("  %-16s %s / least work, round by round:", "", pszFlip);
+    for (const CRound& round : vecRounds) {
+        double d = nFlip == kHide ? round.HideRatio() : round.ShowRatio();
+        if (d >= 0)
+            std::printf(" %.2f", d);
+        else
+            std::printf(" -");
+    }
+    std::printf("\n  %-16s   median %.3f, quartiles %.3f-%.3f, min-max %.3f-%.3f, %d rounds\n", "", spread.Median(), spread.At(0.25),
+                spread.At(0.75), spread.At(0), spread.At(1), static_cast<int>(spread.Count()));
+}
+
+// The targets hold for the median of the per-round ratios: each press set
+// against the least work done just before and after it.
 void PrintTargets(const std::vector<CCase>& vecCases)
 {
     std::printf("\nTargets:\n");
     for (const CCase& c : vecCases) {
         if (!IsTargetCase(c))
             continue;
-        double dHide = c.m_hide.Median() / c.Least(kHide);
-        double dShow = c.m_show.Median() / c.Least(kShow);
-        std::printf("  %-16s press / least work: hide %.2f (at most %.2f), show %.2f (at most %.2f): %s"
-                    "; against the faster bare ShowWindowAsync loop: hide %.2f, show %.2f\n",
-                    c.Name().c_str(), dHide, kMaxHideToLeast, dShow, kMaxShowToLeast,
-                    dHide <= kMaxHideToLeast && dShow <= kMaxShowToLeast ? "met" : "NOT MET", c.m_hide.Median() / c.Limit(kAsync, kHide),
-                    c.m_show.Median() / c.Limit(kAsync, kShow));
-        std::printf("  %-16s least work: hide %.1f ms, show %.1f ms (SW_SHOWNORMAL %.1f, SW_SHOWNA %.1f)\n", "", c.Least(kHide),
-                    c.Least(kShow), c.m_least[1].Median(), c.m_least[2].Median());
+        CSpread hide = c.Ratios(kHide), show = c.Ratios(kShow);
+        bool bMet = hide.Count() && show.Count() && hide.Median() <= kMaxHideToLeast && show.Median() <= kMaxShowToLeast;
+        std::printf("  %-16s press / least work, median of the rounds: hide %.2f (at most %.2f), show %.2f (at most %.2f): %s\n",
+                    c.Name().c_str(), hide.Median(), kMaxHideToLeast, show.Median(), kMaxShowToLeast, bMet ? "met" : "NOT MET");
+        PrintRatios("hide", hide, c.m_vecRounds, kHide);
+        PrintRatios("show", show, c.m_vecRounds, kShow);
+        std::printf("  %-16s medians: press hide %.1f ms, show %.1f ms; least work hide %.1f ms, show %.1f ms (SW_SHOWNORMAL %.1f, "
+                    "SW_SHOWNA %.1f)\n",
+                    "", c.m_hide.Median(), c.m_show.Median(), c.Least(kHide), c.Least(kShow), c.m_least[1].Median(), c.m_least[2].Median());
+        if (g_bBareLoops)
+            std::printf("  %-16s against the faster bare ShowWindowAsync loop: hide %.2f, show %.2f\n", "",
+                        c.m_hide.Median() / c.Limit(kAsync, kHide), c.m_show.Median() / c.Limit(kAsync, kShow));
     }
     if (!g_strFrozenVerdict.empty())
         std::printf("  %s\n", g_strFrozenVerdict.c_str());
     std::printf("  stacking and window in front back after every press pair: %s\n", g_vecFailures.empty() ? "met" : "NOT MET");
+    if (!g_vecLoopFailures.empty())
+        std::printf("  loops left out, their windows not all flipped within %.0f s: %d\n", kLoopDeadlineMs / 1000,
+                    static_cast<int>(g_vecLoopFailures.size()));
 }
 
 struct CCaseSize
@@ -542,6 +712,12 @@ void PrintCase(const CCase& c, FILE* pCsv)
                 std::fprintf(pCsv, ",%.1f", l[nKind][nOrder][nFlip].Median());
     std::fprintf(pCsv, ",%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f\n", c.m_hide.Min(), c.m_hide.Max(), c.m_show.Min(), c.m_show.Max(),
                  c.m_dScanMs, c.m_dBareScanMs, c.m_restore.Min(), c.m_restore.Max());
+    for (std::size_t i = 0; i < c.m_vecRounds.size(); ++i) {
+        const CRound& r = c.m_vecRounds[i];
+        std::fprintf(pCsv, "round,%d,%d,%d,%d,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.3f,%.3f\n", c.m_nWindows, c.m_nItemsWanted, c.m_nItems,
+                     static_cast<int>(i), r.m_dLeastHide[0], r.m_dPressHide, r.m_dLeastHide[1], r.m_dPressShow, r.m_dLeastShow[0],
+                     r.m_dLeastShow[1], r.HideRatio(), r.ShowRatio());
+    }
     std::fflush(pCsv);
 }
 
@@ -550,7 +726,9 @@ void PrintCase(const CCase& c, FILE* pCsv)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: press_bench VELMORA.EXE [RESULTS.CSV] [--quick] [--case N,M] [--rounds R] [--no-frozen]\n");
+        std::fprintf(stderr,
+                     "usage: press_bench VELMORA.EXE [RESULTS.CSV] [--quick] [--case N,M] [--rounds R] [--no-frozen] "
+                     "[--no-bare-loops]\n");
         return 2;
     }
     std::string strExe = ToWindowsPath(argv[1]);
@@ -574,6 +752,8 @@ int main(int argc, char** argv)
             g_bDiagnose = true;
         else if (std::strcmp(argv[i], "--no-frozen") == 0)
             bFrozen = false;
+        else if (std::strcmp(argv[i], "--no-bare-loops") == 0)
+            g_bBareLoops = false;
         else if (!(pCsv = std::fopen(argv[i], "w")))
             std::fprintf(stderr, "press_bench: cannot write %s\n", argv[i]);
     }
@@ -582,7 +762,9 @@ int main(int argc, char** argv)
                      "case,windows,items_wanted,items,hide,show,sync_hide,sync_show,async_hide,async_show,show_done,"
                      "sync_down_hide,sync_down_show,sync_up_hide,sync_up_show,"
                      "async_down_hide,async_down_show,async_up_hide,async_up_show,"
-                     "hide_min,hide_max,show_min,show_max,scan,bare_scan,show_done_min,show_done_max\n");
+                     "hide_min,hide_max,show_min,show_max,scan,bare_scan,show_done_min,show_done_max\n"
+                     "# and a row a round: round,windows,items_wanted,items,round,least_hide_before,hide,least_hide_after,show,"
+                     "least_show_normal,least_show_na,hide_ratio,show_ratio\n");
 
     // The targets' cases (whitelists of about 100 and 1,000 at 50 to 500
     // windows), and the ends of the range where they cost little.
@@ -597,7 +779,6 @@ int main(int argc, char** argv)
     std::printf("Medians of %d rounds, ms. Loops: \"down\" from the top of the Z-order, \"up\" from the bottom; the "
                 "ratios are to the faster direction.\n",
                 g_nRounds);
-    PrintHeader();
     std::vector<CCase> vecDone;
     try {
         for (const CCaseSize& size : vecCases) {
@@ -605,6 +786,7 @@ int main(int argc, char** argv)
             c.m_nWindows = size.m_nWindows;
             c.m_nItemsWanted = size.m_nItems;
             RunCase(strExe, c);
+            PrintHeader();
             PrintCase(c, pCsv);
             vecDone.push_back(c);
         }
