@@ -17,13 +17,19 @@ WindowHandle CWin32Desktop::GetWindowBelow(WindowHandle hWnd)
     return FromHwnd(::GetWindow(ToHwnd(hWnd), GW_HWNDNEXT));
 }
 
-// EnumWindows takes the list of the desktop's children in one call (one
-// request to Wine's server, one system call on Windows), in the order
-// GetWindow walks, top first: one round trip where a walk makes one a
-// window, and no window raised by its program between two reads. By
-// Microsoft's documentation it is also the reliable way to list them, and on
-// Windows 8 and later it leaves out the windows of Store apps' immersive
-// shell (the Start menu, the search box), which a press leaves alone anyway.
+// EnumDesktopWindows on the thread's desktop takes the list of the desktop's
+// children in one call (one request to Wine's server, one system call on
+// Windows), in the order GetWindow walks, top first: one round trip where a
+// walk makes one a window, and no window raised by its program between two
+// reads. EnumWindows makes the same list, and by Microsoft's documentation
+// both are more reliable than a walk; but under Wine EnumWindows asks the
+// server after each window of another program once more whether it is still
+// there (about 10 ms a read at 200 windows, a press reading twice), which
+// the walk finds out anyway as a title it cannot read. The desktop is named:
+// given none, Wine lists its message-only windows too. On Windows 8 and
+// later EnumWindows leaves out the immersive shell's windows, which this
+// list may hold: they are cloaked while off screen, and a press leaves
+// cloaked windows alone.
 namespace {
 
 BOOL CALLBACK AddToZOrder(HWND hWnd, LPARAM lParam)
@@ -37,7 +43,8 @@ BOOL CALLBACK AddToZOrder(HWND hWnd, LPARAM lParam)
 bool CWin32Desktop::GetZOrder(std::vector<WindowHandle>& vecTopFirst)
 {
     vecTopFirst.clear();
-    return ::EnumWindows(AddToZOrder, reinterpret_cast<LPARAM>(&vecTopFirst)) != FALSE;
+    HDESK hDesktop = ::GetThreadDesktop(::GetCurrentThreadId());
+    return hDesktop && ::EnumDesktopWindows(hDesktop, AddToZOrder, reinterpret_cast<LPARAM>(&vecTopFirst)) != FALSE;
 }
 
 // Reading a title never waits on its program: for another program's window
