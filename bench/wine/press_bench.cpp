@@ -44,6 +44,7 @@
 #include "hiding/Desktop.h"
 #include "tests/e2e/VelmoraProcess.h"
 #include "tests/win32/TestWindows.h"
+#include "win32/Restack.h"
 
 namespace {
 
@@ -359,9 +360,15 @@ void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& ta
     Add(c.m_show, round.m_dPressShow);
     double dRestored = TimeUntilRestored(dStart, vecBefore, hFront, c.Name() + ", pair " + std::to_string(c.m_show.m_vecMs.size()));
     WaitUntilIdle(velmora);
+    double dReturned = NowMs();
     if (dRestored >= 0)
-        c.m_restore.m_vecMs.push_back(NowMs() - dStart);
+        c.m_restore.m_vecMs.push_back(dReturned - dStart);
     targets.Settle();
+    // After the show press Velmora watches the order, a walk of the Z-order
+    // every 10 ms, until its deadline at the latest: a round trip to Wine's
+    // server a window, which the flips timed next would share. The watch
+    // began before the press returned, so it is over by this deadline.
+    WaitFor([&] { return NowMs() - dReturned >= kRestackDeadlineMs; }, kRestackDeadlineMs + 1000);
 }
 
 // The same flips by a loop here, from the same start: the top-most window
