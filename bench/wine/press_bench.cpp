@@ -372,13 +372,14 @@ void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& ta
 }
 
 // The same flips by a loop here, from the same start: the top-most window
-// in front for the hide, the key sink in front for the show. Under Wine a
-// window left a show by ShowWindowAsync, in a loop that posts them all at
-// once, now and then never shows (one window, or every window of one
-// program from some point on); a press has not been seen to lose one. Such
-// a loop is reported and left out of the figures, and does not fail the run;
-// it is given up after a deadline well beyond any loop's time (the slowest,
-// ShowWindow showing 500 windows, takes about 14 s).
+// in front for the hide, the key sink in front for the show. A loop's walk
+// down the Z-order misses the windows that another program raises from
+// below it to above it meanwhile, and leaves them unflipped: Velmora's watch
+// over the order did, while it still ran during the loops (one window, or
+// every window of one program from some point on, in about one round in
+// four). Such a loop is reported and left out of the figures, and does not
+// fail the run; it is given up after a deadline well beyond any loop's time
+// (the slowest, ShowWindow showing 500 windows, takes about 14 s).
 const double kLoopDeadlineMs = 30000;
 std::vector<std::string> g_vecLoopFailures;
 
