@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "x11/WindowManagerName.h"
 #include "x11/WindowTree.h"
 #include "x11/XcbRequests.h"
 

@@ -63,10 +63,10 @@ bool Names(const std::string& strLayout, xcb_window_t wnd)
 
 }   // namespace
 
-void CHerbstluftwmLayout::Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms)
+void CHerbstluftwmLayout::Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms, const std::string& strWmName)
 {
     m_vecKept.clear();
-    if (WindowManagerName(pConnection, wndRoot, atoms) != "herbstluftwm")
+    if (strWmName != "herbstluftwm")
         return;
     std::vector<std::string> vecTags = TagNames(pConnection, wndRoot, atoms);
     if (vecTags.empty())

@@ -27,7 +27,7 @@ class CHerbstluftwmLayout : public CTilingLayout
 {
 private:
     // Keeps the layout of every tag.
-    void Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms) override;
+    void Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms, const std::string& strWmName) override;
     // Loads what was kept of each tag holding a window shown.
     void Give(const std::unordered_set<xcb_window_t>& setShown) override;
 

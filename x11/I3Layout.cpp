@@ -47,10 +47,12 @@ std::string EveryWorkspace(CommandsOf fnCommands, const std::vector<CI3Workspace
 
 }   // namespace
 
-void CI3Layout::Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms)
+void CI3Layout::Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms, const std::string& strWmName)
 {
     m_vecKept.clear();
     m_strSocket.clear();
+    if (strWmName != "i3")
+        return;
     xcb_atom_t type = XCB_ATOM_NONE;
     if (!ReadBytes(pConnection, AskProperty(pConnection, wndRoot, atoms[kI3SocketPath], XCB_ATOM_ANY), m_strSocket, &type))
         m_strSocket.clear();

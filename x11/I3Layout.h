@@ -30,7 +30,7 @@ class CI3Layout : public CTilingLayout
 {
 private:
     // Keeps the tree.
-    void Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms) override;
+    void Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms, const std::string& strWmName) override;
     // Rebuilds what was kept of each workspace holding a window shown.
     void Give(const std::unordered_set<xcb_window_t>& setShown) override;
 

@@ -1,12 +1,12 @@
 #include "x11/TilingLayout.h"
 
-void CTilingLayout::Keep(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms)
+void CTilingLayout::Keep(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms, const std::string& strWmName)
 {
     if (m_bKept)
         return;
     m_bKept = true;
     m_setShown.clear();
-    Read(pConnection, wndRoot, atoms);
+    Read(pConnection, wndRoot, atoms, strWmName);
 }
 
 void CTilingLayout::Shown(xcb_window_t wnd)

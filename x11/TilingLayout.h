@@ -12,6 +12,7 @@
 
 #include <xcb/xcb.h>
 
+#include <string>
 #include <unordered_set>
 
 #include "x11/Atoms.h"
@@ -21,7 +22,8 @@ class CTilingLayout
 public:
     virtual ~CTilingLayout() = default;
 
-    void Keep(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms);
+    // strWmName: the window manager's name (x11/WindowManagerName.h).
+    void Keep(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms, const std::string& strWmName);
     // A window the show mapped back.
     void Shown(xcb_window_t wnd);
     // A window a press hides.
@@ -31,7 +33,7 @@ public:
 
 protected:
     // Reads the layout, where this manager manages the display.
-    virtual void Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms) = 0;
+    virtual void Read(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms, const std::string& strWmName) = 0;
     // Gives back what was read of the places holding a window shown, and
     // forgets it.
     virtual void Give(const std::unordered_set<xcb_window_t>& setShown) = 0;

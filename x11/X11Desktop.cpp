@@ -59,11 +59,13 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
     , m_nOwnBase(xcb_get_setup(m_pConnection)->resource_id_base)
     , m_atoms(m_pConnection)
     , m_hotKeys(pDisplay, m_wndRoot)
+    , m_wmName(m_pConnection, m_wndRoot, m_atoms)
     , m_bManaged(false)
     , m_bClients(false)
     , m_bDesktopCountedFromOne(false)
     , m_bLaysOutOnlyWhenAsked(false)
     , m_bLetsGoOffDesktopOnUnmap(false)
+    , m_bKeepsWithdrawnIconic(false)
     , m_nShows(0)
     , m_nUserTime(XCB_CURRENT_TIME)
     , m_bFocusChainRead(false)
@@ -71,7 +73,8 @@ CX11Desktop::CX11Desktop(Display* pDisplay)
     , m_frontStep(kFrontToActivate)
     , m_nSettleRepairs(0)
 {
-    m_bManaged = HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
+    m_wmName.Ask();
+    m_bManaged = m_wmName.Read();
     m_bClients = m_bManaged;
     if (m_bManaged)
         ReadValues(m_pConnection, AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetSupported], XCB_ATOM_ATOM), m_vecSupported);
@@ -98,6 +101,8 @@ CX11Desktop::~CX11Desktop()
 // window away again; the window manager may never take it on.
 void CX11Desktop::OnRootEvent(const XEvent& event)
 {
+    if (event.type == PropertyNotify && event.xproperty.window == m_wndRoot && event.xproperty.atom == m_atoms[kNetSupportingWmCheck])
+        m_wmName.Forget();
     if (event.type != UnmapNotify || !event.xunmap.send_event || event.xunmap.event != m_wndRoot)
         return;
     xcb_window_t wnd = static_cast<xcb_window_t>(event.xunmap.window);
@@ -184,6 +189,18 @@ bool CX11Desktop::IsWindowVisible(WindowHandle hWnd)
 {
     xcb_window_t wnd = ToXWindow(hWnd);
     return !Info(wnd, kAskHidden).bHiddenByUs || Info(wnd, kAskAttributes).bMapped;
+}
+
+// matchbox keeps a minimised window managed, listed and Iconic, when its
+// program withdraws it, and makes it Normal when it is mapped again: hidden,
+// it would stay in its task list all the same and come back on screen. A
+// press leaves it alone, minimised (measured without Velmora, an xterm).
+bool CX11Desktop::IsCloaked(WindowHandle hWnd)
+{
+    if (!m_bKeepsWithdrawnIconic)
+        return false;
+    const CWindowInfo& info = Info(ToXWindow(hWnd), kAskHidden | kAskWmState);
+    return !info.bHiddenByUs && info.nWmState == kIconicState;
 }
 
 void CX11Desktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
@@ -397,7 +414,7 @@ void CX11Desktop::Restack(const std::vector<xcb_window_t>& vecTopFirst)
         if (ReadValues(m_pConnection, vecTransientFor[i], vecParent) && !vecParent.empty())
             mapTransientFor[vecLive[i]] = vecParent.front();
     }
-    bool bRestack = HasAtom(m_vecSupported, m_atoms[kNetRestackWindow]) && WindowManagerName(m_pConnection, m_wndRoot, m_atoms) != "evilwm";
+    bool bRestack = HasAtom(m_vecSupported, m_atoms[kNetRestackWindow]) && m_wmName.Name() != "evilwm";
     CRequestBatch batch(m_pConnection);
     for (const CRestackRequest& request : RestackRequests(vecLive, mapTransientFor)) {
         if (bRestack) {
@@ -473,12 +490,13 @@ xcb_window_t CX11Desktop::ForegroundWindow()
 // desktops 1, 2 and 3, takes the window on onto 0, 1 and 2 (so a window of
 // desktop 1 came on screen before the show moved it back), and asked 0
 // onto the desktop shown; awesome places a window it takes on maximised by
-// its rules.
+// its rules; matchbox keeps a minimised window its program withdraws.
 void CX11Desktop::ReadWmWays(bool bManaged)
 {
-    std::string strName = bManaged ? WindowManagerName(m_pConnection, m_wndRoot, m_atoms) : std::string();
+    const std::string strName = bManaged ? m_wmName.Name() : std::string();
     m_bDesktopCountedFromOne = m_bLetsGoOffDesktopOnUnmap = strName == "FVWM";
     m_bLaysOutOnlyWhenAsked = strName == "awesome";
+    m_bKeepsWithdrawnIconic = strName == "matchbox";
 }
 
 CWithdrawalContext CX11Desktop::Context(bool bManaged) const
@@ -528,8 +546,10 @@ void CX11Desktop::Wait(unsigned nMs)
 // root's children (XQueryTree gives them bottom to top).
 void CX11Desktop::ReadWindows(bool bContinued)
 {
-    if (!bContinued)
+    if (!bContinued) {
         m_bFocusChainRead = false;
+        m_wmName.Ask();
+    }
     xcb_get_property_cookie_t stacking = AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientListStacking], XCB_ATOM_WINDOW);
     xcb_get_property_cookie_t list = AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetClientList], XCB_ATOM_WINDOW);
     xcb_query_tree_cookie_t tree = xcb_query_tree(m_pConnection, m_wndRoot);
@@ -540,7 +560,7 @@ void CX11Desktop::ReadWindows(bool bContinued)
     if (!bContinued)
         supported = AskProperty(m_pConnection, m_wndRoot, m_atoms[kNetSupported], XCB_ATOM_ATOM);
     // A later pass of the same list has the same window manager.
-    bool bManaged = bContinued ? m_bManaged : HasWindowManager(m_pConnection, m_wndRoot, m_atoms);
+    bool bManaged = bContinued ? m_bManaged : m_wmName.Read();
     // The clients are those of either list (xfwm4 keeps no stacking list,
     // fluxbox adds a window to its plain list first), and those in WM_STATE
     // in the frames that no listed client is in: fluxbox leaves windows out
@@ -798,9 +818,15 @@ void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
         // its front and order are a hide's no more.
         FinishTakingOn(context, m_pConnection, m_vecSupported, m_vecTakingOn, m_takeOnDeadline, [this] { LookAtQueuedEvents(); });
         ForgetFront();
-        // A tiling manager's layout, before the first hide.
-        m_layout.Keep(m_pConnection, m_wndRoot, m_atoms);
-        m_i3Layout.Keep(m_pConnection, m_wndRoot, m_atoms);
+        // A tiling manager's layout, before the first hide: the dialog's
+        // own, before the press's pass, so a manager that replaced another
+        // since the last pass is known by its name first.
+        if ((wnd & ~m_nClientMask) == m_nOwnBase) {
+            m_wmName.Ask();
+            m_wmName.Read();
+        }
+        m_layout.Keep(m_pConnection, m_wndRoot, m_atoms, m_wmName.Name());
+        m_i3Layout.Keep(m_pConnection, m_wndRoot, m_atoms, m_wmName.Name());
         m_layout.Hidden(wnd);
         m_i3Layout.Hidden(wnd);
         // A window that its program mapped again since is recorded afresh.

@@ -28,6 +28,7 @@
 #include "x11/I3Layout.h"
 #include "x11/HotKeys.h"
 #include "x11/TakeOn.h"
+#include "x11/WindowManagerName.h"
 #include "x11/WindowReader.h"
 #include "x11/Withdrawal.h"
 
@@ -86,6 +87,7 @@ public:
     bool GetHiddenMark(WindowHandle hWnd, CHiddenMark& mark) override;
     void ClearHiddenMark(WindowHandle hWnd) override;
     bool IsHiderAlive(const CHider& hider) override;
+    bool IsCloaked(WindowHandle hWnd) override;
 
 private:
     // bContinued: a later pass of the same list, which reads the order again
@@ -117,6 +119,7 @@ private:
     std::uint32_t m_nOwnBase;      // the rest for the windows of this connection: the dialog's
     CAtoms m_atoms;
     CHotKeys m_hotKeys;
+    CWindowManagerName m_wmName;                                // as the last pass (or the start) found it
     std::vector<xcb_window_t> m_vecOrder;                       // top first, as the last pass found it
     std::unordered_map<xcb_window_t, CWindowInfo> m_mapInfo;    // of the last pass, and reads since
     std::unordered_map<xcb_window_t, std::size_t> m_mapIndex;   // place in m_vecOrder
@@ -125,6 +128,9 @@ private:
     std::vector<std::uint32_t> m_vecSupported;                  // the root's _NET_SUPPORTED, as the last pass (or the start) read it
     // What the window manager does its own way (x11/Withdrawal.h), read with m_vecSupported.
     bool m_bDesktopCountedFromOne, m_bLaysOutOnlyWhenAsked, m_bLetsGoOffDesktopOnUnmap;
+    // It keeps a minimised window its program withdraws managed, and makes
+    // it Normal when it is mapped again (matchbox).
+    bool m_bKeepsWithdrawnIconic;
     // The windows Velmora mapped that the window manager has not yet taken
     // on, each with the count of shows when it was: the later, the greater.
     std::unordered_map<xcb_window_t, std::uint64_t> m_mapShown;

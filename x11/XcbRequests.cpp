@@ -65,17 +65,6 @@ bool HasWindowManager(xcb_connection_t* pConnection, xcb_window_t wndRoot, const
     return wndCheck != XCB_WINDOW_NONE && ReadWindowProperty(pConnection, wndCheck, atoms[kNetSupportingWmCheck]) == wndCheck;
 }
 
-std::string WindowManagerName(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms)
-{
-    std::string strName;
-    if (HasWindowManager(pConnection, wndRoot, atoms)) {
-        xcb_window_t wndCheck = ReadWindowProperty(pConnection, wndRoot, atoms[kNetSupportingWmCheck]);
-        // Of any type: evilwm writes it as STRING, not EWMH's UTF8_STRING.
-        ReadBytes(pConnection, AskProperty(pConnection, wndCheck, atoms[kNetWmName], XCB_ATOM_ANY), strName, nullptr);
-    }
-    return strName;
-}
-
 std::vector<xcb_window_t> LiveWindows(xcb_connection_t* pConnection, const std::vector<xcb_window_t>& vecWindows)
 {
     std::vector<xcb_get_window_attributes_cookie_t> vecCookies;

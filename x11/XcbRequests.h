@@ -72,9 +72,6 @@ xcb_window_t ReadWindowProperty(xcb_connection_t* pConnection, xcb_window_t wnd,
 
 // EWMH: the root names a window that names itself.
 bool HasWindowManager(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms);
-// The name the window manager gives its check window (_NET_WM_NAME), empty
-// without one.
-std::string WindowManagerName(xcb_connection_t* pConnection, xcb_window_t wndRoot, const CAtoms& atoms);
 // Those of the windows that still exist, in their order: one round trip.
 std::vector<xcb_window_t> LiveWindows(xcb_connection_t* pConnection, const std::vector<xcb_window_t>& vecWindows);
 

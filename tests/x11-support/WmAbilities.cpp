@@ -12,7 +12,7 @@ const CWmAbilities kWms[] = {
     // name      places maximises minimises desktops all-desktops above stacks off-screen raise off-desktop WM_STATE user time restack states
     //           skip-taskbar iconic HIDDEN, off-desktop WM_STATE alike, off screen take-on, why; then, where a manager differs
     //           from their defaults: one window at a time, European COMPOUND_TEXT, the untitled window's name, dialogs
-    //           holding the focus
+    //           holding the focus, a minimised window kept when withdrawn
     {"openbox", true, true, true, true, true, true, true, true, true, false, true, true, true, true, true, true, true,
      "gives a window it takes on onto a desktop not shown no WM_STATE until that desktop is shown"},
     {"xfwm4", true, true, true, true, true, true, true, true, true, true, true, true, false, true, true, true, true,
@@ -73,13 +73,13 @@ const CWmAbilities kWms[] = {
      "window it takes on; iconifies "
      "on WM_CHANGE_STATE, but keeps an iconic window managed (listed, WM_STATE Iconic) when its program withdraws it and "
      "makes it Normal when it is mapped again (XWithdrawWindow, without velmora), so a minimised window can neither be "
-     "withdrawn nor come back minimised; aborts "
+     "withdrawn nor come back minimised (a press leaves it alone, minimised); aborts "
      "on a window whose WM_NAME is COMPOUND_TEXT of ISO 8859-1 or -7 (\"Grüße\", \"Ωμέγα\"; measured without velmora); "
      "writes WM_NAME \"<unnamed>\" on a window that has no title; the dialog, a main window to it, is covered by the next "
      "window it shows; keeps the focus on a dialog window that is for no other window while it is on screen, and the "
      "dialog above the others (measured with zenity's: an xterm mapped after it and activated by a pager never became "
      "active), so velmora's dialog stays a main window",
-     true, false, "<unnamed>", true},
+     true, false, "<unnamed>", true, true},
     // clang-format on
     {"none", true, false, false, false, false, false, true, true, true, true, true, true, true, true, true, true, false,
      "no window manager: no states, no desktops, nothing iconifies (a window mapped is on screen)"},

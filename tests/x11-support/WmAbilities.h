@@ -54,6 +54,9 @@ struct CWmAbilities
     // keeps the focus on a dialog window that is for no other window
     // (zenity's) while it is on screen, whatever is activated
     bool bDialogsForNoWindowHoldTheFocus = false;
+    // keeps a minimised window managed (listed, WM_STATE Iconic) when its
+    // program withdraws it, and makes it Normal when it is mapped again
+    bool bKeepsWithdrawnIconic = false;
 };
 
 // The abilities of the window manager this test program runs under.

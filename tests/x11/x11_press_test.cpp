@@ -232,6 +232,31 @@ protected:
         EXPECT_EQ(Only(Walk(), vecFlipped).size(), vecFlipped.size());
     }
 
+    // A window minimised by its program beside one on screen, through a
+    // press pair under a window manager that keeps it managed when it is
+    // withdrawn (matchbox): left alone, minimised and never on screen, while
+    // the other is hidden and shown.
+    void CheckMinimisedLeftAlone()
+    {
+        Window wndShown = m_program.Create("On screen");
+        Window wndMinimised = m_program.Create("Minimised");
+        m_program.Minimise(wndMinimised);
+        ASSERT_TRUE(WaitFor([&] { return !m_session.IsMappedNow(wndMinimised); }));
+        CViewRecorder view({wndMinimised});
+        Press();
+        EXPECT_TRUE(WaitFor([&] { return IsHidden(wndShown); }));
+        EXPECT_FALSE(m_session.HasProperty(wndMinimised, kHiddenPropertyName));
+        EXPECT_EQ(m_session.WmState(wndMinimised), IconicState);
+        Press();
+        EXPECT_TRUE(WaitFor([&] { return !m_desktop.IsShowing() && m_session.IsMappedNow(wndShown); }));
+        // What the show asked of the window the manager has carried out
+        // once it has taken on a window mapped after the show.
+        m_program.Create("Mapped after the show");
+        EXPECT_EQ(m_session.WmState(wndMinimised), IconicState);
+        EXPECT_FALSE(m_session.IsMappedNow(wndMinimised));
+        EXPECT_TRUE(view.Viewed().empty()) << "came on screen during the pair";
+    }
+
     // Whether the window manager says it does this state.
     bool Supports(const char* pszAtom)
     {
@@ -625,6 +650,33 @@ TEST_F(X11PressTest, FocusOfAWindowBelowAnotherComesBackWithoutRaisingIt)
     if (bKeepsActiveBelow) {
         EXPECT_EQ(m_session.StackedTopFirst(vecOrder), vecOrder);
     }
+}
+
+TEST_F(X11PressTest, MinimisedWindowTheManagerKeepsWhenWithdrawnStaysMinimised)
+{
+    if (!CurrentWm().bKeepsWithdrawnIconic)
+        GTEST_SKIP() << CurrentWm().pszName << " lets go of a minimised window its program withdraws";
+    ScanWithKeptWindow();
+    CheckMinimisedLeftAlone();
+}
+
+// What a window manager does its own way goes by its name, read once and
+// again when another manager runs: here matchbox, started after a pair
+// without one.
+TEST_F(X11PressTest, WindowManagerStartedBetweenPressesIsReadAnew)
+{
+    if (std::string(CurrentWm().pszName) != "none")
+        GTEST_SKIP() << "a window manager started on a display without one";
+    ScanWithKeptWindow();
+    Window wndEarly = m_program.Create("Before the manager");
+    Press();
+    EXPECT_TRUE(WaitFor([&] { return IsHidden(wndEarly); }));
+    Press();
+    EXPECT_TRUE(WaitFor([&] { return !m_desktop.IsShowing() && m_session.IsMappedNow(wndEarly); }));
+
+    CProgram matchbox({"matchbox-window-manager", "-use_titlebar", "yes"});
+    ASSERT_TRUE(WaitFor([&] { return m_session.HasWindowManager() && m_session.IsManaged(wndEarly); }));
+    CheckMinimisedLeftAlone();
 }
 
 }   // namespace
