@@ -212,8 +212,14 @@ void FinishTakenOn(const CWithdrawalContext& context, xcb_connection_t* pConnect
             Put(saved, back, batch);
             bUrgent = bUrgent || (saved.property == XCB_ATOM_WM_HINTS && IsUrgent(back.vecValues));
         }
-        if (!taking.bAttention && !bUrgent && !taking.bWithdrawnByProgram) {
-            const std::uint32_t data[5] = {kStateRemove, context.atoms[kNetWmStateDemandsAttention], 0, kSourcePager, 0};
+        // One the window had when it was hidden is asked for again: its
+        // program may write its own _NET_WM_STATE over the show's as it maps
+        // it (Tk, on a transient it maps with its toplevel), which a window
+        // manager that has taken it on does not read (EWMH), and openbox,
+        // which holds the mark, writes its states again when asked.
+        if ((taking.bAttention || !bUrgent) && !taking.bWithdrawnByProgram) {
+            const std::uint32_t data[5] = {taking.bAttention ? kStateAdd : kStateRemove, context.atoms[kNetWmStateDemandsAttention], 0,
+                                           kSourcePager, 0};
             batch.SendToRoot(context.wndRoot, taking.wnd, context.atoms[kNetWmState], data);
         }
     }

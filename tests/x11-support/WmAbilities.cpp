@@ -12,9 +12,12 @@ const CWmAbilities kWms[] = {
     // name      places maximises minimises desktops all-desktops above stacks off-screen raise off-desktop WM_STATE user time restack states
     //           skip-taskbar iconic HIDDEN, off-desktop WM_STATE alike, off screen take-on, why; then, where a manager differs
     //           from their defaults: one window at a time, European COMPOUND_TEXT, the untitled window's name, dialogs
-    //           holding the focus, a minimised window kept when withdrawn
+    //           holding the focus, a minimised window kept when withdrawn, a Tk transient's attention mark given back
+    // clang-format off
     {"openbox", true, true, true, true, true, true, true, true, true, false, true, true, true, true, true, true, true,
-     "gives a window it takes on onto a desktop not shown no WM_STATE until that desktop is shown"},
+     "gives a window it takes on onto a desktop not shown no WM_STATE until that desktop is shown",
+     false, true, nullptr, false, false, true},
+    // clang-format on
     {"xfwm4", true, true, true, true, true, true, true, true, true, true, true, true, false, true, true, true, true,
      "keeps _NET_WM_STATE_SKIP_TASKBAR, which it gives a transient itself, in its own flags only once a program has written "
      "the transient's _NET_WM_STATE over (Tk, mapping its transients again with their toplevel; EWMH lets a program write it "
@@ -23,11 +26,14 @@ const CWmAbilities kWms[] = {
     {"metacity", true, true, true, true, true, true, true, true, true, true, true, true, false, true, true, true, true,
      "gives a transient _NET_WM_STATE_SKIP_TASKBAR itself, and the property stays without it once the program has written it "
      "over, as under xfwm4 (Tk's pair withdrawn and mapped again without velmora: lost in 2 of 5 runs)"},
+    // clang-format off
     {"marco", true, true, true, true, true, true, true, true, true, true, true, false, false, true, true, true, true,
      "lists no _NET_RESTACK_WINDOW and ignores a configure request restacking a window of a program other than the active "
      "window's, its focus-stealing prevention weighing the request by the program's _NET_WM_USER_TIME; "
      "loses a transient's _NET_WM_STATE_SKIP_TASKBAR as metacity does (Tk's pair withdrawn and mapped again without velmora: "
-     "lost in 5 of 5 runs)"},
+     "lost in 5 of 5 runs)",
+     false, true, nullptr, false, false, true},
+    // clang-format on
     {"fluxbox", true, true, true, true, true, true, true, true, false, false, false, true, true, true, true, true, true,
      "keeps a window where it is when its program raises it unless it has the focus; gives a window it takes on onto a desktop not "
      "shown no WM_STATE until that desktop is shown; knows no _NET_WM_USER_TIME and focuses each window it takes on"},
@@ -38,11 +44,14 @@ const CWmAbilities kWms[] = {
      "and its tiles do not overlap"},
     {"twm", true, false, true, false, false, false, true, true, true, true, true, true, true, true, true, true, true,
      "not EWMH: no _NET_WM_STATE (maximised, above) and no desktops; it iconifies (ICCCM)"},
+    // clang-format off
     {"herbstluftwm", false, false, true, true, false, false, false, false, false, true, true, true, true, true, true, true, false,
      "tiling: herbstluftwm lays every window out in its frames (no place or size of a window's own, no maximised state), keeps "
      "nothing above (no _NET_WM_STATE_ABOVE), puts no window on every tag, and its tiles do not overlap; takes every window on "
      "onto the tag shown and on screen, whatever its _NET_WM_DESKTOP and WM_HINTS' initial state say (a new window mapped "
-     "iconic, or onto tag 2, without velmora)"},
+     "iconic, or onto tag 2, without velmora)",
+     false, true, nullptr, false, false, true},
+    // clang-format on
     {"awesome", true, true, true, true, false, true, true, true, false, true, false, false, true, true, true, true, false,
      "puts a window on every tag by _NET_WM_STATE_STICKY, not by _NET_WM_DESKTOP; ignores a program's restacking (a configure "
      "request's stack mode); knows no _NET_WM_USER_TIME and focuses each window it takes on (the rules of the system's rc.lua), "

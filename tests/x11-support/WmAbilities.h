@@ -57,6 +57,9 @@ struct CWmAbilities
     // keeps a minimised window managed (listed, WM_STATE Iconic) when its
     // program withdraws it, and makes it Normal when it is mapped again
     bool bKeepsWithdrawnIconic = false;
+    // a Tk transient's _NET_WM_STATE_DEMANDS_ATTENTION comes back with a
+    // press pair (docs/x11-window-managers.md says why not elsewhere)
+    bool bGivesTkTransientsAttentionBack = false;
 };
 
 // The abilities of the window manager this test program runs under.

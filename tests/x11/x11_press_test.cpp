@@ -652,6 +652,45 @@ TEST_F(X11PressTest, FocusOfAWindowBelowAnotherComesBackWithoutRaisingIt)
     }
 }
 
+// Tk writes its own _NET_WM_STATE (none) on a transient before it maps it
+// again as it sees its toplevel come back; a window manager that has taken
+// the transient on by then reads no write of the program's (EWMH), and
+// openbox, which keeps the attention mark the window had, publishes its
+// states again only when asked for one (measured without velmora). A mark
+// the transient had before a pair is on it after.
+TEST_F(X11PressTest, AttentionMarkOfATkTransientComesBack)
+{
+    if (!CurrentWm().bGivesTkTransientsAttentionBack)
+        GTEST_SKIP() << CurrentWm().pszName << " does not (docs/x11-window-managers.md)";
+    ScanWithKeptWindow();
+    CProgram wish({"wish", VELMORA_TK_SCRIPTS "/tk_transient.tcl", "Tk attention"});
+    Window wndMain = None, wndDialog = None;
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<Window> vecMain = m_session.FindClients("Tk attention"), vecDialog = m_session.FindClients("Tk attention dialog");
+        wndMain = vecMain.empty() ? None : vecMain.front();
+        wndDialog = vecDialog.empty() ? None : vecDialog.front();
+        return wndMain != None && wndDialog != None && m_session.IsMappedNow(wndMain) && m_session.IsMappedNow(wndDialog);
+    }));
+    // Asked while another window has the focus: openbox takes the mark off
+    // the window it focuses.
+    ASSERT_TRUE(m_session.Activate(m_wndKept));
+    m_program.SetState(wndDialog, true, "_NET_WM_STATE_DEMANDS_ATTENTION");
+    auto fnMarked = [&] { return m_session.NetWmState(wndDialog).count("_NET_WM_STATE_DEMANDS_ATTENTION") > 0; };
+    ASSERT_TRUE(fnMarked());
+
+    Press();
+    EXPECT_TRUE(WaitFor([&] { return IsHidden(wndMain) && IsHidden(wndDialog); }));
+    Press();
+    EXPECT_TRUE(WaitFor(
+        [&] { return !m_desktop.IsShowing() && m_session.IsMappedNow(wndMain) && m_session.IsMappedNow(wndDialog) && fnMarked(); }));
+    EXPECT_TRUE(fnMarked()) << "active " << m_session.ActiveWindow() << " (the transient " << wndDialog << "), _NET_WM_STATE " << [&] {
+        std::string strState;
+        for (const std::string& strAtom : m_session.NetWmState(wndDialog))
+            strState += strAtom + " ";
+        return strState;
+    }();
+}
+
 TEST_F(X11PressTest, MinimisedWindowTheManagerKeepsWhenWithdrawnStaysMinimised)
 {
     if (!CurrentWm().bKeepsWithdrawnIconic)
