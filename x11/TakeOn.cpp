@@ -6,7 +6,6 @@
 
 namespace {
 
-const std::uint32_t kStateRemove = 0, kStateAdd = 1;   // _NET_WM_STATE's actions
 const std::chrono::milliseconds kTakeOnPoll(2);
 
 void Put(const CSavedProperty& saved, const CPropertyValue& value, CRequestBatch& batch)

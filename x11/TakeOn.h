@@ -15,6 +15,8 @@
 
 #include "x11/Withdrawal.h"
 
+const std::uint32_t kStateRemove = 0, kStateAdd = 1;   // _NET_WM_STATE's actions
+
 // A property a show writes for the window manager: the program's own
 // value, to be given back, and what the show wrote over it.
 struct CSavedProperty
@@ -64,8 +66,8 @@ const int kTakeOnWaitMs = 5000;
 
 // One look at the windows shown: once the window manager has taken every one
 // on (or at once when bAll), each gets back what the show changed, loses the
-// attention mark a window manager adds to a window mapped without the focus,
-// and, placed or sized otherwise all the same, is moved back with
+// attention mark a window manager adds to a window mapped without the focus
+// (or is asked for the one it had when hidden), and, placed or sized otherwise all the same, is moved back with
 // _NET_MOVERESIZE_WINDOW where vecSupported (the root's _NET_SUPPORTED) has
 // it, by a configure request of the client where not; and the list is
 // emptied. A window gone leaves it at any look.

@@ -251,6 +251,35 @@ bool CX11Desktop::RegisterHotKey(WindowHandle, int nId, unsigned fsModifiers, un
 // front have held for kSettledMs, putting them back a few times at most.
 bool CX11Desktop::ContinueShowing()
 {
+    if (ContinueShowingFront())
+        return true;
+    AskMarksAgain();
+    return false;
+}
+
+// A program that writes its own _NET_WM_STATE as it maps its window again
+// (Tk) may do so after the window manager has taken the window on, and the
+// attention mark asked for then (x11/TakeOn.h): once more at the show's end
+// for a window that has lost it since.
+void CX11Desktop::AskMarksAgain()
+{
+    std::vector<xcb_get_property_cookie_t> vecStates;
+    for (xcb_window_t wnd : m_vecMarked)
+        vecStates.push_back(AskProperty(m_pConnection, wnd, m_atoms[kNetWmState], XCB_ATOM_ATOM));
+    CRequestBatch batch(m_pConnection);
+    for (std::size_t i = 0; i < m_vecMarked.size(); ++i) {
+        std::vector<std::uint32_t> vecState;
+        if (ReadValues(m_pConnection, vecStates[i], vecState) && !HasAtom(vecState, m_atoms[kNetWmStateDemandsAttention])) {
+            const std::uint32_t data[5] = {kStateAdd, m_atoms[kNetWmStateDemandsAttention], 0, kSourcePager, 0};
+            batch.SendToRoot(m_wndRoot, m_vecMarked[i], m_atoms[kNetWmState], data);
+        }
+    }
+    batch.Finish(true);
+    m_vecMarked.clear();
+}
+
+bool CX11Desktop::ContinueShowingFront()
+{
     LookAtQueuedEvents();
     // The press's pass has said whether a window manager is there.
     CWithdrawalContext context = Context(m_bManaged);
@@ -818,6 +847,7 @@ void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
         // its front and order are a hide's no more.
         FinishTakingOn(context, m_pConnection, m_vecSupported, m_vecTakingOn, m_takeOnDeadline, [this] { LookAtQueuedEvents(); });
         ForgetFront();
+        m_vecMarked.clear();
         // A tiling manager's layout, before the first hide: the dialog's
         // own, before the press's pass, so a manager that replaced another
         // since the last pass is known by its name first.
@@ -872,6 +902,8 @@ void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         std::uint32_t nMapSequence = MapWindowBack(context, wnd, info, batch, m_vecTakingOn);
+        if (!m_vecTakingOn.empty() && m_vecTakingOn.back().wnd == wnd && m_vecTakingOn.back().bAttention)
+            m_vecMarked.push_back(wnd);
         m_takeOnDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTakeOnWaitMs);
         m_layout.Shown(wnd);
         m_i3Layout.Shown(wnd);

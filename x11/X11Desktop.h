@@ -50,7 +50,9 @@ public:
     bool OnMappingEvent(const XEvent& event) { return m_hotKeys.OnMappingEvent(event); }
     // Every event of the connection goes here too: a program that withdraws
     // a window the last show mapped says so on the root (ICCCM 4.1.4), and
-    // the show waits no more for the window manager to take that one on.
+    // the show waits no more for the window manager to take that one on;
+    // a window manager that writes the root's _NET_SUPPORTING_WM_CHECK has
+    // its name read at the next pass (x11/WindowManagerName.h).
     // The desktop looks at the events still queued itself whenever it waits.
     void OnRootEvent(const XEvent& event);
     // A show press leaves the rest of the show until the window manager has
@@ -108,6 +110,8 @@ private:
     xcb_window_t ForegroundWindow();   // as GetForegroundWindow
     // The dialog, a window the last show restacks, or none.
     bool IsOfTheShow(xcb_window_t wnd) const;
+    bool ContinueShowingFront();   // as ContinueShowing, but for the marks
+    void AskMarksAgain();
     bool IsStackedAsAsked(const std::vector<xcb_window_t>& vecTopFirst, bool bViewableOnly);
     void ForgetFront();
     void LookAtQueuedEvents();
@@ -160,6 +164,7 @@ private:
     std::unordered_map<xcb_window_t, bool> m_mapHiddenFront;
     xcb_window_t m_wndFront;
     std::vector<xcb_window_t> m_vecRestack;   // top first
+    std::vector<xcb_window_t> m_vecMarked;    // shown with an attention mark, looked at again at the show's end
     enum EFrontStep
     {
         kFrontToActivate,

@@ -52,10 +52,13 @@ const CWmAbilities kWms[] = {
      "iconic, or onto tag 2, without velmora)",
      false, true, nullptr, false, false, true},
     // clang-format on
+    // clang-format off
     {"awesome", true, true, true, true, false, true, true, true, false, true, false, false, true, true, true, true, false,
      "puts a window on every tag by _NET_WM_STATE_STICKY, not by _NET_WM_DESKTOP; ignores a program's restacking (a configure "
      "request's stack mode); knows no _NET_WM_USER_TIME and focuses each window it takes on (the rules of the system's rc.lua), "
-     "which shows a window mapped iconic (a new window so, without velmora)"},
+     "which shows a window mapped iconic (a new window so, without velmora)",
+     false, true, nullptr, false, false, true},
+    // clang-format on
     {"jwm", true, true, true, true, true, true, true, false, true, true, false, false, true, true, true, true, false,
      "keeps minimised windows at the bottom and restacks no window that is not on screen; leaves a program's transient on top "
      "when its program's windows are asked below another program's; focuses a window it takes on maximised, and a transient "
