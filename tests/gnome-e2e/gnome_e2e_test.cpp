@@ -37,12 +37,7 @@ protected:
 
     void TearDown() override
     {
-        for (std::unique_ptr<CProgram>& pVelmora : m_vecVelmoras)
-            EXPECT_FALSE(pVelmora->HasExited()) << "velmora " << pVelmora->Pid() << " ended before the test did:\n"
-                                                << pVelmora->ErrorOutput();
-        m_vecVelmoras.clear();
-        m_vecPrograms.clear();
-        EXPECT_TRUE(WaitFor([&] { return m_session.Windows().empty(); })) << "windows of ended programs are still there";
+        EndVelmorasThenPrograms(m_vecVelmoras, m_vecPrograms, [&] { return m_session.Windows().empty(); });
     }
 
     CProgram& LaunchVelmora()

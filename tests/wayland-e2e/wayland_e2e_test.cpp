@@ -68,13 +68,7 @@ protected:
 
     void TearDown() override
     {
-        for (std::unique_ptr<CProgram>& pVelmora : m_vecVelmoras)
-            EXPECT_FALSE(pVelmora->HasExited()) << "velmora " << pVelmora->Pid() << " ended before the test did:\n"
-                                                << pVelmora->ErrorOutput();
-        // velmora first: it gives back what it hid before the programs go.
-        m_vecVelmoras.clear();
-        m_vecPrograms.clear();
-        EXPECT_TRUE(WaitFor([&] { return m_pView->Windows().empty(); })) << "windows of ended programs are still there";
+        EndVelmorasThenPrograms(m_vecVelmoras, m_vecPrograms, [&] { return m_pView->Windows().empty(); });
     }
 
     const CCompositorAbilities& Abilities() const { return m_pView->Abilities(); }

@@ -1,5 +1,7 @@
 #include "WaylandTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +21,16 @@ bool WaitFor(const std::function<bool()>& fnCondition, std::chrono::milliseconds
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+void EndVelmorasThenPrograms(std::vector<std::unique_ptr<CProgram>>& vecVelmoras, std::vector<std::unique_ptr<CProgram>>& vecPrograms,
+                             const std::function<bool()>& fnNoWindows)
+{
+    for (std::unique_ptr<CProgram>& pVelmora : vecVelmoras)
+        EXPECT_FALSE(pVelmora->HasExited()) << "velmora " << pVelmora->Pid() << " ended before the test did:\n" << pVelmora->ErrorOutput();
+    vecVelmoras.clear();
+    vecPrograms.clear();
+    EXPECT_TRUE(WaitFor(fnNoWindows)) << "windows of ended programs are still there";
 }
 
 CVirtualKeyboard::CVirtualKeyboard(const std::string& strProgram) : m_pid(0), m_nIn(-1), m_nOut(-1)

@@ -19,6 +19,14 @@
 // Looks at the condition every 10 ms until it holds or the deadline passes.
 bool WaitFor(const std::function<bool()>& fnCondition, std::chrono::milliseconds deadline = kDeadline);
 
+// A test's end, under any compositor: every copy of velmora it started is
+// still running (one that ended before the test did is a failure, with
+// what it wrote), and is ended before the programs, as it gives back what
+// it hid; then no window of theirs is left (fnNoWindows, in the
+// compositor's view).
+void EndVelmorasThenPrograms(std::vector<std::unique_ptr<CProgram>>& vecVelmoras, std::vector<std::unique_ptr<CProgram>>& vecPrograms,
+                             const std::function<bool()>& fnNoWindows);
+
 // The velmora_virtual_keyboard client, kept for the whole test: one
 // keyboard on the seat throughout.
 class CVirtualKeyboard
