@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -128,6 +129,13 @@ public:
         return m_mapCounts[strMember];
     }
 
+    // The calls on velmora's interface, whatever their method.
+    int CountToVelmora()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_nToVelmora;
+    }
+
 private:
     // On GDBus's worker thread. The calls seen are not dispatched (a monitor
     // may not answer them); the rest is, BecomeMonitor's answer among it.
@@ -138,9 +146,12 @@ private:
         CKWinCalls* pCalls = static_cast<CKWinCalls*>(pData);
         const gchar* pszSender = g_dbus_message_get_sender(pMessage);
         const gchar* pszMember = g_dbus_message_get_member(pMessage);
+        const gchar* pszInterface = g_dbus_message_get_interface(pMessage);
         if (pszSender && pszMember && pCalls->m_strKWin == pszSender) {
             std::lock_guard<std::mutex> lock(pCalls->m_mutex);
             ++pCalls->m_mapCounts[pszMember];
+            if (pszInterface && std::strcmp(pszInterface, "io.github.velmora.KWin") == 0)
+                ++pCalls->m_nToVelmora;
         }
         g_object_unref(pMessage);
         return nullptr;
@@ -151,6 +162,7 @@ private:
     bool m_bMonitoring = false;
     std::mutex m_mutex;
     std::map<std::string, int> m_mapCounts;
+    int m_nToVelmora = 0;
 };
 
 class KWinE2e : public testing::Test
@@ -297,10 +309,12 @@ TEST_F(KWinE2e, TwoWindowsOfOneTitleAreOneTitleToTheWhitelist)
 }
 
 // While velmora's windows are on KWin its script looks for velmora nowhere
-// else, and with nothing hidden it asks velmora nothing either (no wait for
-// orders). Each span is a second long at least (four looks of a script that
-// looked every 250 ms), the script seen working throughout: it sends the
-// windows on each change, the terminal minimised and back.
+// else, and between presses it asks velmora nothing but to take the windows
+// (no wait for orders, hidden or not: velmora rings for its end). Each span
+// is a second long at least (four looks of a script that looked every
+// 250 ms), the script seen working throughout: it sends the windows on each
+// change, the terminal minimised and back; the first span takes the hiding
+// press in.
 TEST_F(KWinE2e, ScriptAsksNothingWhileVelmoraIsThere)
 {
     Open({"weston-terminal", "--shell=/bin/sh"}, kTerminal);
@@ -317,13 +331,15 @@ TEST_F(KWinE2e, ScriptAsksNothingWhileVelmoraIsThere)
         return m_probe.WithWindow(kTerminal, "w.minimized = false");
     };
 
-    ASSERT_TRUE(Type("alt+q"));
-    ASSERT_TRUE(WaitUntilHidden({kGtk3, kDialog}));
     {
         CKWinCalls calls;
         ASSERT_TRUE(calls.IsMonitoring());
+        ASSERT_TRUE(Type("alt+q"));
+        ASSERT_TRUE(WaitUntilHidden({kGtk3, kDialog}));
         ASSERT_TRUE(span(calls)) << "the script sent no windows as the terminal changed";
         EXPECT_EQ(calls.Count("NameHasOwner"), 0);
+        EXPECT_EQ(calls.CountToVelmora(), calls.Count("Press") + calls.Count("Windows")) << "a call to velmora but a press or the windows";
+        EXPECT_EQ(calls.Count("Press"), 1);
     }
 
     ASSERT_TRUE(Type("alt+q"));
@@ -335,11 +351,13 @@ TEST_F(KWinE2e, ScriptAsksNothingWhileVelmoraIsThere)
     ASSERT_TRUE(calls.IsMonitoring());
     ASSERT_TRUE(span(calls)) << "the script sent no windows as the terminal changed";
     EXPECT_EQ(calls.Count("NameHasOwner"), 0);
-    EXPECT_EQ(calls.Count("Next"), 0);
+    EXPECT_EQ(calls.CountToVelmora(), calls.Count("Windows")) << "a call to velmora but the windows";
 }
 
-// velmora ended while windows are hidden, closed or killed: KWin's side
-// gives every one back and goes.
+// velmora ended while windows are hidden, asked to (SIGTERM) or killed:
+// KWin's side gives every one back and goes. Asked, velmora rings for the
+// script to take its end order, and the script has no need to look for it
+// on the bus.
 class KWinEnded : public KWinE2e, public testing::WithParamInterface<int>
 {
 };
@@ -355,6 +373,8 @@ TEST_P(KWinEnded, WhileWindowsAreHiddenGivesThemBack)
     ASSERT_TRUE(Type("alt+q"));
     ASSERT_TRUE(WaitUntilHidden({kGtk3, kXterm}));
 
+    CKWinCalls calls;
+    ASSERT_TRUE(calls.IsMonitoring());
     kill(pVelmora->Pid(), GetParam());
     ASSERT_TRUE(WaitFor([&] { return pVelmora->HasExited(); }));
     ASSERT_TRUE(WaitFor([&] {
@@ -365,6 +385,10 @@ TEST_P(KWinEnded, WhileWindowsAreHiddenGivesThemBack)
             Kept(*pXterm) == Kept(*FindCaption(vecBefore, kXterm));
     })) << "the windows hidden did not come back";
     EXPECT_TRUE(WaitFor([&] { return !m_probe.IsVelmoraScriptLoaded(); }));
+    if (GetParam() == SIGTERM) {
+        EXPECT_EQ(calls.Count("Orders"), 1);
+        EXPECT_EQ(calls.Count("NameHasOwner"), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KWinEnded, testing::Values(SIGTERM, SIGKILL));

@@ -52,7 +52,7 @@ function Strict(target, other, strWhat, faults)
 function MakeKWin(nApi)
 {
     const shape = kShapes[nApi];
-    const kwin = {faults : [], activations : [], calls : [], timers : [], shortcut : null};
+    const kwin = {faults : [], activations : [], calls : [], timers : [], shortcuts : {}};
     const desktops = [ {x11DesktopNumber : 1, id : "d1"}, {x11DesktopNumber : 2, id : "d2"} ];
     const windows = [];
     function makeWindow(strId, strCaption, nPid, nDesktop)
@@ -136,12 +136,12 @@ function QTimerFor(kwin)
     };
 }
 
-// Fires the timers due, in order, until none is left but those far off
-// (velmora's renewals, which are not waited for here).
+// Fires the timers, in order, until none is left: a script that keeps one
+// going (a look every so often) never settles.
 function RunTimers(kwin)
 {
     for (let nRounds = 0; nRounds < 100; ++nRounds) {
-        const due = kwin.timers.filter((t) => t.running && t.interval < 1000);
+        const due = kwin.timers.filter((t) => t.running);
         if (due.length === 0)
             return;
         kwin.timers = kwin.timers.filter((t) => !due.includes(t));
@@ -167,23 +167,25 @@ function Answer(call, value)
     call.callback(value);
 }
 
-function Run(strScript, nApi)
+// bRung: velmora ends by ringing for the end order; otherwise it is killed.
+function Run(strScript, nApi, bRung)
 {
     const kwin = MakeKWin(nApi);
     const context = vm.createContext({
         workspace : kwin.workspace,
         QTimer : QTimerFor(kwin),
         print : () => {},
-        registerShortcut : (name, text, keys, fn) => {
-            assert.strictEqual(keys, "Alt+Q");
-            kwin.shortcut = fn;
-        },
+        registerShortcut : (name, text, keys, fn) => { kwin.shortcuts[name] = {keys, fn}; },
         callDBus : (service, path, iface, method, ...args) => {
             const callback = typeof args[args.length - 1] === "function" ? args.pop() : null;
             kwin.calls.push({service, path, iface, method, args, callback, answered : false});
         },
     });
     vm.runInContext(strScript, context, {filename : "velmora-kwin.js"});
+    assert.deepStrictEqual(Object.keys(kwin.shortcuts).map((name) => [name, kwin.shortcuts[name].keys]),
+                           [ [ "velmora-toggle", "Alt+Q" ], [ "velmora-orders", "" ] ]);
+    const press = kwin.shortcuts["velmora-toggle"].fn;
+    const ring = kwin.shortcuts["velmora-orders"].fn;
 
     // Hello says which names it found; from its answer on, the windows.
     const hellos = Take(kwin, "Hello");
@@ -199,31 +201,47 @@ function Run(strScript, nApi)
     assert.deepStrictEqual(state.windows.map((w) => [w.id, w.caption, w.desktop]),
                            [ [ "{editor}", "Editor", 1 ], [ "{terminal}", "Terminal", 2 ], [ "{dialog}", "Velmora", 1 ] ]);
     assert.strictEqual(state.active, "{editor}");
-    assert.deepStrictEqual(Take(kwin, "Next"), [], "a wait for orders with nothing hidden");
+    assert.deepStrictEqual(Take(kwin, "Orders"), [], "orders asked for unrung");
     assert.deepStrictEqual(Take(kwin, "NameHasOwner"), [], "velmora looked for with its windows there");
 
-    // Alt+Q: the editor hidden truly, the script then waits for orders.
-    kwin.shortcut();
+    // Alt+Q: the editor hidden truly; nothing is asked of velmora, and no
+    // timer runs, while it is hidden.
+    press();
     const presses = Take(kwin, "Press");
     assert.strictEqual(presses.length, 1);
     Answer(presses[0], JSON.stringify({ops : [ [ "hide", "{editor}" ] ]}));
     const editor = kwin.find("Editor");
     assert.deepStrictEqual([ editor.minimized, editor.skipTaskbar, editor.skipSwitcher, editor.skipPager ], [ true, true, true, true ]);
-    assert.strictEqual(Take(kwin, "Next").length, 1, "no wait for orders while a window is hidden");
+    RunTimers(kwin);
+    Take(kwin, "Windows");
+    assert.deepStrictEqual(kwin.calls.filter((c) => !c.answered).map((c) => c.method), [], "calls while a window is hidden");
 
     // Shown with its own flags, stacked bottom first by activation, the
     // front last.
-    kwin.shortcut();
+    press();
     Answer(Take(kwin, "Press")[0],
            JSON.stringify({ops : [ [ "show", "{editor}" ] ], stack : [ "{dialog}", "{editor}", "{terminal}" ], front : "{editor}"}));
     assert.deepStrictEqual([ editor.minimized, editor.skipTaskbar, editor.skipSwitcher, editor.skipPager ], [ false, false, false, true ]);
     // The terminal is on another desktop: not activated.
     assert.deepStrictEqual(kwin.activations, [ "Velmora", "Editor" ]);
 
-    // Hidden again, then velmora killed: its window goes, the bus says its
-    // name is gone, and the script gives the editor back and unloads itself.
-    kwin.shortcut();
+    // Hidden again, then velmora ends: it rings, and the script asks for
+    // its orders, gives the editor back and unloads itself; or it is
+    // killed: its window goes, the bus says its name is gone, and the script
+    // does the same.
+    press();
     Answer(Take(kwin, "Press")[0], JSON.stringify({ops : [ [ "hide", "{editor}" ] ]}));
+    if (bRung) {
+        ring();
+        const asked = Take(kwin, "Orders");
+        assert.strictEqual(asked.length, 1, "rung, and no orders asked for");
+        Answer(asked[0], JSON.stringify({ops : [ [ "show", "{editor}" ] ], front : "{editor}", end : true}));
+        assert.strictEqual(editor.minimized, false, "the window hidden was not given back");
+        assert.deepStrictEqual(Take(kwin, "unloadScript").map((c) => c.args), [ [ "velmora" ] ]);
+        assert.deepStrictEqual(Take(kwin, "NameHasOwner"), [], "velmora looked for as it ended");
+        assert.deepStrictEqual(kwin.faults, [], "names of the other KWin read");
+        return;
+    }
     const dialog = kwin.find("Velmora");
     dialog.deleted = true;
     kwin.removed.emit(dialog);
@@ -240,12 +258,15 @@ function Run(strScript, nApi)
 const strScript = fs.readFileSync(process.argv[2], "utf8");
 let nFailed = 0;
 for (const nApi of [5, 6]) {
-    try {
-        Run(strScript, nApi);
-        console.log("ok: KWin " + nApi + "'s names");
-    } catch (error) {
-        ++nFailed;
-        console.log("FAIL: KWin " + nApi + "'s names: " + (error.stack || error));
+    for (const bRung of [true, false]) {
+        const strCase = "KWin " + nApi + "'s names, velmora " + (bRung ? "ended" : "killed");
+        try {
+            Run(strScript, nApi, bRung);
+            console.log("ok: " + strCase);
+        } catch (error) {
+            ++nFailed;
+            console.log("FAIL: " + strCase + ": " + (error.stack || error));
+        }
     }
 }
 process.exit(nFailed ? 1 : 0);

@@ -29,7 +29,6 @@ public:
     void SetState(const CKWinState& state);
     // What the commands since the last call asked, for the script.
     CKWinOrders TakeOrders();
-    bool HasOrders() const { return !m_orders.IsEmpty(); }
     // Whether the script may have windows hidden: as it last said, or
     // told to hide some since.
     bool IsScriptHiding() const { return m_bScriptHiding; }

@@ -21,6 +21,16 @@ GVariant* CKWinScripting::Call(const char* pszMethod, GVariant* pArguments, cons
     return pReply;
 }
 
+bool CKWinScripting::InvokeShortcut(const char* pszAction)
+{
+    GVariant* pReply = g_dbus_connection_call_sync(m_pBus, "org.kde.kglobalaccel", "/component/kwin", "org.kde.kglobalaccel.Component",
+                                                   "invokeShortcut", g_variant_new("(s)", pszAction), nullptr,
+                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, nullptr);
+    if (pReply)
+        g_variant_unref(pReply);
+    return pReply != nullptr;
+}
+
 bool CKWinScripting::IsLoaded(const char* pszPlugin)
 {
     GVariant* pReply = Call("isScriptLoaded", g_variant_new("(s)", pszPlugin), "(b)");

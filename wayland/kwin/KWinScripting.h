@@ -1,6 +1,8 @@
 #pragma once
 // KWin's scripting over D-Bus (org.kde.KWin /Scripting): a script loaded from
-// a file under a plugin name, started, looked for and unloaded. Every call
+// a file under a plugin name, started, looked for and unloaded; and a
+// shortcut a script registered, invoked as its key would (KWin's global
+// shortcuts, org.kde.kglobalaccel, which KWin serves itself). Every call
 // has a bound: KWin answers within milliseconds, and velmora must not hang
 // on a compositor that does not.
 
@@ -21,6 +23,9 @@ public:
     bool Unload(const char* pszPlugin);
     // Until the script is gone or nMs have passed; whether it is gone.
     bool WaitUntilUnloaded(const char* pszPlugin, unsigned nMs);
+    // The action of KWin's component by that name triggered; false when KWin
+    // did not answer (an action no one registered is no error).
+    bool InvokeShortcut(const char* pszAction);
 
 private:
     GVariant* Call(const char* pszMethod, GVariant* pArguments, const char* pszReply, std::string* pstrError = nullptr);

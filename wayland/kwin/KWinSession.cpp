@@ -16,19 +16,19 @@ const char kIntrospection[] = "<node>"
                               "    <method name='Hello'><arg type='s' direction='in'/><arg type='s' direction='out'/></method>"
                               "    <method name='Windows'><arg type='s' direction='in'/></method>"
                               "    <method name='Press'><arg type='s' direction='in'/><arg type='s' direction='out'/></method>"
-                              "    <method name='Next'><arg type='s' direction='in'/><arg type='s' direction='out'/></method>"
+                              "    <method name='Orders'><arg type='s' direction='in'/><arg type='s' direction='out'/></method>"
                               "  </interface>"
                               "</node>";
 
-// The script's D-Bus calls time out after 25 s (Qt's default): its wait is
-// answered, empty, well before, and asked again at once while it hides
-// windows.
-const guint kRenewNextMs = 10000;
-// How long the end waits for the script to take its orders and go; a script
-// from a copy killed before sees that as the copy's windows go, and goes.
+// The script's shortcut velmora rings to have its orders asked for.
+const char kOrdersShortcut[] = "velmora-orders";
+// How long the end waits for the script to ask for its orders once rung
+// (KWin passes the ring on within milliseconds; a busy machine takes more),
+// and then to go; a script from a copy killed before sees that as the
+// copy's windows go, and goes.
+const gint64 kOrdersAskedUs = 2000 * 1000;
+const guint kOrdersLookMs = 10;
 const unsigned kScriptGoneMs = 2000;
-const gint64 kNextArrivesUs = 500 * 1000;
-const guint kNextLookMs = 10;
 const int kCallTimeoutMs = 1000;
 // KWin runs a script it starts within milliseconds; on a busy machine,
 // within a few seconds.
@@ -44,8 +44,7 @@ CKWinSession::CKWinSession()
     , m_bHello(false)
     , m_nExitCode(0)
     , m_pPress(nullptr)
-    , m_pNext(nullptr)
-    , m_nRenewNext(0)
+    , m_bEndTaken(false)
 {}
 
 CKWinSession::~CKWinSession()
@@ -185,14 +184,10 @@ void CKWinSession::OnCall(const char* pszMethod, const char* pszArgument, GDBusM
     } else if (std::strcmp(pszMethod, "Windows") == 0) {
         SetState(pszArgument);
         g_dbus_method_invocation_return_value(pInvocation, nullptr);
-    } else if (std::strcmp(pszMethod, "Next") == 0) {
-        if (m_pNext)
-            Answer(m_pNext, std::string());
-        m_pNext = pInvocation;
-        if (!m_nRenewNext)
-            m_nRenewNext = g_timeout_add(kRenewNextMs, OnRenewNext, this);
-        if (m_pDesktop->HasOrders())
-            SendOrders();
+    } else if (std::strcmp(pszMethod, "Orders") == 0) {
+        // Rung by velmora as it ends; by anyone else, there are none.
+        m_bEndTaken = !m_strEndOrders.empty();
+        Answer(pInvocation, m_bEndTaken ? m_strEndOrders : std::string());
     } else if (std::strcmp(pszMethod, "Press") == 0) {
         if (m_pPress)   // the script sends one press at a time: this one is from a box's loop
             Answer(m_pPress, std::string());
@@ -204,24 +199,11 @@ void CKWinSession::OnCall(const char* pszMethod, const char* pszArgument, GDBusM
     }
 }
 
-// A script with nothing hidden holds no wait: the one it has is let go.
 void CKWinSession::SetState(const char* pszJson)
 {
     CKWinState state;
-    if (!ParseKWinState(pszJson, state))
-        return;
-    m_pDesktop->SetState(state);
-    if (m_pNext && !m_pDesktop->HasOrders() && !m_pDesktop->IsScriptHiding())
-        Answer(m_pNext, std::string());
-}
-
-void CKWinSession::SendOrders()
-{
-    if (!m_pDesktop->HasOrders())
-        return;
-    GDBusMethodInvocation*& pInvocation = m_pPress ? m_pPress : m_pNext;
-    if (pInvocation)
-        Answer(pInvocation, m_pDesktop->TakeOrders().ToJson());
+    if (ParseKWinState(pszJson, state))
+        m_pDesktop->SetState(state);
 }
 
 void CKWinSession::AnswerPress()
@@ -236,18 +218,10 @@ void CKWinSession::Answer(GDBusMethodInvocation*& pInvocation, const std::string
     pInvocation = nullptr;
 }
 
-gboolean CKWinSession::OnRenewNext(gpointer pData)
-{
-    CKWinSession* pSession = static_cast<CKWinSession*>(pData);
-    pSession->m_nRenewNext = 0;
-    if (pSession->m_pNext)
-        pSession->Answer(pSession->m_pNext, std::string());
-    return G_SOURCE_REMOVE;
-}
-
 // What the script hid comes back: it gives every window back and unloads
-// itself on the end order, or once it sees velmora gone. A script with
-// nothing hidden has nothing to give back, and is unloaded.
+// itself on the end order, which it asks for once rung, or once it sees
+// velmora gone. A script with nothing hidden has nothing to give back, and
+// is unloaded.
 void CKWinSession::Close()
 {
     m_pEvents = nullptr;
@@ -262,28 +236,24 @@ void CKWinSession::Close()
         CKWinOrders orders = m_pDesktop->TakeOrders();
         bHiding = bHiding || !orders.vecShows.empty();
         orders.bEnd = true;
-        // While it hides windows the script asks again the moment it has
-        // an answer: its wait is there but for that moment.
-        gint64 nDeadline = g_get_monotonic_time() + kNextArrivesUs;
-        while (bHiding && !m_pNext && g_get_monotonic_time() < nDeadline)
-            Iterate(kNextLookMs);
         CKWinScripting scripting(pBus);
-        if (m_pNext) {
-            Answer(m_pNext, orders.ToJson());
-            g_dbus_connection_flush_sync(pBus, nullptr, nullptr);
-            if (!scripting.WaitUntilUnloaded(kPlugin, kScriptGoneMs))
-                scripting.Unload(kPlugin);
-        } else if (!bHiding) {
+        if (!bHiding) {
             scripting.Unload(kPlugin);
+        } else {
+            m_strEndOrders = orders.ToJson();
+            gint64 nDeadline = g_get_monotonic_time() + kOrdersAskedUs;
+            if (scripting.InvokeShortcut(kOrdersShortcut))
+                while (!m_bEndTaken && g_get_monotonic_time() < nDeadline)
+                    Iterate(kOrdersLookMs);
+            if (m_bEndTaken) {
+                g_dbus_connection_flush_sync(pBus, nullptr, nullptr);
+                if (!scripting.WaitUntilUnloaded(kPlugin, kScriptGoneMs))
+                    scripting.Unload(kPlugin);
+            }
+            // Otherwise the script, left loaded, gives back what it hid as
+            // velmora's windows and connection go.
         }
-        // Otherwise the script, left loaded, gives back what it hid as
-        // velmora's windows and connection go.
     }
-    if (m_nRenewNext)
-        g_source_remove(m_nRenewNext);
-    m_nRenewNext = 0;
-    if (m_pNext)
-        Answer(m_pNext, std::string());
     if (m_nObject)
         g_dbus_connection_unregister_object(pBus, m_nObject);
     m_nObject = 0;

@@ -9,9 +9,10 @@
 //   Hello(s) -> s   the script runs: velmora's process and connection
 //   Windows(s)      the windows, after a change
 //   Press(s) -> s   Alt+Q, with the windows: the answer is the press's orders
-//   Next(s) -> s    a wait for orders between presses, out while the script
-//                   hides windows, held by velmora until it has some (the
-//                   end), a while has passed or nothing is hidden
+//   Orders(s) -> s  the orders velmora has between presses (the end), asked
+//                   for once velmora rings: it invokes the script's shortcut
+//                   velmora-orders, which has no key (KWinScripting.h); so
+//                   nothing waits, and nothing runs, while windows are hidden
 //
 // Only KWin's own connection is listened to. The dialog is kept above by the
 // script (keepAbove on velmora's window). A second copy owns no name: it
@@ -44,7 +45,6 @@ public:
 private:
     static void OnMethodCall(GDBusConnection* pBus, const gchar* pszSender, const gchar* pszPath, const gchar* pszInterface,
                              const gchar* pszMethod, GVariant* pParameters, GDBusMethodInvocation* pInvocation, gpointer pData);
-    static gboolean OnRenewNext(gpointer pData);
 
     void Fail(const std::string& strText, const std::string& strDetail);
     std::string NameOwner(const char* pszName, std::string& strError);
@@ -52,9 +52,6 @@ private:
     static void Iterate(guint nMs);
     void OnCall(const char* pszMethod, const char* pszArgument, GDBusMethodInvocation* pInvocation);
     void SetState(const char* pszJson);
-    // The orders there are go to the script: as the answer to the press in
-    // hand, or else to the wait it holds.
-    void SendOrders();
     // The press in hand gets its orders, none as well.
     void AnswerPress();
     void Answer(GDBusMethodInvocation*& pInvocation, const std::string& strText);
@@ -67,8 +64,8 @@ private:
     bool m_bHello;   // the script runs, and has said so
     int m_nExitCode;
     GDBusMethodInvocation* m_pPress;   // the press in hand
-    GDBusMethodInvocation* m_pNext;    // the script's wait for orders
-    guint m_nRenewNext;
+    std::string m_strEndOrders;        // for the script to ask for as velmora ends
+    bool m_bEndTaken;
 };
 
 std::unique_ptr<CSession> NewKWinSession();

@@ -7,8 +7,9 @@
 // for one thing: when velmora is gone (it ended, or was killed) the script
 // gives back every window it hid and unloads itself. It knows by KWin's
 // signals: velmora's windows go with it. While velmora's windows are there
-// no timer of the script's runs to look for it, and with nothing hidden
-// nothing is asked of velmora either.
+// no timer of the script's runs to look for it, and between presses nothing
+// is asked of velmora: velmora rings when it has orders (its end), by
+// invoking the script's second shortcut over D-Bus.
 //
 // KWin 5.27 and KWin 6 both: their names differ (clientList / windowList,
 // activeClient / activeWindow, clientAdded / windowAdded, each window's
@@ -21,7 +22,6 @@ var kInterface = "io.github.velmora.KWin";
 var kPluginName = "velmora";
 var kWatchMs = 100;          // how often velmora's connection is looked for once its windows are gone
 var kPressAnswerMs = 2000;   // a press velmora has not answered by then is given up
-var kNextRenewMs = 15000;   // a wait for orders velmora has not answered by then is asked again
 
 var api6 = typeof workspace.windowList === "function";
 
@@ -199,7 +199,7 @@ function refront(frontId, nTries)
 }
 
 // A timer the script made is its engine's to collect once nothing refers to
-// it, fired or not: each is held here until it fires or is stopped.
+// it, fired or not: each is held here until it fires.
 var timers = [];
 function forget(timer)
 {
@@ -220,12 +220,6 @@ function later(ms, fn)
     });
     timer.start();
     return timer;
-}
-
-function cancel(timer)
-{
-    timer.stop();
-    forget(timer);
 }
 
 // velmora's orders: {"ops": [["hide", id], ["show", id], ...], "stack": [ids, top first],
@@ -252,7 +246,6 @@ function carryOut(text)
         return;
     }
     changed();
-    waitForOrders();
     if (hiding())
         watchVelmora("");
 }
@@ -323,29 +316,15 @@ function hiding()
 }
 
 // Orders velmora has between presses (the end, which gives the windows
-// back) come as the answer to a wait it holds, out while windows are hidden.
-var nextSeq = 0;
-var nextOut = false;
-function waitForOrders()
+// back) are asked for when velmora rings: it invokes this shortcut, which
+// has no key, through KWin's global shortcuts (org.kde.kglobalaccel
+// /component/kwin invokeShortcut). Rung by anyone else, it asks velmora
+// for orders it does not have, and carries out none.
+function takeOrders()
 {
-    if (ending || nextOut || !hiding())
+    if (!velmoraConnection || ending)
         return;
-    var seq = ++nextSeq;
-    nextOut = true;
-    var renew = later(kNextRenewMs, function() {
-        if (seq !== nextSeq)
-            return;
-        nextOut = false;
-        waitForOrders();
-    });
-    call("Next", "", function(reply) {
-        cancel(renew);
-        if (seq !== nextSeq)
-            return;
-        nextOut = false;
-        carryOut(reply);
-        waitForOrders();
-    });
+    call("Orders", "", carryOut);
 }
 
 // Whether a window of velmora's is on KWin, but the one going. KWin takes a
@@ -406,6 +385,7 @@ for (var i = 0; i < existing.length; i++)
 });
 
 registerShortcut("velmora-toggle", "Velmora: hide and show windows", "Alt+Q", press);
+registerShortcut("velmora-orders", "Velmora: take velmora's orders (velmora's own, no key)", "", takeOrders);
 
 // velmora answers with its process and connection; from then on it is told
 // of every change.
