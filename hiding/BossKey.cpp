@@ -7,6 +7,17 @@
 #include "Texts.h"
 #include "WindowWalk.h"
 
+namespace {
+
+// Between two looks at the programs carrying out a press's flips. Under Wine
+// each look is a round trip to the server, which the programs' flips need as
+// well, and so is each wait; Windows sleeps to its timer's tick (15.6 ms)
+// whatever is asked. At 4 programs each is looked at every 16 ms or so, well
+// within the answering time limit.
+const unsigned kLookIntervalMs = 4;
+
+}   // namespace
+
 // One press: decides each window's flip from what is there, leaves every
 // flip with its program at once, then waits until each program has carried
 // its flips out or has stopped answering, and puts the windows it showed back
@@ -160,7 +171,7 @@ public:
     // carried out none of its next for the answering time limit. Each
     // program carries its commands out in the order given, so of a program
     // only the first window not yet flipped is looked at, and one program a
-    // look, in turn, about every millisecond: each question is a round trip
+    // look, in turn, every kLookIntervalMs: each question is a round trip
     // that the window system answers between the programs' own calls for
     // the flips, and more would only slow them down.
     void WaitForFlips()
@@ -195,7 +206,7 @@ public:
                 ++p.nDone;
                 p.nSince = nNow;
             }
-            m_desktop.Wait(1);
+            m_desktop.Wait(kLookIntervalMs);
             nNow = m_desktop.Now();
         }
         for (const std::pair<const ThreadId, CProgram>& program : m_mapPrograms) {

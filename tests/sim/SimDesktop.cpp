@@ -394,12 +394,12 @@ unsigned CSimDesktop::Now()
 
 void CSimDesktop::Wait(unsigned nMs)
 {
-    if (m_fnOnWait) {
-        std::function<void()> fnOnWait;
-        fnOnWait.swap(m_fnOnWait);
-        fnOnWait();
-    }
     for (unsigned n = 0; n < nMs; ++n) {
+        if (m_fnOnWait) {
+            std::function<void()> fnOnWait;
+            fnOnWait.swap(m_fnOnWait);
+            fnOnWait();
+        }
         ++m_nNowMs;
         for (std::pair<const ThreadId, std::deque<SimCommand>>& queued : m_mapQueued) {
             if (queued.second.empty() || m_setFrozen.count(queued.first))

@@ -118,7 +118,7 @@ public:
     // started as administrator hid the window, and one that is not runs now).
     void SetCloaked(WindowHandle hWnd, bool bCloaked);
     void SetElevated(WindowHandle hWnd, bool bElevated);
-    // Set off the next time the clock moves (Wait), once.
+    // Set off the next time the clock moves on a millisecond (Wait), once.
     std::function<void()> m_fnOnWait;
     void SetDisabled(WindowHandle hWnd, bool bDisabled);
     // Time passes: every program that answers carries out its late raises.
