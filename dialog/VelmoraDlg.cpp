@@ -24,7 +24,6 @@ namespace {
 // The look at the order of the windows a press showed, while their programs
 // settle: a timer's, so that the dialog goes on answering meanwhile.
 const UINT_PTR kRestackTimer = 1;
-const UINT kRestackLookMs = 10;
 
 }   // namespace
 

@@ -18,6 +18,8 @@
 // after it.
 const DWORD kRestackQuietMs = 600;
 const DWORD kRestackDeadlineMs = 3000;
+// How often the watch looks at the order (CRestack::Look, from a timer).
+const UINT kRestackLookMs = 10;
 
 class CRestack
 {

@@ -65,6 +65,9 @@ struct CPressParts
 {
     CStats m_total;       // until the press returned
     CStats m_untilDone;   // until every window was flipped
+    CStats m_untilWatched;   // until the watch over the order after a show ended
+    CStats m_looks;          // the watch's looks, summed a press
+    std::size_t m_nLooks = 0;
     CStats m_parts[kPartCount];
     CStats m_rest;    // what none of the parts account for
     CStats m_flips;   // each ShowWindow of another program's window
@@ -79,15 +82,75 @@ struct CLoop
     CStats m_flips;
 };
 
-void RunPress(CBossKey& bossKey, CTimedDesktop& desktop, CWhitelist& whitelist, WindowHandle hDialog, const std::vector<HWND>& vecWindows,
-              bool bHide, CPressParts& parts)
+// The watch over the order that a show press leaves, looked after as the
+// dialog does: a look at each tick of a timer of this thread, which goes on
+// while the benchmark waits for the flips.
+class CWatchTimer
+{
+public:
+    CWatchTimer(CWin32Desktop& desktop, CPressParts& parts) : m_nTimer(0)
+    {
+        s_pDesktop = &desktop;
+        s_pParts = &parts;
+        s_dLooksMs = 0;
+        if (desktop.IsRestacking())
+            m_nTimer = ::SetTimer(nullptr, 0, kRestackLookMs, &CWatchTimer::OnTick);
+    }
+    ~CWatchTimer()
+    {
+        if (m_nTimer)
+            ::KillTimer(nullptr, m_nTimer);
+        s_pDesktop = nullptr;
+    }
+    CWatchTimer(const CWatchTimer&) = delete;
+    CWatchTimer& operator=(const CWatchTimer&) = delete;
+
+    // Until the watch is over, which its deadline bounds; the looks' sum.
+    double WaitUntilOver()
+    {
+        while (s_pDesktop->IsRestacking()) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kRestackLookMs, QS_ALLINPUT);
+            PumpMessages();
+        }
+        return s_dLooksMs;
+    }
+
+private:
+    static void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (!s_pDesktop || !s_pDesktop->IsRestacking())
+            return;
+        double dStart = NowMs();
+        s_pDesktop->KeepRestacked();
+        s_dLooksMs += NowMs() - dStart;
+        ++s_pParts->m_nLooks;
+    }
+
+    UINT_PTR m_nTimer;
+    static CWin32Desktop* s_pDesktop;
+    static CPressParts* s_pParts;
+    static double s_dLooksMs;
+};
+
+CWin32Desktop* CWatchTimer::s_pDesktop = nullptr;
+CPressParts* CWatchTimer::s_pParts = nullptr;
+double CWatchTimer::s_dLooksMs = 0;
+
+void RunPress(CBossKey& bossKey, CWin32Desktop& win32, CTimedDesktop& desktop, CWhitelist& whitelist, WindowHandle hDialog,
+              const std::vector<HWND>& vecWindows, bool bHide, CPressParts& parts)
 {
     desktop.Reset();
+    win32.EndRestack();   // as the dialog does before each press
     double dStart = NowMs();
     bossKey.OnHotKey(desktop, whitelist, hDialog);
     double dTotal = NowMs() - dStart;
+    CWatchTimer watch(win32, parts);
     parts.m_total.m_vecMs.push_back(dTotal);
     parts.m_untilDone.m_vecMs.push_back(TimeUntil(dStart, vecWindows, !bHide));
+    if (!bHide) {
+        parts.m_looks.m_vecMs.push_back(watch.WaitUntilOver());
+        parts.m_untilWatched.m_vecMs.push_back(NowMs() - dStart);
+    }
     double dRest = dTotal;
     for (int nPart = 0; nPart < kPartCount; ++nPart) {
         const CStats& part = desktop.Part(nPart);
@@ -144,10 +207,10 @@ void RunCase(int nWindows, int nItems)
     for (int r = 0; r < g_nRounds; ++r) {
         targets.Settle();   // new windows may still be taking their places
         std::vector<HWND> vecBefore = SettledStart(vecWindows);
-        RunPress(bossKey, desktop, whitelist, FromHwnd(hDialog), vecWindows, true, hide);
+        RunPress(bossKey, win32, desktop, whitelist, FromHwnd(hDialog), vecWindows, true, hide);
         targets.Settle();
         PutInFront(hSink);
-        RunPress(bossKey, desktop, whitelist, FromHwnd(hDialog), vecWindows, false, show);
+        RunPress(bossKey, win32, desktop, whitelist, FromHwnd(hDialog), vecWindows, false, show);
         std::string strWrong = WaitUntilRestored(vecBefore, vecBefore.front());
         if (!strWrong.empty()) {
             Print("  press pair %d did not give the desktop back:%s\n", r, strWrong.c_str());
@@ -169,6 +232,11 @@ void RunCase(int nWindows, int nItems)
     Print("  %-34s %10s %10s\n", "", "hide", "show");
     PrintPressRow("press, until it returned", hide.m_total.Median(), show.m_total.Median());
     PrintPressRow("press, until every window flipped", hide.m_untilDone.Median(), show.m_untilDone.Median());
+    // A hide press leaves no watch.
+    Print("  %-34s %10s %10.1f\n", "the watch over the order, until over", "-", show.m_untilWatched.Median());
+    char szLooks[64];
+    std::snprintf(szLooks, sizeof szLooks, "  its looks (%u a press)", static_cast<unsigned>(show.m_nLooks / g_nRounds));
+    Print("  %-34s %10s %10.1f\n", szLooks, "-", show.m_looks.Median());
     for (int nPart = 0; nPart < kPartCount; ++nPart) {
         if (hide.m_nCalls[nPart] + show.m_nCalls[nPart] == 0)
             continue;
@@ -234,12 +302,12 @@ void RunFrozen()
                 frozen.Host(0).Freeze(6000);
                 ::Sleep(300);   // the host takes the request and stops
             }
-            RunPress(bossKey, desktop, whitelist, FromHwnd(hDialog), vecWindows, true, hide);
+            RunPress(bossKey, win32, desktop, whitelist, FromHwnd(hDialog), vecWindows, true, hide);
             Print("  round %d, %s: hide press %.0f ms\n", r, bFrozen ? "one frozen" : "none frozen", hide.m_total.Median());
             PrintSlowCalls(desktop);
             targets.Settle();
             PutInFront(hSink);
-            RunPress(bossKey, desktop, whitelist, FromHwnd(hDialog), vecWindows, false, show);
+            RunPress(bossKey, win32, desktop, whitelist, FromHwnd(hDialog), vecWindows, false, show);
             Print("  round %d, %s: show press %.0f ms\n", r, bFrozen ? "one frozen" : "none frozen", show.m_total.Median());
             PrintSlowCalls(desktop);
             targets.Settle();
