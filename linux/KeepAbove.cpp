@@ -163,6 +163,8 @@ bool CKeepAbove::OnEvent(const XEvent& event)
             return false;
         Remove(event.xdestroywindow.window);
         m_mapChildren.erase(event.xdestroywindow.window);
+        for (auto it = m_mapWatched.begin(); it != m_mapWatched.end();)
+            it = it->first == event.xdestroywindow.window || it->second == event.xdestroywindow.window ? m_mapWatched.erase(it) : ++it;
         return false;
     case ReparentNotify:
         if (event.xreparent.event != m_wndRoot)
@@ -204,6 +206,16 @@ bool CKeepAbove::OnEvent(const XEvent& event)
             return true;   // the dialog itself went down, up, or elsewhere
         // Above it, and moved or sized: it may cover it now.
         return IsAboveDialog(wnd) && m_mapChildren[wnd].bMapped && !m_mapChildren[wnd].bOverrideRedirect;
+    case PropertyNotify: {
+        auto it = m_mapWatched.find(event.xproperty.window);
+        if (event.xproperty.atom != m_atoms[kNetWmState] || it == m_mapWatched.end())
+            return false;
+        auto itChild = m_mapChildren.find(it->second);
+        if (itChild == m_mapChildren.end())
+            return false;
+        itChild->second.nCounts = -1;
+        return itChild->second.bMapped && !itChild->second.bOverrideRedirect && IsAboveDialog(it->second);
+    }
     case CirculateNotify:
         if (event.xcirculate.event != m_wndRoot)
             return false;
@@ -244,13 +256,45 @@ bool CKeepAbove::Counts(Window wnd, CChild& child)
         xcb_get_window_attributes_reply(m_pConnection, xcb_get_window_attributes(m_pConnection, static_cast<xcb_window_t>(wnd)), nullptr));
     bool bCounts = pAttributes && pAttributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
     if (bCounts) {
-        std::vector<std::uint32_t> vecStates;
-        ReadValues(m_pConnection, AskProperty(m_pConnection, static_cast<xcb_window_t>(Client(wnd)), m_atoms[kNetWmState], XCB_ATOM_ATOM),
-                   vecStates);
-        bCounts = std::find(vecStates.begin(), vecStates.end(), m_atoms[kNetWmStateAbove]) == vecStates.end();
+        Window wndClient = Client(wnd);
+        bCounts = !AsksToBeKeptAbove(wndClient);
+        if (!bCounts) {
+            // Read once more after the watch is on, so that no change falls between.
+            WatchState(wndClient, wnd);
+            bCounts = !AsksToBeKeptAbove(wndClient);
+        }
     }
     child.nCounts = bCounts ? 1 : 0;
     return bCounts;
+}
+
+bool CKeepAbove::AsksToBeKeptAbove(Window wndClient)
+{
+    std::vector<std::uint32_t> vecStates;
+    ReadValues(m_pConnection, AskProperty(m_pConnection, static_cast<xcb_window_t>(wndClient), m_atoms[kNetWmState], XCB_ATOM_ATOM),
+               vecStates);
+    return std::find(vecStates.begin(), vecStates.end(), m_atoms[kNetWmStateAbove]) != vecStates.end();
+}
+
+void CKeepAbove::WatchState(Window wndClient, Window wnd)
+{
+    auto inserted = m_mapWatched.emplace(wndClient, wnd);
+    if (!inserted.second) {
+        inserted.first->second = wnd;
+        return;
+    }
+    CReply<xcb_get_window_attributes_reply_t> pAttributes(xcb_get_window_attributes_reply(
+        m_pConnection, xcb_get_window_attributes(m_pConnection, static_cast<xcb_window_t>(wndClient)), nullptr));
+    if (!pAttributes) {   // gone
+        m_mapWatched.erase(inserted.first);
+        return;
+    }
+    // Added to whatever this connection selects on the window already; an
+    // error (the window gone meanwhile) is discarded here, not GDK's.
+    const std::uint32_t values[1] = {pAttributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_void_cookie_t cookie =
+        xcb_change_window_attributes_checked(m_pConnection, static_cast<xcb_window_t>(wndClient), XCB_CW_EVENT_MASK, values);
+    xcb_discard_reply(m_pConnection, cookie.sequence);
 }
 
 Window CKeepAbove::CoveringWindow()

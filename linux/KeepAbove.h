@@ -6,7 +6,10 @@
 // a restack directly above a sibling), so that an event costs no request:
 // only a window that goes above the dialog is looked at, once while it
 // stays mapped. Under a reparenting window manager the root's children are
-// frames, the dialog's among them.
+// frames, the dialog's among them. A window passed over because it asks to
+// be kept above is looked at again when its _NET_WM_STATE changes: a manager
+// that keeps nothing above takes the request off the window after it has
+// mapped its frame (evilwm), so that the first look may come before or after.
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
@@ -62,10 +65,14 @@ private:
     bool IsPopup(Window wnd, bool bOverrideRedirect);
     CReply<xcb_get_geometry_reply_t> Geometry(Window wnd);
     bool Counts(Window wnd, CChild& child);
+    bool AsksToBeKeptAbove(Window wndClient);   // _NET_WM_STATE_ABOVE in its _NET_WM_STATE
     std::size_t Index(Window wnd) const;   // npos when not a child
     bool IsAboveDialog(Window wnd) const;
     void Place(Window wnd, Window wndBelow);   // directly above wndBelow; None: at the bottom
     void Remove(Window wnd);
+    // From now on a change of the client's _NET_WM_STATE has the root's
+    // child that holds it looked at again.
+    void WatchState(Window wndClient, Window wnd);
 
     xcb_connection_t* m_pConnection;   // GDK's, on its XCB side
     Window m_wndRoot;
@@ -76,4 +83,5 @@ private:
     bool m_bFollowing;
     std::vector<Window> m_vecStack;   // the root's children, bottom first
     std::unordered_map<Window, CChild> m_mapChildren;
+    std::unordered_map<Window, Window> m_mapWatched;   // a client kept above by its request, and the root's child holding it
 };

@@ -290,6 +290,11 @@ public:
         ::XSync(m_pDisplay, False);
         return wnd;
     }
+    void StopAskingToBeKeptAbove(Window wnd)
+    {
+        ::XChangeProperty(m_pDisplay, wnd, Intern("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace, nullptr, 0);
+        ::XSync(m_pDisplay, False);
+    }
     void Raise(Window wnd)
     {
         ::XRaiseWindow(m_pDisplay, wnd);
@@ -411,12 +416,25 @@ TEST_P(LinuxKeepAbove, NoWindowCoversTheDialogButOneKeptAbove)
         else
             EXPECT_TRUE(desktop.Overlap(over, dialog));
         if (GetParam() == Cover::KeptAbove) {
-            // Where the manager keeps both above, their order is its own;
-            // evilwm, which keeps nothing above, takes the request off the
-            // window, and then it is one like the others.
-            if (!wm.bKeepsAbove && wm.bPlaces && desktop.AsksToBeKeptAbove(over)) {
+            // Where the manager keeps both above, their order is its own.
+            if (wm.bKeepsAbove || !wm.bPlaces)
+                return;
+            // A manager that keeps the window's _NET_WM_STATE but nothing
+            // above (evilwm) takes the request off the window, some time
+            // after it has mapped its frame: then it is one like the others.
+            // Without one (none, twm) the request stays, and the dialog,
+            // once it has handled every event of the map, stays below it.
+            if (gdk_x11_screen_supports_net_wm_hint(pScreen, gdk_atom_intern_static_string("_NET_WM_STATE"))) {
+                EXPECT_TRUE(WaitInLoop([&] { return !desktop.AsksToBeKeptAbove(over); })) << wm.pszName << " left the request on";
+                EXPECT_TRUE(WaitInLoop([&] { return !desktop.Covers(over, dialog); }));
+            } else {
                 HandleEverySentEvent(gtk_widget_get_display(GTK_WIDGET(d.GetWindow())));
+                EXPECT_TRUE(desktop.AsksToBeKeptAbove(over));
                 EXPECT_TRUE(desktop.Covers(over, dialog));
+                // Its program takes the request off itself: the dialog,
+                // which had looked at it once, goes over it.
+                desktop.StopAskingToBeKeptAbove(over);
+                EXPECT_TRUE(WaitInLoop([&] { return !desktop.Covers(over, dialog); }));
             }
             return;
         }
