@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "x11/WindowManagerName.h"
 #include "x11/WindowTree.h"
 #include "x11/XcbRequests.h"
 
@@ -57,17 +58,18 @@ CKeepAbove::CKeepAbove(Display* pDisplay, Window wndDialog)
 void CKeepAbove::ReadManager()
 {
     m_wndCheck = None;
-    bool bKeptAbove = false;
+    bool bStacked = false;
     if (HasWindowManager(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms)) {
         m_wndCheck = ReadWindowProperty(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms[kNetSupportingWmCheck]);
         std::vector<std::uint32_t> vecSupported;
         ReadValues(m_pConnection, AskProperty(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms[kNetSupported], XCB_ATOM_ATOM),
                    vecSupported);
-        bKeptAbove = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetWmStateAbove]) != vecSupported.end();
+        bStacked = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetWmStateAbove]) != vecSupported.end() ||
+            WindowManagerName(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms) == "i3";
     }
-    if (!bKeptAbove && !m_bFollowing)
+    if (!bStacked && !m_bFollowing)
         ReadChildren();
-    m_bFollowing = !bKeptAbove;
+    m_bFollowing = !bStacked;
 }
 
 // Every read here is on XCB, pipelined: a window gone meanwhile is an error

@@ -28,11 +28,16 @@ public:
     CKeepAbove(Display* pDisplay, Window wndDialog);
 
     // The window manager lists _NET_WM_STATE_ABOVE in _NET_SUPPORTED: it
-    // keeps the dialog above. Read again when another manager comes or the
+    // keeps the dialog above; or it stacks every window itself (i3: floating
+    // windows over the tiles, restacked at each change of its layout) and
+    // takes a program's raise of its window (a configure request's stack
+    // mode Above) as a request for the focus, so that a raise of the
+    // dialog's own would keep it above nothing and take the focus from the
+    // window the user is at. Read again when another manager comes or the
     // manager goes. Meanwhile the stacking is not followed (a manager's
     // restacks can be thousands of events a press); once it is again, the
     // root's children are read again, in one round trip.
-    bool IsKeptAboveByManager() const { return !m_bFollowing; }
+    bool IsStackedByManager() const { return !m_bFollowing; }
 
     // Any event of the connection; true when it put a window above the
     // dialog, moved or sized one that is (or the dialog below one, or
@@ -40,7 +45,7 @@ public:
     bool OnEvent(const XEvent& event);
     // The top-most window above the dialog that the dialog must be above:
     // over part of it, mapped, not a pop-up, drawn (InputOutput) and not
-    // kept above itself; None when there is none (i3's tiles, side by side,
+    // kept above itself; None when there is none (tiles, side by side,
     // cover nothing). Windows kept above stay in their
     // order among themselves, as topmost windows do on Windows (two copies
     // would otherwise raise themselves over each other without end).

@@ -157,7 +157,8 @@ gboolean CX11Session::OnShowingTimeout(gpointer pData)
 }
 
 // Under a window manager the dialog asks to be kept above (_NET_WM_STATE_ABOVE).
-// With none, or one that ignores it, nothing keeps a window above the others:
+// With none, or one that ignores it (and does not stack every window itself,
+// as i3 does), nothing keeps a window above the others:
 // once the events of a burst are handled (an idle callback, so that a press
 // that maps a hundred windows costs one look), the dialog goes above the
 // top-most window over it that is not kept above, as Windows keeps a topmost
@@ -169,7 +170,7 @@ void CX11Session::Raise()
 {
     if (!m_pKeepAbove || m_pDesktop->IsMessageOpen())
         return;
-    if (m_pKeepAbove->IsKeptAboveByManager())
+    if (m_pKeepAbove->IsStackedByManager())
         return;
     GdkScreen* pScreen = gtk_widget_get_screen(GTK_WIDGET(m_pDialog));
     Window wndOver = m_pKeepAbove->CoveringWindow();

@@ -290,6 +290,58 @@ public:
         ::XSync(m_pDisplay, False);
         return wnd;
     }
+    // A dialog window of another program's: i3 floats it over its tiles.
+    Window MapDialogWindow(const char* pszTitle)
+    {
+        Window wnd = ::XCreateSimpleWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), 0, 0, 400, 300, 0, 0, 0);
+        ::Xutf8SetWMProperties(m_pDisplay, wnd, pszTitle, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+        Atom type = Intern("_NET_WM_WINDOW_TYPE_DIALOG");
+        ::XChangeProperty(m_pDisplay, wnd, Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&type), 1);
+        ::XMapWindow(m_pDisplay, wnd);
+        ::XSync(m_pDisplay, False);
+        return wnd;
+    }
+    Window ActiveWindow()
+    {
+        Atom type = None;
+        int nFormat = 0;
+        unsigned long nItems = 0, nAfter = 0;
+        unsigned char* pData = nullptr;
+        Window wnd = None;
+        if (::XGetWindowProperty(m_pDisplay, DefaultRootWindow(m_pDisplay), Intern("_NET_ACTIVE_WINDOW"), 0, 1, False, XA_WINDOW, &type,
+                                 &nFormat, &nItems, &nAfter, &pData) == Success &&
+            pData && nFormat == 32 && nItems == 1)
+            wnd = *reinterpret_cast<const Window*>(pData);
+        if (pData)
+            ::XFree(pData);
+        return wnd;
+    }
+    // i3 answers an I3_SYNC message once it has handled every event that
+    // came to it before: every request another client made before this one.
+    bool SyncWithI3()
+    {
+        Window wnd = ::XCreateSimpleWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), 0, 0, 1, 1, 0, 0, 0);
+        const long nValue = 0x5E1F;
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = DefaultRootWindow(m_pDisplay);
+        event.xclient.message_type = Intern("I3_SYNC");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(wnd);
+        event.xclient.data.l[1] = nValue;
+        ::XSendEvent(m_pDisplay, DefaultRootWindow(m_pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        ::XSync(m_pDisplay, False);
+        bool bAnswered = WaitInLoop([&] {
+            XEvent answer;
+            while (::XCheckTypedWindowEvent(m_pDisplay, wnd, ClientMessage, &answer))
+                if (answer.xclient.message_type == Intern("I3_SYNC") && answer.xclient.data.l[1] == nValue)
+                    return true;
+            return false;
+        });
+        ::XDestroyWindow(m_pDisplay, wnd);
+        return bAnswered;
+    }
     void StopAskingToBeKeptAbove(Window wnd)
     {
         ::XChangeProperty(m_pDisplay, wnd, Intern("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace, nullptr, 0);
@@ -443,6 +495,38 @@ TEST_P(LinuxKeepAbove, NoWindowCoversTheDialogButOneKeptAbove)
             desktop.Raise(over);
         }
         EXPECT_TRUE(WaitInLoop([&] { return !desktop.Covers(over, dialog); }));
+    };
+    dlg.DoModal();
+    EXPECT_TRUE(bInspected);
+}
+
+// i3 stacks every window itself, floating ones over its tiles, and takes a
+// program's raise of its window as a request for the focus: a floating
+// window over the tiled dialog keeps the focus i3 gave it, the dialog asks
+// for no raise.
+TEST(LinuxStackedByI3, AWindowOverTheDialogKeepsTheFocus)
+{
+    const CWmAbilities& wm = CurrentWm();
+    if (std::string(wm.pszName) != "i3")
+        GTEST_SKIP() << "i3's own";
+    CInspectedDlg dlg;
+    bool bInspected = false;
+    dlg.m_fnInspect = [&](CInspectedDlg& d) {
+        bInspected = true;
+        CDesktopSide desktop;
+        Window dialog = d.GetXid();
+        Window over = desktop.MapDialogWindow("Floating over the dialog");
+        ASSERT_TRUE(WaitInLoop([&] { return desktop.IsOnScreen(over) && desktop.ActiveWindow() == over; }));
+        ASSERT_TRUE(WaitInLoop([&] { return desktop.Covers(over, dialog); })) << "not floating over the dialog";
+        // The dialog has handled every event of the map and sent what it
+        // asks; i3 has handled that once it answers.
+        GdkDisplay* pDisplay = gtk_widget_get_display(GTK_WIDGET(d.GetWindow()));
+        HandleEverySentEvent(pDisplay);
+        ::XSync(GDK_DISPLAY_XDISPLAY(pDisplay), False);
+        ASSERT_TRUE(desktop.SyncWithI3());
+        HandleEverySentEvent(pDisplay);
+        EXPECT_EQ(desktop.ActiveWindow(), over);
+        EXPECT_TRUE(desktop.Covers(over, dialog));
     };
     dlg.DoModal();
     EXPECT_TRUE(bInspected);
