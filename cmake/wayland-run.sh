@@ -223,15 +223,20 @@ gnome_shell_property() {
         --method org.freedesktop.DBus.Properties."$1" org.gnome.Shell "${@:2}" 2>/dev/null
 }
 
+gnome_overview_shown=
 gnome_answers() {
-    local extensions
+    local extensions overview
     [ -S "$XDG_RUNTIME_DIR/wayland-gnome" ] || return 1
     extensions=$(gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
         --method org.gnome.Shell.Extensions.ListExtensions 2>/dev/null) || return 1
     [ -z "${gnome_enabling:-}" ] || ! grep -qE "'state': <(6|8)\.0>" <<<"$extensions" || return 1
-    [ "$(gnome_shell_property Get OverviewActive)" = "(<false>,)" ] && return 0
-    gnome_shell_property Set OverviewActive '<false>' >/dev/null
-    return 1
+    overview=$(gnome_shell_property Get OverviewActive) || return 1
+    if [ "$overview" = "(<true>,)" ]; then
+        gnome_overview_shown=1
+        gnome_shell_property Set OverviewActive '<false>' >/dev/null
+        return 1
+    fi
+    [ -n "$gnome_overview_shown" ]
 }
 
 # Whether the compositor's own clients see it answer.
@@ -242,8 +247,11 @@ compositor_answers() {
         # The Shell's own interface is there early in its start; the
         # extensions enabled at the start are through once none is still
         # only loaded (6, INITIALIZED) or being enabled (8, ENABLING). The
-        # Shell then shows the overview, as at a login, where no window has
-        # the focus: it is put away.
+        # Shell's start ends with the overview shown, as at a login: it
+        # holds every key and no window has the focus. The program starts
+        # once the overview has come and been put away (it reads as gone
+        # once its animation out is over and it has let go of the keys; one
+        # not shown yet would come over the program's first windows).
         gnome) gnome_answers ;;
     esac
 }

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-namespace {
+#include "Probe.h"
 
-const char kRemoteDesktop[] = "org.gnome.Mutter.RemoteDesktop";
+namespace {
 
 GDBusConnection* SessionBus()
 {
@@ -23,52 +23,17 @@ GVariant* Call(GDBusConnection* pBus, const char* pszName, const char* pszPath, 
 
 }   // namespace
 
-CRemoteKeyboard::CRemoteKeyboard(GDBusConnection* pBus) : m_pBus(pBus)
+bool CProbeKeyboard::Type(const std::vector<unsigned>& vecKeysyms)
 {
-    GVariant* pReply = Call(m_pBus, kRemoteDesktop, "/org/gnome/Mutter/RemoteDesktop", kRemoteDesktop, "CreateSession", nullptr, "(o)");
-    if (!pReply)
-        throw std::runtime_error("mutter made no remote desktop session");
-    const gchar* pszPath = nullptr;
-    g_variant_get(pReply, "(&o)", &pszPath);
-    m_strSession = pszPath;
-    g_variant_unref(pReply);
-    pReply = Call(m_pBus, kRemoteDesktop, m_strSession.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", "Start", nullptr);
-    if (!pReply)
-        throw std::runtime_error("mutter's remote desktop session did not start");
-    g_variant_unref(pReply);
-    // The session's keyboard comes into being with its first key, which
-    // the window with the focus then takes as the keyboard's arrival, not
-    // as a key: a Shift goes first.
-    if (!Type({kKeyShiftL}))
-        throw std::runtime_error("mutter's remote desktop session typed no key");
-}
-
-CRemoteKeyboard::~CRemoteKeyboard()
-{
-    GVariant* pReply = Call(m_pBus, kRemoteDesktop, m_strSession.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", "Stop", nullptr);
-    if (pReply)
-        g_variant_unref(pReply);
-}
-
-// Each call returns once mutter has fed the key to its input.
-bool CRemoteKeyboard::Key(unsigned nKeysym, bool bDown)
-{
-    GVariant* pReply = Call(m_pBus, kRemoteDesktop, m_strSession.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", "NotifyKeyboardKeysym",
-                            g_variant_new("(ub)", nKeysym, bDown));
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("au"));
+    for (unsigned nKeysym : vecKeysyms)
+        g_variant_builder_add(&builder, "u", static_cast<guint32>(nKeysym));
+    GVariant* pReply = Call(m_pBus, "org.gnome.Shell", kProbePath, kProbeInterface, "Type", g_variant_new("(au)", &builder));
     if (!pReply)
         return false;
     g_variant_unref(pReply);
     return true;
-}
-
-bool CRemoteKeyboard::Type(const std::vector<unsigned>& vecKeysyms)
-{
-    bool bTyped = true;
-    for (unsigned nKeysym : vecKeysyms)
-        bTyped = Key(nKeysym, true) && bTyped;
-    for (auto it = vecKeysyms.rbegin(); it != vecKeysyms.rend(); ++it)
-        bTyped = Key(*it, false) && bTyped;
-    return bTyped;
 }
 
 CGnomeSession::CGnomeSession() : m_pBus(SessionBus()), m_shell(m_pBus)

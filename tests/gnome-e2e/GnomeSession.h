@@ -1,9 +1,9 @@
 #pragma once
 // What the GNOME tests stand on, inside cmake/wayland-run.sh's gnome mode,
 // beside what every Wayland test does (tests/wayland-support): the Shell's
-// windows as velmora's extension lists them, and keys typed through mutter's
-// remote desktop interface (as a remote desktop client types them, into
-// whichever window has the focus).
+// windows as velmora's extension lists them, and keys typed on the tests'
+// probe extension's keyboard (probe/extension.js), into whichever window
+// has the focus.
 
 #include <gio/gio.h>
 #include <sys/types.h>
@@ -14,22 +14,18 @@
 #include "WaylandTestSupport.h"
 #include "wayland/gnome/GnomeShell.h"
 
-// One remote desktop session of mutter's, kept for the whole test.
-class CRemoteKeyboard
+// The probe's keyboard, a device of the Shell's seat from its start to its end.
+class CProbeKeyboard
 {
 public:
-    explicit CRemoteKeyboard(GDBusConnection* pBus);
-    ~CRemoteKeyboard();
+    explicit CProbeKeyboard(GDBusConnection* pBus) : m_pBus(pBus) {}
 
     // Keysyms, pressed in order and released the other way round
-    // ({Alt_L, q} is Alt+Q); true once the Shell has taken each in.
+    // ({Alt_L, q} is Alt+Q); true once the Shell has taken them in.
     bool Type(const std::vector<unsigned>& vecKeysyms);
 
 private:
-    bool Key(unsigned nKeysym, bool bDown);
-
     GDBusConnection* m_pBus;
-    std::string m_strSession;
 };
 
 enum : unsigned

@@ -9,16 +9,14 @@
 #include <string>
 
 #include "CompositorView.h"
+#include "Probe.h"
 #include "WaylandTestSupport.h"
 
 namespace {
 
 // Minimising is all mutter has to take a window off screen: a hidden
 // window stays in Alt+Tab and the overview.
-const CCompositorAbilities kGnome = {"gnome", true, true, false, true, true, true};
-
-const char kProbePath[] = "/io/github/velmora/TestProbe";
-const char kProbeInterface[] = "io.github.velmora.TestProbe1";
+const CCompositorAbilities kGnome = {"gnome", true, true, false, true, true};
 
 class CGnomeView : public CCompositorView
 {
@@ -36,24 +34,25 @@ public:
     std::vector<CViewWindow> Windows() override
     {
         std::vector<CViewWindow> vecWindows;
-        GVariant* pReply = Call("Windows", nullptr, "(a(tsusiiiibbbbbb))");
+        GVariant* pReply = Call("Windows", nullptr, "(a(tsusiiiibbbbbbb))");
         if (!pReply)
             return vecWindows;
         GVariantIter* pIter = nullptr;
-        g_variant_get(pReply, "(a(tsusiiiibbbbbb))", &pIter);
+        g_variant_get(pReply, "(a(tsusiiiibbbbbbb))", &pIter);
         guint64 nId = 0;
         const gchar* pszTitle = nullptr;
         const gchar* pszWorkspace = nullptr;
         guint32 nPid = 0;
         gint32 x = 0, y = 0, cx = 0, cy = 0;
-        gboolean bMinimized = FALSE, bMaximized = FALSE, bFullscreen = FALSE, bFocus = FALSE, bSwitcher = FALSE, bOverview = FALSE;
-        while (g_variant_iter_next(pIter, "(t&su&siiiibbbbbb)", &nId, &pszTitle, &nPid, &pszWorkspace, &x, &y, &cx, &cy, &bMinimized,
-                                   &bMaximized, &bFullscreen, &bFocus, &bSwitcher, &bOverview)) {
+        gboolean bMinimized = FALSE, bMaximized = FALSE, bFullscreen = FALSE, bFocus = FALSE, bSwitcher = FALSE, bOverview = FALSE,
+                 bShown = FALSE;
+        while (g_variant_iter_next(pIter, "(t&su&siiiibbbbbbb)", &nId, &pszTitle, &nPid, &pszWorkspace, &x, &y, &cx, &cy, &bMinimized,
+                                   &bMaximized, &bFullscreen, &bFocus, &bSwitcher, &bOverview, &bShown)) {
             CViewWindow view;
             view.strId = std::to_string(nId);
             view.strTitle = pszTitle;
             view.nPid = static_cast<int>(nPid);
-            view.bHidden = bMinimized;   // as velmora hides
+            view.bHidden = bMinimized || !bShown;   // as velmora hides, or not on screen yet
             view.bMinimised = bMinimized;
             view.strWorkspace = pszWorkspace;
             view.x = x;
@@ -72,14 +71,9 @@ public:
         return vecWindows;
     }
 
-    // The Shell lists a window before it has shown it, and mutter passes
-    // over an activation asked for it until then: asked again until it takes.
     bool Focus(const std::string& strId) override
     {
-        return WaitFor([&] {
-            return Run("Activate", g_variant_new("(t)", Id(strId))) &&
-                WaitFor([&] { return Is(strId, [](const CViewWindow& w) { return w.bFocused; }); }, std::chrono::milliseconds(100));
-        });
+        return Run("Activate", g_variant_new("(t)", Id(strId))) && Until(strId, [](const CViewWindow& w) { return w.bFocused; });
     }
 
     bool ToWorkspace(const std::string& strId, const std::string& strWorkspace) override

@@ -1,6 +1,6 @@
 // velmora end to end in GNOME Shell 43 (cmake/wayland-run.sh's gnome mode),
 // what only GNOME has, beside real Wayland programs (gtk3-demo, gtk4-demo),
-// with Alt+Q typed through mutter's remote desktop interface and the windows
+// with Alt+Q typed on the tests' probe extension's keyboard and the windows
 // read from the Shell through velmora's extension: a maximised window, the
 // Shell's stacking and the dialog kept above through a press pair, and
 // velmora without its extension. The cases every compositor runs, GNOME's
@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 
+#include "CompositorView.h"
 #include "GnomeSession.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::string Describe(const CShellWindow& w)
 class GnomeE2eTest : public testing::Test
 {
 protected:
-    void SetUp() override { m_pKeyboard.reset(new CRemoteKeyboard(m_session.Bus())); }
+    GnomeE2eTest() : m_keyboard(m_session.Bus()), m_pView(NewCompositorView()) {}
 
     void TearDown() override
     {
@@ -57,7 +58,7 @@ protected:
             for (const CShellWindow& w : m_session.Windows())
                 if (w.nPid == static_cast<unsigned>(pProgram->Pid()) && !w.bTransient && !w.bMinimized)
                     nDialog = w.nId;
-            return nDialog && m_bus.Texts(pProgram->Pid(), "Count", vecCount);
+            return nDialog && IsOnScreen(nDialog) && m_bus.Texts(pProgram->Pid(), "Count", vecCount);
         });
         if (!bUp)
             throw std::runtime_error("velmora showed no dialog:\n" + pProgram->ErrorOutput());
@@ -70,9 +71,20 @@ protected:
         m_vecPrograms.push_back(std::make_unique<CProgram>(vecArgs, std::vector<std::string>{"GDK_BACKEND=wayland"}));
         pid_t pid = m_vecPrograms.back()->Pid();
         CShellWindow window;
-        if (!WaitFor([&] { return m_session.Find(pid, strTitle, window) && !window.bMinimized; }))
+        if (!WaitFor([&] { return m_session.Find(pid, strTitle, window) && IsOnScreen(window.nId); }))
             throw std::runtime_error(vecArgs[0] + " showed no window");
         return window.nId;
+    }
+
+    // Shown by the Shell, as the tests' probe sees it: the Shell lists a
+    // window as its program makes it, and passes over a focus asked for it
+    // until it has shown it.
+    bool IsOnScreen(std::uint64_t nId)
+    {
+        for (const CViewWindow& window : m_pView->Windows())
+            if (window.strId == std::to_string(nId))
+                return !window.bHidden;
+        return false;
     }
 
     CShellWindow Get(std::uint64_t nId)
@@ -82,35 +94,22 @@ protected:
         return window;
     }
 
-    // The Shell lists a window before it has shown it, and mutter passes
-    // over a focus asked for it until then: asked again until it takes.
     bool Focus(std::uint64_t nId)
     {
-        return WaitFor([&] {
-            m_session.Shell().Focus(nId);
-            return WaitFor([&] { return Get(nId).bFocus; }, std::chrono::milliseconds(100));
-        });
+        m_session.Shell().Focus(nId);
+        return WaitFor([&] { return Get(nId).bFocus; });
     }
 
     // The scan button clicked from the keyboard, as a user can: the dialog
-    // focused (its focus is on the button), then space. A window gets no
-    // key of a remote desktop keyboard that came before it had the focus
-    // (the Shell's own bindings still do): a new session types it, once the
-    // dialog has the focus. GTK takes keys only once the Shell has told it
-    // that its window is the active one, which comes after the focus: the
-    // key is typed again while no scan came of it.
+    // focused (its focus is on the button), then space.
     std::vector<std::string> Scan(pid_t pid, std::uint64_t nDialog)
     {
         EXPECT_TRUE(m_session.LeaveOverview());
         EXPECT_TRUE(Focus(nDialog));
-        m_pKeyboard.reset();
-        m_pKeyboard.reset(new CRemoteKeyboard(m_session.Bus()));
+        EXPECT_TRUE(m_keyboard.Type({kKeySpace}));
         std::vector<std::string> vecWhitelist;
-        EXPECT_TRUE(WaitFor([&] {
-            return Focus(nDialog) && m_pKeyboard->Type({kKeySpace}) &&
-                WaitFor([&] { return m_bus.Texts(pid, "Whitelist", vecWhitelist) && !vecWhitelist.empty(); },
-                        std::chrono::milliseconds(500));
-        }));
+        EXPECT_TRUE(WaitFor([&] { return m_bus.Texts(pid, "Whitelist", vecWhitelist) && !vecWhitelist.empty(); }))
+            << "the scan added nothing";
         return vecWhitelist;
     }
 
@@ -122,7 +121,7 @@ protected:
         return strDump;
     }
 
-    bool PressAltQ() { return m_pKeyboard->Type({kKeyAltL, kKeyQ}); }
+    bool PressAltQ() { return m_keyboard.Type({kKeyAltL, kKeyQ}); }
 
     // The windows' ids in the Shell's stacking, top first, of those given.
     std::vector<std::uint64_t> Stacking(const std::vector<std::uint64_t>& vecIds)
@@ -136,7 +135,8 @@ protected:
 
     CGnomeSession m_session;
     CVelmoraBus m_bus;
-    std::unique_ptr<CRemoteKeyboard> m_pKeyboard;
+    CProbeKeyboard m_keyboard;
+    std::unique_ptr<CCompositorView> m_pView;
     std::vector<std::unique_ptr<CProgram>> m_vecVelmoras;
     std::vector<std::unique_ptr<CProgram>> m_vecPrograms;
 };
@@ -160,7 +160,7 @@ TEST_F(GnomeE2eTest, PressPairHidesAndGivesBack)
     // sorted its stacking.
     ASSERT_TRUE(WaitFor([&] { return m_session.Windows().front().nId == nDialog; })) << Dump();
     ASSERT_TRUE(Focus(nSecond));
-    ASSERT_TRUE(m_pKeyboard->Type({kKeySuperL, kKeyUp}));   // maximised as a user does it
+    ASSERT_TRUE(m_keyboard.Type({kKeySuperL, kKeyUp}));   // maximised as a user does it
     ASSERT_TRUE(WaitFor([&] { return Get(nSecond).nMaximized == 3 && Get(nSecond).cx == 1280; })) << Dump();
     ASSERT_TRUE(Focus(nFirst));
     std::vector<std::uint64_t> vecOrder = Stacking({nFirst, nSecond});

@@ -10,7 +10,7 @@
 
 namespace {
 
-const CCompositorAbilities kKWin = {"kwin", true, true, false, true, false, false, true};
+const CCompositorAbilities kKWin = {"kwin", true, true, false, true, false, true};
 
 class CKWinView : public CCompositorView
 {

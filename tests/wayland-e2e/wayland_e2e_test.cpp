@@ -23,7 +23,9 @@
 namespace {
 
 std::string g_strVelmora;
-std::string g_strKeyboard;   // the mode's: KWin offers no virtual keyboard, but its own fake input; mutter its remote desktop
+// The mode's: KWin offers no virtual keyboard, but its own fake input;
+// mutter none, the tests' probe extension one.
+std::string g_strKeyboard;
 
 bool IsMode(const char* pszMode)
 {
@@ -146,24 +148,16 @@ protected:
     }
 
     // The scan button clicked from the keyboard, as a user can: the dialog
-    // focused (its focus is on the button), then space; where keys to a
-    // program may be lost (mutter's remote-desktop keyboard), space again
-    // while no scan came of it within 500 ms. A first key only late, not
-    // lost, scans as well: the whitelist then holds the same titles twice,
-    // which changes nothing a press does. Gives the last scan's count.
+    // focused (its focus is on the button), then space. Gives the scan's
+    // count.
     std::string Scan(const CVelmora& velmora)
     {
         std::vector<std::string> vecBefore = m_bus.Texts(velmora.pProgram->Pid(), "Whitelist");
-        auto scanned = [&] { return m_bus.Texts(velmora.pProgram->Pid(), "Whitelist").size() > vecBefore.size(); };
         EXPECT_TRUE(m_pView->Focus(velmora.strDialog));
         EXPECT_TRUE(WaitFor([&] { return Get(velmora.strDialog).bFocused; }));
-        if (Abilities().bKeysToProgramsMayBeLost) {
-            EXPECT_TRUE(WaitFor([&] { return m_pKeyboard->Type("space") && WaitFor(scanned, std::chrono::milliseconds(500)); }))
-                << "the scan added nothing";
-        } else {
-            EXPECT_TRUE(m_pKeyboard->Type("space"));
-            EXPECT_TRUE(WaitFor(scanned)) << "the scan added nothing";
-        }
+        EXPECT_TRUE(m_pKeyboard->Type("space"));
+        EXPECT_TRUE(WaitFor([&] { return m_bus.Texts(velmora.pProgram->Pid(), "Whitelist").size() > vecBefore.size(); }))
+            << "the scan added nothing";
         return m_bus.Texts(velmora.pProgram->Pid(), "Count").at(0);
     }
 
@@ -272,7 +266,8 @@ TEST_F(WaylandE2eTest, PressHidesTheOthersAndTheNextGivesEachBackAsItWas)
     ASSERT_TRUE(m_pView->Fullscreen(strGtk4));
     ASSERT_TRUE(m_pView->ShowWorkspace("1"));
     ASSERT_TRUE(m_pView->Focus(strGtk3));
-    ASSERT_TRUE(WaitFor([&] { return Focused() == strGtk3 && Get(strGtk4).bFullscreen; }));
+    ASSERT_TRUE(WaitFor([&] { return Focused() == strGtk3 && Get(strGtk4).bFullscreen; }))
+        << "the focus is on " << Describe(Get(Focused()));
     std::vector<CViewWindow> vecBefore = Settled();
     if (Abilities().bHiddenStayInSwitcher) {
         for (const CViewWindow& window : vecBefore)
@@ -363,7 +358,7 @@ TEST_F(WaylandE2eTest, TheKeyReachesVelmoraFromAnXwaylandWindowAndBeforeAScanItS
     std::string strXterm = Start(Xterm("focused xterm"), "focused xterm");
     CVelmora velmora = StartVelmora();
     ASSERT_TRUE(m_pView->Focus(strXterm));
-    ASSERT_TRUE(WaitFor([&] { return Focused() == strXterm; }));
+    ASSERT_TRUE(WaitFor([&] { return Focused() == strXterm; })) << "the focus is on " << Describe(Get(Focused()));
     ASSERT_TRUE(m_pKeyboard->Type("alt+q"));
     EXPECT_TRUE(WaitFor([&] { return m_bus.Texts(velmora.pProgram->Pid(), "Messages") == std::vector<std::string>{"未扫描白名单"}; }));
     EXPECT_FALSE(IsHidden(strXterm));

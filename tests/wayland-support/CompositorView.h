@@ -38,14 +38,6 @@ struct CCompositorAbilities
     // A hidden window is still offered by Alt+Tab and shown in the overview
     // (GNOME: minimised is the only way mutter has to take it off screen).
     bool bHiddenStayInSwitcher = false;
-    // A key typed into a program may not reach it, while the compositor's
-    // own key bindings (Alt+Q among them) get every one. GNOME: mutter's
-    // remote desktop keyboard gives a window no key unless it came after the
-    // window had the focus, so the mode's keys make one for each combination
-    // (tests/gnome-e2e/remote_desktop_keys.cpp), and a program that has not
-    // taken the new keyboard in by its first keys misses them (under load,
-    // at times past the Shift typed first for it).
-    bool bKeysToProgramsMayBeLost = false;
     // The view can put a window above velmora's dialog (PutAbove).
     bool bPutsAbove = false;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-const CCompositorAbilities kSway = {"sway", false, false, true, true, false, false, true};
+const CCompositorAbilities kSway = {"sway", false, false, true, true, false, true};
 
 class CSwayView : public CCompositorView
 {

@@ -5,7 +5,7 @@
 // test tree only; never installed.
 'use strict';
 
-const {Gio, GLib, Meta} = imports.gi;
+const {Clutter, Gio, GLib, Meta} = imports.gi;
 const AltTab = imports.ui.altTab;
 const Main = imports.ui.main;
 
@@ -13,7 +13,7 @@ const PROBE_XML = `
 <node>
   <interface name="io.github.velmora.TestProbe1">
     <method name="Windows">
-      <arg type="a(tsusiiiibbbbbb)" direction="out" name="windows"/>
+      <arg type="a(tsusiiiibbbbbbb)" direction="out" name="windows"/>
     </method>
     <method name="Activate"><arg type="t" direction="in" name="id"/></method>
     <method name="ToWorkspace"><arg type="t" direction="in" name="id"/><arg type="i" direction="in" name="index"/></method>
@@ -26,6 +26,7 @@ const PROBE_XML = `
     <method name="Minimize"><arg type="t" direction="in" name="id"/></method>
     <method name="Close"><arg type="t" direction="in" name="id"/></method>
     <method name="ShowWorkspace"><arg type="i" direction="in" name="index"/></method>
+    <method name="Type"><arg type="au" direction="in" name="keysyms"/></method>
     <property name="CurrentWorkspace" type="i" access="read"/>
   </interface>
 </node>`;
@@ -39,20 +40,68 @@ function userWindow(w) {
 }
 
 class Probe {
+    // The keyboard the tests type on, made as the Shell starts (the probe
+    // is enabled then) and kept until it ends: the seat has a keyboard
+    // before any program connects, as with a real one plugged in, and
+    // every program binds it as it starts. (A keyboard that comes and goes,
+    // as each remote desktop session's does, takes the seat's keyboard
+    // away from every program and gives it back: keys typed before a
+    // program has bound the new one are lost to it.)
     enable() {
+        const seat = Clutter.get_default_backend().get_default_seat();
+        this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+        this._shown = new Set(global.display.list_all_windows());
+        this._createdId = global.display.connect('window-created', (display, w) => this._watchShown(w));
         this._exported = Gio.DBusExportedObject.wrapJSObject(PROBE_XML, this);
         this._exported.export(Gio.DBus.session, '/io/github/velmora/TestProbe');
     }
 
     disable() {
+        global.display.disconnect(this._createdId);
         this._exported.unexport();
         this._exported = null;
+        this._keyboard = null;
+    }
+
+    // The Shell lists a window as its program makes it, before the window
+    // is on screen; until then mutter passes over a focus asked for it, and
+    // focuses it itself as it shows it. A window is on screen once the
+    // Shell has shown its actor: mutter emits a window's 'shown' only for
+    // one that was hidden, which an X window never was before it is first
+    // shown.
+    _watchShown(w) {
+        const unmanagedId = w.connect('unmanaged', () => {
+            w.disconnect(unmanagedId);
+            this._shown.delete(w);
+        });
+        const actor = w.get_compositor_private();
+        if (actor.visible) {
+            this._shown.add(w);
+            return;
+        }
+        const visibleId = actor.connect('notify::visible', () => {
+            if (!actor.visible)
+                return;
+            actor.disconnect(visibleId);
+            this._shown.add(w);
+        });
+    }
+
+    // Keysyms pressed in order and released the other way round ([Alt_L,
+    // q] is Alt+Q), into whatever has the focus, as a keyboard types them.
+    Type(keysyms) {
+        const type = (keysym, state) => this._keyboard.notify_keyval(GLib.get_monotonic_time(), keysym, state);
+        for (const keysym of keysyms)
+            type(keysym, Clutter.KeyState.PRESSED);
+        for (const keysym of [...keysyms].reverse())
+            type(keysym, Clutter.KeyState.RELEASED);
     }
 
     // Top first: id, title, pid, workspace (its index from 1, "" on every
     // one), frame, minimised, maximised both ways, fullscreen, the focus,
     // offered by Alt+Tab (the Shell's own list of its window switcher), and
-    // by the overview (which passes over skip-taskbar windows only).
+    // by the overview (which passes over skip-taskbar windows only), and
+    // whether the Shell has shown it yet.
     Windows() {
         const focus = global.display.get_focus_window();
         const switcher = AltTab.getWindows(null);
@@ -63,7 +112,7 @@ class Probe {
             const workspace = w.is_on_all_workspaces() || !w.get_workspace() ? '' : String(w.get_workspace().index() + 1);
             return [w.get_id(), w.get_title() || '', Math.max(w.get_pid(), 0), workspace, rect.x, rect.y, rect.width, rect.height,
                 w.minimized, w.get_maximized() === Meta.MaximizeFlags.BOTH, w.is_fullscreen(), w === focus,
-                switcher.includes(w), !w.skip_taskbar];
+                switcher.includes(w), !w.skip_taskbar, this._shown.has(w)];
         });
     }
 
