@@ -97,3 +97,29 @@ bool CGnomeSession::LeaveOverview()
         return false;
     });
 }
+
+bool CGnomeSession::SetExtensionEnabled(const char* pszUuid, bool bEnabled)
+{
+    GVariant* pReply = Call(m_pBus, "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
+                            bEnabled ? "EnableExtension" : "DisableExtension", g_variant_new("(s)", pszUuid), "(b)");
+    if (!pReply)
+        return false;
+    gboolean bDone = FALSE;
+    g_variant_get(pReply, "(b)", &bDone);
+    g_variant_unref(pReply);
+    return bDone;
+}
+
+unsigned CGnomeSession::KeyHolder()
+{
+    GVariant* pReply = Call(m_pBus, kGnomeShellName, kGnomeExtensionPath, "org.freedesktop.DBus.Properties", "Get",
+                            g_variant_new("(ss)", kGnomeExtensionInterface, "KeyHolder"), "(v)");
+    if (!pReply)
+        return 0;
+    GVariant* pValue = nullptr;
+    g_variant_get(pReply, "(v)", &pValue);
+    unsigned nPid = g_variant_is_of_type(pValue, G_VARIANT_TYPE_UINT32) ? g_variant_get_uint32(pValue) : 0;
+    g_variant_unref(pValue);
+    g_variant_unref(pReply);
+    return nPid;
+}

@@ -55,6 +55,12 @@ public:
     // The overview put away, where it is up: the Shell shows it as it
     // starts, and there takes keys for its search and its own bindings only.
     bool LeaveOverview();
+    // As `gnome-extensions enable|disable UUID` does; true once the Shell
+    // has taken the change.
+    bool SetExtensionEnabled(const char* pszUuid, bool bEnabled);
+    // The process id of the velmora that holds the boss key in velmora's
+    // extension, 0 for none or without the extension.
+    unsigned KeyHolder();
 
 private:
     GDBusConnection* m_pBus;

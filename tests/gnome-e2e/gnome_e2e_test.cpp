@@ -183,6 +183,39 @@ TEST_F(GnomeE2eTest, PressPairHidesAndGivesBack)
     EXPECT_TRUE(WaitFor([&] { return m_session.Windows().front().nId == nDialog; })) << Dump();
 }
 
+// The Shell disables its extensions at each screen lock and enables them at
+// the unlock: what velmora hid comes back at the lock, and Alt+Q hides and
+// shows again after, twice over (gnome-shell 43 once crashed at the first
+// Alt+Q after a key binding was removed and added again).
+TEST_F(GnomeE2eTest, AltQWorksAgainOnceTheExtensionIsDisabledAndEnabled)
+{
+    Start({"gtk3-demo"}, kGtk3DemoTitle);
+    CProgram* pVelmora = nullptr;
+    std::uint64_t nDialog = StartVelmora(pVelmora);
+    ASSERT_FALSE(Scan(pVelmora->Pid(), nDialog).empty());
+    std::uint64_t nOther = Start({"gtk4-demo"}, kGtk4DemoTitle);
+    const char* pszUuid = CGnomeShell::ExtensionUuidFor(m_session.Shell().ShellVersion());
+    const unsigned nPid = static_cast<unsigned>(pVelmora->Pid());
+    ASSERT_EQ(m_session.KeyHolder(), nPid);
+
+    for (int nCycle = 1; nCycle <= 2; ++nCycle) {
+        SCOPED_TRACE("disabled and enabled " + std::to_string(nCycle) + " times");
+        ASSERT_TRUE(PressAltQ());
+        ASSERT_TRUE(WaitFor([&] { return Get(nOther).bHiddenByVelmora && Get(nDialog).bMinimized; })) << Dump();
+
+        ASSERT_TRUE(m_session.SetExtensionEnabled(pszUuid, false));
+        EXPECT_TRUE(WaitFor([&] { return !m_session.Shell().IsExtensionRunning(); }));
+        EXPECT_TRUE(WaitFor([&] { return IsOnScreen(nOther) && IsOnScreen(nDialog); })) << "the lock left windows hidden";
+        ASSERT_TRUE(m_session.SetExtensionEnabled(pszUuid, true));
+        ASSERT_TRUE(WaitFor([&] { return m_session.KeyHolder() == nPid; })) << "velmora did not claim the key again";
+
+        ASSERT_TRUE(PressAltQ());
+        EXPECT_TRUE(WaitFor([&] { return Get(nOther).bHiddenByVelmora && Get(nDialog).bMinimized; })) << Dump();
+        ASSERT_TRUE(PressAltQ());
+        EXPECT_TRUE(WaitFor([&] { return IsOnScreen(nOther) && IsOnScreen(nDialog); })) << Dump();
+    }
+}
+
 // Run in a Shell without the extension enabled: velmora says how to enable
 // it, in its box and on stderr, rather than showing a dialog that does
 // nothing.

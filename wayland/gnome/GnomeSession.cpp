@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-CGnomeSession::CGnomeSession() : m_pEvents(nullptr), m_nSubscription(0), m_nExitCode(0)
+CGnomeSession::CGnomeSession() : m_pEvents(nullptr), m_nBossKeySubscription(0), m_nEnabledSubscription(0), m_nExitCode(0)
 {}
 
 CGnomeSession::~CGnomeSession()
@@ -30,7 +30,8 @@ CDesktop& CGnomeSession::Open(GtkWindow* pDialog, CSessionEvents& events)
         m_nExitCode = 1;
         gtk_window_close(pDialog);   // ends the dialog once its loop runs
     } else {
-        m_nSubscription = m_pShell->SubscribeBossKey(OnBossKeySignal, this);
+        m_nBossKeySubscription = m_pShell->SubscribeBossKey(OnBossKeySignal, this);
+        m_nEnabledSubscription = m_pShell->SubscribeEnabled(OnEnabledSignal, this);
     }
     return *m_pDesktop;
 }
@@ -42,6 +43,15 @@ void CGnomeSession::OnBossKeySignal(GDBusConnection*, const gchar*, const gchar*
         pSession->m_pEvents->OnBossKey();
 }
 
+// A copy that did not hold the key (another copy did) claims nothing; one
+// that held it and finds it taken meanwhile says so where it was started.
+void CGnomeSession::OnEnabledSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer pData)
+{
+    CGnomeSession* pSession = static_cast<CGnomeSession*>(pData);
+    if (pSession->m_pShell->HasClaimed() && !pSession->m_pShell->Claim())
+        std::fprintf(stderr, "%s: the extension was enabled again, and another copy holds Alt+Q now\n", g_get_prgname());
+}
+
 // The extension gives back every window this copy hid, as it does when the
 // copy leaves the bus without a word.
 void CGnomeSession::Close()
@@ -49,9 +59,11 @@ void CGnomeSession::Close()
     if (!m_pEvents)
         return;
     m_pEvents = nullptr;
-    if (m_nSubscription)
-        g_dbus_connection_signal_unsubscribe(SessionBus(), m_nSubscription);
-    m_nSubscription = 0;
+    for (guint* pSubscription : {&m_nBossKeySubscription, &m_nEnabledSubscription}) {
+        if (*pSubscription)
+            g_dbus_connection_signal_unsubscribe(SessionBus(), *pSubscription);
+        *pSubscription = 0;
+    }
     if (m_nExitCode == 0)
         m_pShell->Release();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The GNOME Shell session: the desktop through velmora's Shell extension,
 // Alt+Q from the extension's key binding (its BossKey signal, sent to the copy
-// that holds the key), the dialog kept above by the extension. When the
+// that holds the key), the dialog kept above by the extension. The Shell
+// disables the extension at each screen lock, which gives back what this
+// copy hid and forgets who held the key: the copy that held it claims it
+// again as the extension says it is enabled again. When the
 // extension does not answer (not enabled, or enabled and the Shell not yet
 // started again), the dialog says how to enable it and ends.
 
@@ -29,11 +32,13 @@ public:
 
 private:
     static void OnBossKeySignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer pData);
+    static void OnEnabledSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer pData);
 
     std::unique_ptr<CGnomeShell> m_pShell;
     std::unique_ptr<CGnomeDesktop> m_pDesktop;
     CSessionEvents* m_pEvents;
-    guint m_nSubscription;
+    guint m_nBossKeySubscription;
+    guint m_nEnabledSubscription;
     int m_nExitCode;
 };
 

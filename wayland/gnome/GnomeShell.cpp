@@ -84,11 +84,13 @@ bool CGnomeShell::Claim()
     gboolean bClaimed = FALSE;
     g_variant_get(pReply, "(b)", &bClaimed);
     g_variant_unref(pReply);
+    m_bClaimed = bClaimed;
     return bClaimed;
 }
 
 void CGnomeShell::Release()
 {
+    m_bClaimed = false;
     GVariant* pReply = Call("Release", nullptr, nullptr);
     if (pReply)
         g_variant_unref(pReply);
@@ -171,10 +173,20 @@ void CGnomeShell::Focus(std::uint64_t nId)
         g_variant_unref(pReply);
 }
 
-guint CGnomeShell::SubscribeBossKey(GDBusSignalCallback fnOnBossKey, gpointer pData)
+guint CGnomeShell::Subscribe(const char* pszSignal, GDBusSignalCallback fnCallback, gpointer pData)
 {
     if (!m_pConnection)
         return 0;
-    return g_dbus_connection_signal_subscribe(m_pConnection, kGnomeShellName, kGnomeExtensionInterface, "BossKey", kGnomeExtensionPath,
-                                              nullptr, G_DBUS_SIGNAL_FLAGS_NONE, fnOnBossKey, pData, nullptr);
+    return g_dbus_connection_signal_subscribe(m_pConnection, kGnomeShellName, kGnomeExtensionInterface, pszSignal, kGnomeExtensionPath,
+                                              nullptr, G_DBUS_SIGNAL_FLAGS_NONE, fnCallback, pData, nullptr);
+}
+
+guint CGnomeShell::SubscribeBossKey(GDBusSignalCallback fnOnBossKey, gpointer pData)
+{
+    return Subscribe("BossKey", fnOnBossKey, pData);
+}
+
+guint CGnomeShell::SubscribeEnabled(GDBusSignalCallback fnOnEnabled, gpointer pData)
+{
+    return Subscribe("Enabled", fnOnEnabled, pData);
 }

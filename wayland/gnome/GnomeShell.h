@@ -40,7 +40,7 @@ class CGnomeShell
 {
 public:
     // pConnection: the session bus, not owned.
-    explicit CGnomeShell(GDBusConnection* pConnection) : m_pConnection(pConnection) {}
+    explicit CGnomeShell(GDBusConnection* pConnection) : m_pConnection(pConnection), m_bClaimed(false) {}
 
     // Whether the extension's object answers; false with the Shell alone.
     bool IsExtensionRunning();
@@ -52,6 +52,9 @@ public:
     // Takes the boss key for this process; false when another copy holds it.
     bool Claim();
     void Release();
+    // Whether this process took the key and has not let it go: the
+    // extension forgets who held it when the Shell disables it.
+    bool HasClaimed() const { return m_bClaimed; }
     // In stacking order, the top first; false when the Shell did not answer.
     bool List(std::vector<CShellWindow>& vecWindows);
     // Minimise and unminimise, in the order given; each window's minimised
@@ -61,13 +64,17 @@ public:
     void Restack(const std::vector<std::uint64_t>& vecBottomFirst);
     void Focus(std::uint64_t nId);
 
-    // fnOnBossKey runs on each press of the boss key, from the main loop;
+    // fnOnBossKey runs on each press of the boss key, fnOnEnabled each time
+    // the Shell enables the extension again, from the main loop; each
     // returns the subscription, for g_dbus_connection_signal_unsubscribe.
     guint SubscribeBossKey(GDBusSignalCallback fnOnBossKey, gpointer pData);
+    guint SubscribeEnabled(GDBusSignalCallback fnOnEnabled, gpointer pData);
 
 private:
     GVariant* Call(const char* pszMethod, GVariant* pParameters, const char* pszReplyType);
     std::vector<bool> CallOnIds(const char* pszMethod, const std::vector<std::uint64_t>& vecIds);
+    guint Subscribe(const char* pszSignal, GDBusSignalCallback fnCallback, gpointer pData);
 
     GDBusConnection* m_pConnection;
+    bool m_bClaimed;
 };

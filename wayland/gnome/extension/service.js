@@ -4,7 +4,9 @@
 // minimising (the one way mutter has to take a window off screen), shows
 // them again, keeps velmora's own windows above, and signals the boss key to
 // the one velmora that claimed it. When that velmora leaves the bus, killed
-// or crashed too, every window it had hidden comes back.
+// or crashed too, or the Shell disables the extension (at each screen lock),
+// every window it had hidden comes back; as the extension is enabled again it
+// says so (Enabled), and the velmora that held the key claims it again.
 //
 // Written once for both forms of the extension: no import statement and no
 // global but the Shell's own `global`; each form hands in what it imported.
@@ -48,7 +50,9 @@ const VELMORA_SHELL_XML = `
       <arg type="t" direction="in" name="id"/>
     </method>
     <signal name="BossKey"/>
+    <signal name="Enabled"/>
     <property name="Version" type="u" access="read"/>
+    <property name="KeyHolder" type="u" access="read"/>
   </interface>
 </node>`;
 
@@ -71,7 +75,7 @@ function velmoraIsUserWindow(Meta, window) {
     }
 }
 
-// deps: { Gio, GLib, Meta, Shell, Main, settings, log } from the extension's
+// deps: { Gio, GLib, Meta, Shell, Main, settings } from the extension's
 // form; settings holds the boss key's accelerator under 'boss-key'.
 var VelmoraService = class VelmoraService {
     constructor(deps) {
@@ -79,7 +83,9 @@ var VelmoraService = class VelmoraService {
         this._owner = null;          // the claiming velmora's unique bus name
         this._ownerPid = 0;
         this._ownerWatch = 0;
-        this._keyBound = false;
+        this._keyAction = 0;        // the boss key's grab, while a velmora holds it
+        this._acceleratorId = 0;
+        this._settingsId = 0;
         this._hidden = new Map();    // Meta.Window -> its minimised handler; in the order hidden
         this._createdId = 0;
         this._exported = null;
@@ -90,15 +96,31 @@ var VelmoraService = class VelmoraService {
         this._exported = Gio.DBusExportedObject.wrapJSObject(VELMORA_SHELL_XML, this);
         this._exported.export(Gio.DBus.session, VELMORA_SHELL_PATH);
         this._createdId = global.display.connect('window-created', (display, window) => this._keepAboveIfOwn(window, true));
+        this._acceleratorId = global.display.connect('accelerator-activated', (display, action) => {
+            if (action === this._keyAction)
+                this._onBossKey();
+        });
+        // A key changed in the settings is grabbed in place of the old one
+        // (none, where another holds it).
+        this._settingsId = this._deps.settings.connect(`changed::${VELMORA_BOSS_KEY_SETTING}`, () => {
+            if (!this._keyAction)
+                return;
+            this._unbindKey();
+            this._bindKey();
+        });
+        this._exported.emit_signal('Enabled', null);
     }
 
     // The Shell disables extensions when the screen locks, and at its end:
-    // nothing stays hidden behind it.
+    // nothing stays hidden behind it, and the key is let go.
     disable() {
-        this._giveBack();
-        if (this._createdId)
-            global.display.disconnect(this._createdId);
-        this._createdId = 0;
+        this._onOwnerGone();
+        for (const [object, id] of [[global.display, this._createdId], [global.display, this._acceleratorId],
+            [this._deps.settings, this._settingsId]]) {
+            if (id)
+                object.disconnect(id);
+        }
+        this._createdId = this._acceleratorId = this._settingsId = 0;
         if (this._exported)
             this._exported.unexport();
         this._exported = null;
@@ -106,6 +128,11 @@ var VelmoraService = class VelmoraService {
 
     get Version() {
         return VELMORA_SHELL_VERSION;
+    }
+
+    // The process id of the velmora that holds the boss key, 0 for none.
+    get KeyHolder() {
+        return this._ownerPid;
     }
 
     // The boss key goes to one velmora at a time: a second one is refused,
@@ -256,21 +283,39 @@ var VelmoraService = class VelmoraService {
         this._ownerPid = 0;
     }
 
+    _accelerator() {
+        return this._deps.settings.get_strv(VELMORA_BOSS_KEY_SETTING)[0] || '';
+    }
+
+    // The key is grabbed as an accelerator, as the Shell grabs keys for
+    // its D-Bus clients, not added as a key binding: mutter keeps a
+    // binding's handler in its table of keys until it rebuilds it on an
+    // idle, and a key pressed after removeKeybinding and before that ran a
+    // freed handler (gnome-shell 43 crashed at the first Alt+Q after the
+    // extension was disabled and enabled). An accelerator's grab goes at
+    // once, and its presses come as a signal of the display.
     _bindKey() {
         const {Meta, Shell, Main} = this._deps;
+        const accelerator = this._accelerator();
+        const action = accelerator ? global.display.grab_accelerator(accelerator, Meta.KeyBindingFlags.IGNORE_AUTOREPEAT)
+            : Meta.KeyBindingAction.NONE;
+        if (action === Meta.KeyBindingAction.NONE)
+            return false;
         // Every mode the Shell has but the lock screen's: the key works in
         // the overview and with a menu open, as it does on X11.
         const modes = Shell.ActionMode.ALL & ~Shell.ActionMode.LOCK_SCREEN & ~Shell.ActionMode.UNLOCK_SCREEN;
-        const action = Main.wm.addKeybinding(VELMORA_BOSS_KEY_SETTING, this._deps.settings,
-            Meta.KeyBindingFlags.IGNORE_AUTOREPEAT, modes, () => this._onBossKey());
-        this._keyBound = action !== Meta.KeyBindingAction.NONE;
-        return this._keyBound;
+        Main.wm.allowKeybinding(Meta.external_binding_name_for_action(action), modes);
+        this._keyAction = action;
+        return true;
     }
 
     _unbindKey() {
-        if (this._keyBound)
-            this._deps.Main.wm.removeKeybinding(VELMORA_BOSS_KEY_SETTING);
-        this._keyBound = false;
+        if (!this._keyAction)
+            return;
+        const {Meta, Shell, Main} = this._deps;
+        global.display.ungrab_accelerator(this._keyAction);
+        Main.wm.allowKeybinding(Meta.external_binding_name_for_action(this._keyAction), Shell.ActionMode.NONE);
+        this._keyAction = 0;
     }
 
     _onBossKey() {
