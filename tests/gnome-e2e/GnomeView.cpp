@@ -16,7 +16,7 @@ namespace {
 
 // Minimising is all mutter has to take a window off screen: a hidden
 // window stays in Alt+Tab and the overview.
-const CCompositorAbilities kGnome = {"gnome", true, true, false, true, true};
+const CCompositorAbilities kGnome = {"gnome", true, true, false, true, true, true};
 
 class CGnomeView : public CCompositorView
 {
@@ -97,6 +97,11 @@ public:
     bool Minimise(const std::string& strId) override
     {
         return Run("Minimize", g_variant_new("(t)", Id(strId))) && Until(strId, [](const CViewWindow& w) { return w.bMinimised; });
+    }
+
+    bool PutAbove(const std::string& strId) override
+    {
+        return Run("PutAbove", g_variant_new("(t)", Id(strId))) && Until(strId, [](const CViewWindow& w) { return w.bFocused; });
     }
 
     bool Close(const std::string& strId) override { return Run("Close", g_variant_new("(t)", Id(strId))); }

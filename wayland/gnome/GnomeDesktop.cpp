@@ -10,6 +10,7 @@ CGnomeDesktop::CGnomeDesktop(CGnomeShell& shell, CWaylandSession& session)
     : m_shell(shell)
     , m_session(session)
     , m_nPid(static_cast<unsigned>(getpid()))
+    , m_hDialog(0)
     , m_nStaleIdle(0)
 {}
 
@@ -30,24 +31,16 @@ void CGnomeDesktop::Look()
     if (m_nStaleIdle)
         return;
     Flush();
-    std::vector<CShellWindow> vecListed;
-    m_shell.List(vecListed);   // a Shell that did not answer shows no window
-    m_vecWindows.clear();
+    m_shell.List(m_vecWindows);   // a Shell that did not answer shows no window
     m_mapIndex.clear();
-    // The dialog is this process's window that is no dialog of another.
-    std::vector<CShellWindow>::iterator itDialog = std::find_if(
-        vecListed.begin(), vecListed.end(), [&](const CShellWindow& window) { return window.nPid == m_nPid && !window.bTransient; });
-    CShellWindow dialog;
-    dialog.nId = kNoDialog;
-    dialog.bMinimized = true;
-    if (itDialog != vecListed.end()) {
-        dialog = *itDialog;
-        vecListed.erase(itDialog);
+    m_hDialog = 0;
+    for (std::size_t i = 0; i < m_vecWindows.size(); ++i) {
+        const CShellWindow& window = m_vecWindows[i];
+        m_mapIndex[static_cast<WindowHandle>(window.nId)] = i;
+        // The dialog is this process's window that is no dialog of another.
+        if (!m_hDialog && window.nPid == m_nPid && !window.bTransient)
+            m_hDialog = static_cast<WindowHandle>(window.nId);
     }
-    m_vecWindows.push_back(dialog);
-    m_vecWindows.insert(m_vecWindows.end(), vecListed.begin(), vecListed.end());
-    for (std::size_t i = 0; i < m_vecWindows.size(); ++i)
-        m_mapIndex[static_cast<WindowHandle>(m_vecWindows[i].nId)] = i;
     m_nStaleIdle = g_idle_add_full(G_PRIORITY_HIGH, OnStale, this, nullptr);
 }
 
@@ -75,7 +68,7 @@ void CGnomeDesktop::Flush()
 CShellWindow* CGnomeDesktop::Find(WindowHandle hWnd)
 {
     std::unordered_map<WindowHandle, std::size_t>::const_iterator it = m_mapIndex.find(hWnd);
-    if (it == m_mapIndex.end() || hWnd == kNoDialog)
+    if (it == m_mapIndex.end())
         return nullptr;
     return &m_vecWindows[it->second];
 }
@@ -83,8 +76,17 @@ CShellWindow* CGnomeDesktop::Find(WindowHandle hWnd)
 WindowHandle CGnomeDesktop::Dialog()
 {
     Look();
-    WindowHandle hDialog = static_cast<WindowHandle>(m_vecWindows.front().nId);
-    return hDialog == kNoDialog ? 0 : hDialog;
+    return m_hDialog;
+}
+
+// The Shell gives the whole stacking in one answer.
+bool CGnomeDesktop::GetZOrder(std::vector<WindowHandle>& vecTopFirst)
+{
+    Look();
+    vecTopFirst.clear();
+    for (const CShellWindow& window : m_vecWindows)
+        vecTopFirst.push_back(static_cast<WindowHandle>(window.nId));
+    return true;
 }
 
 WindowHandle CGnomeDesktop::GetTopWindow(WindowHandle hParent)
@@ -92,16 +94,7 @@ WindowHandle CGnomeDesktop::GetTopWindow(WindowHandle hParent)
     if (hParent != kRoot)
         return 0;
     Look();
-    return static_cast<WindowHandle>(m_vecWindows.front().nId);
-}
-
-// The Shell carries out every command before it answers: nothing has moved
-// since the first pass but by the user's hand.
-WindowHandle CGnomeDesktop::GetTopWindowAgain(WindowHandle hParent)
-{
-    if (hParent != kRoot || m_vecWindows.empty())
-        return 0;
-    return static_cast<WindowHandle>(m_vecWindows.front().nId);
+    return m_vecWindows.empty() ? 0 : static_cast<WindowHandle>(m_vecWindows.front().nId);
 }
 
 WindowHandle CGnomeDesktop::GetWindowBelow(WindowHandle hWnd)
@@ -177,7 +170,7 @@ WindowHandle CGnomeDesktop::GetForegroundWindow()
 {
     Look();
     for (const CShellWindow& window : m_vecWindows) {
-        if (window.bFocus && !window.bMinimized && window.nId != kNoDialog)
+        if (window.bFocus && !window.bMinimized)
             return static_cast<WindowHandle>(window.nId);
     }
     return 0;

@@ -10,9 +10,11 @@
 //     from where the user may bring it back (it is then the user's again);
 //   - a window comes back on its workspace, in its place and size, maximised
 //     or fullscreen as it was; a window the user minimised stays so;
-//   - the walk goes down the Shell's stacking, the dialog first (the
-//     extension keeps velmora's windows above); windows are restacked by
-//     raising them bottom first, and the focus given without a raise.
+//   - the walk goes down the Shell's stacking, read in one answer, the
+//     dialog where it stands (the extension keeps velmora's windows above,
+//     and a window another program keeps above may stand over it); windows
+//     are restacked by raising them bottom first, and the focus given
+//     without a raise.
 // The commands a press leaves (ShowWindowAsync) go to the Shell together, in
 // one call, at the next look at one of them.
 
@@ -42,8 +44,8 @@ public:
 
     WindowHandle GetDesktopWindow() override { return kRoot; }
     WindowHandle GetTopWindow(WindowHandle hParent) override;
-    WindowHandle GetTopWindowAgain(WindowHandle hParent) override;
     WindowHandle GetWindowBelow(WindowHandle hWnd) override;
+    bool GetZOrder(std::vector<WindowHandle>& vecTopFirst) override;
     void GetTitle(WindowHandle hWnd, std::string& strTitle) override;
     bool IsWindowVisible(WindowHandle hWnd) override;
     void ShowWindow(WindowHandle hWnd, int nCmdShow) override;
@@ -59,10 +61,8 @@ public:
     void ShowMessage(const char* pszText) override;
 
 private:
-    // No window of the Shell's has these ids: the desktop, and the place
-    // of the dialog at the top of the walk while it is not mapped.
+    // No window of the Shell's has this id: the desktop.
     static const WindowHandle kRoot = 1;
-    static const WindowHandle kNoDialog = ~WindowHandle(0);
 
     static gboolean OnStale(gpointer pData);
 
@@ -75,8 +75,9 @@ private:
     CGnomeShell& m_shell;
     CWaylandSession& m_session;
     unsigned m_nPid;
-    std::vector<CShellWindow> m_vecWindows;   // the walk's order: the dialog (or kNoDialog) first, then the Shell's stacking
+    std::vector<CShellWindow> m_vecWindows;   // the Shell's stacking, the top first
     std::unordered_map<WindowHandle, std::size_t> m_mapIndex;
+    WindowHandle m_hDialog;                                     // 0 while it is not mapped
     guint m_nStaleIdle;                                         // marks what was read stale once the main loop runs again
     std::vector<std::pair<std::uint64_t, int>> m_vecCommands;   // left by ShowWindowAsync, in order
 };

@@ -24,6 +24,7 @@ const PROBE_XML = `
     </method>
     <method name="Fullscreen"><arg type="t" direction="in" name="id"/></method>
     <method name="Minimize"><arg type="t" direction="in" name="id"/></method>
+    <method name="PutAbove"><arg type="t" direction="in" name="id"/></method>
     <method name="Close"><arg type="t" direction="in" name="id"/></method>
     <method name="ShowWorkspace"><arg type="i" direction="in" name="index"/></method>
     <method name="Type"><arg type="au" direction="in" name="keysyms"/></method>
@@ -152,6 +153,14 @@ class Probe {
 
     Minimize(id) {
         this._window(id).minimize();
+    }
+
+    // Kept above, as from the window's menu, and activated: raised over
+    // velmora's dialog, kept above too, in the same layer.
+    PutAbove(id) {
+        const w = this._window(id);
+        w.make_above();
+        Main.activateWindow(w, global.display.get_current_time_roundtrip());
     }
 
     Close(id) {
