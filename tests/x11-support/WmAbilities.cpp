@@ -12,7 +12,8 @@ const CWmAbilities kWms[] = {
     // name      places maximises minimises desktops all-desktops above stacks off-screen raise off-desktop WM_STATE user time restack states
     //           skip-taskbar iconic HIDDEN, off-desktop WM_STATE alike, off screen take-on, why; then, where a manager differs
     //           from their defaults: one window at a time, European COMPOUND_TEXT, the untitled window's name, dialogs
-    //           holding the focus, a minimised window kept when withdrawn, a Tk transient's attention mark given back
+    //           holding the focus, a minimised window kept when withdrawn, a Tk transient's attention mark given back,
+    //           full screen
     // clang-format off
     {"openbox", true, true, true, true, true, true, true, true, true, false, true, true, true, true, true, true, true,
      "gives a window it takes on onto a desktop not shown no WM_STATE until that desktop is shown",
@@ -37,7 +38,35 @@ const CWmAbilities kWms[] = {
     {"fluxbox", true, true, true, true, true, true, true, true, false, false, false, true, true, true, true, true, true,
      "keeps a window where it is when its program raises it unless it has the focus; gives a window it takes on onto a desktop not "
      "shown no WM_STATE until that desktop is shown; knows no _NET_WM_USER_TIME and focuses each window it takes on"},
-    {"icewm", true, true, true, true, true, true, true, true, true, true, true, true, true, true, true, true, true, ""},
+    {"icewm",
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     "maps a screen-edge window of its own (IceEdge) for a window made full screen when asked, not for one it takes on full "
+     "screen, and focuses a window asked full screen once it has it (an xterm made full screen, withdrawn and mapped again "
+     "with _NET_WM_STATE_FULLSCREEN, without velmora: IceEdge unmapped): a full-screen window's pair leaves IceEdge unmapped, "
+     "or, asked again, moves the focus on the way",
+     false,
+     true,
+     nullptr,
+     false,
+     false,
+     false,
+     false},
     {"i3", false, false, false, false, false, false, false, false, false, true, true, true, true, true, true, true, false,
      "tiling: i3 lays every window out itself (no place or size of a window's own, no maximised state), does not iconify "
      "(a window mapped iconic is shown), keeps nothing above, makes workspaces as they are used (_NET_NUMBER_OF_DESKTOPS 1), "
@@ -90,8 +119,9 @@ const CWmAbilities kWms[] = {
      "writes WM_NAME \"<unnamed>\" on a window that has no title; the dialog, a main window to it, is covered by the next "
      "window it shows; keeps the focus on a dialog window that is for no other window while it is on screen, and the "
      "dialog above the others (measured with zenity's: an xterm mapped after it and activated by a pager never became "
-     "active), so velmora's dialog stays a main window",
-     true, false, "<unnamed>", true, true},
+     "active), so velmora's dialog stays a main window; with one of the press test's windows made full screen, does not make another active on a pager's request (before "
+     "any press)",
+     true, false, "<unnamed>", true, true, false, false},
     // clang-format on
     {"none", true, false, false, false, false, false, true, true, true, true, true, true, true, true, true, true, false,
      "no window manager: no states, no desktops, nothing iconifies (a window mapped is on screen)"},

@@ -60,6 +60,10 @@ struct CWmAbilities
     // a Tk transient's _NET_WM_STATE_DEMANDS_ATTENTION comes back with a
     // press pair (docs/x11-window-managers.md says why not elsewhere)
     bool bGivesTkTransientsAttentionBack = false;
+    // makes a window full screen (_NET_WM_STATE_FULLSCREEN) and takes one on
+    // full screen alike, its own windows as they were, and activates
+    // another window over it when asked
+    bool bFullScreens = true;
 };
 
 // The abilities of the window manager this test program runs under.

@@ -267,8 +267,8 @@ protected:
     Window m_wndKept = 0;
 };
 
-// Under a window manager: maximised, sticky and above, on another desktop,
-// minimised, out of the taskbar, a transient. Without one
+// Under a window manager: maximised, full screen, sticky and above, on
+// another desktop, minimised, out of the taskbar, a transient. Without one
 // those are only words on the windows: what comes back there is the
 // mapping, the place, the stacking and the focus.
 TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
@@ -276,6 +276,7 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
     ScanWithKeptWindow();
     Window wndPlain = m_program.Create("Plain, not in the taskbar");
     Window wndMaximised = m_program.Create("Maximised");
+    Window wndFullscreen = m_program.Create("Full screen");
     Window wndOther = m_program.Create("Other desktop");
     Window wndMinimised = m_program.Create("Minimised");
     Window wndSticky = m_program.Create("Sticky and above");
@@ -287,6 +288,8 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
             m_program.SetState(wndPlain, true, "_NET_WM_STATE_SKIP_TASKBAR");
         if (wm.bMaximises)
             m_program.SetState(wndMaximised, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+        if (wm.bFullScreens && Supports("_NET_WM_STATE_FULLSCREEN"))
+            m_program.SetState(wndFullscreen, true, "_NET_WM_STATE_FULLSCREEN");
         if (wm.bDesktops) {
             m_program.MoveToDesktop(wndOther, 2);
             if (wm.bAllDesktops)
@@ -312,7 +315,7 @@ TEST_F(X11PressTest, PressPairGivesTestWindowsBackAsTheyWere)
     }
     m_session.Raise(wndSticky);   // evilwm focuses the window it activates without raising it
     ASSERT_TRUE(m_session.Activate(wndSticky));
-    CheckPressPair({wndPlain, wndMaximised, wndOther, wndMinimised, wndSticky, wndTransient});
+    CheckPressPair({wndPlain, wndMaximised, wndFullscreen, wndOther, wndMinimised, wndSticky, wndTransient});
 }
 
 TEST_F(X11PressTest, PressPairGivesRealProgramsBackAsTheyWere)
