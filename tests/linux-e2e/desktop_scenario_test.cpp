@@ -390,7 +390,9 @@ TEST_F(DesktopScenarioTest, ThirtyPressesInASecondLeaveEveryWindowShownAndInStep
 // The slowest managers take 100 windows on in seconds: on two cores beside
 // two spinning loops awesome had them all up 12 s after Tk mapped them and
 // back 12 s after the show, fluxbox 9 s and 6 s (3 and 2.5 s herbstluftwm,
-// at most 1.3 s the others).
+// at most 1.3 s the others); again so on 2 January 2027 beside the other
+// entry of ctest -j2, awesome and fluxbox three runs each: at most 12.9 s
+// up, 10.7 s back.
 const std::chrono::seconds kHundredWindowsDeadline(60);
 
 TEST_F(DesktopScenarioTest, OnePressHidesAHundredWindowsOfOneProgramAndTheNextShowsThemAll)

@@ -132,6 +132,10 @@ std::vector<Window> CTestWindows::Create(const std::vector<std::string>& vecTitl
         ::XMapWindow(*m_connection, vecWindows.back());
     }
     ::XSync(*m_connection, False);
+    // On two cores beside two spinning loops, another entry running beside,
+    // awesome had 100 up in 11.5 s at most, fluxbox in 2.2 s (three runs
+    // each); awesome took longer than this once only with three entries at
+    // a time on those cores.
     Require(Session().WaitFor([&] { return std::all_of(vecWindows.begin(), vecWindows.end(), IsOnScreen); }, std::chrono::seconds(60)),
             "test windows did not all come on screen");
     return vecWindows;
