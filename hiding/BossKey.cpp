@@ -250,6 +250,10 @@ public:
                 hFront = OnScreen(flip.hWnd);
         }
         m_memory.NoteHiddenFront(m_bFrontHidden ? m_hFront : 0, m_frontThread);
+        std::vector<std::pair<WindowHandle, ThreadId>> vecAsked;
+        for (const CFlip& flip : vecShown)
+            vecAsked.push_back(std::make_pair(flip.hWnd, flip.thread));
+        m_memory.NoteAskedOrder(vecAsked);
         if (!hFront && (m_bDialogShown || !vecTopFirst.empty()))
             hFront = FrontKept();
         for (std::size_t i = 0; !hFront && i < vecTopFirst.size(); ++i)
@@ -421,8 +425,15 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
     // a window of another program rose into the order as the dialog hid. The
     // walk goes by the order after the flip: on X11 the dialog's hide
     // finishes what the last show left with the window manager, and a walk
-    // before it missed those windows.
+    // before it missed those windows. A press that comes before the order
+    // the last one asked is brought about (a flood of presses) finds the
+    // windows of that show where the window system put them: they stand
+    // where that press asked instead, as the user was to see them, or a
+    // pair would give the order up.
+    bool bRestackPending = desktop.IsRestackPending();
     std::vector<WindowHandle> vecFound = ListTopLevelWindows(desktop);
+    if (bRestackPending)
+        m_memory.TakeAskedOrder(desktop, vecFound);
     press.FlipDialog();
     std::vector<WindowHandle> vecWindows = ListTopLevelWindows(desktop);
     std::map<WindowHandle, std::size_t> mapRank;

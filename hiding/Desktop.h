@@ -82,6 +82,12 @@ public:
     // top, each directly below the one before it; activates none. A window
     // that is gone is passed over.
     virtual void StackWindows(const std::vector<WindowHandle>& vecTopFirst) = 0;
+    // Whether the order the last StackWindows asked is still to be brought
+    // about: the X11 desktop asks it only once the window manager has taken
+    // the windows on, after the press, and gives it up when the next press
+    // hides a window. The order read meanwhile is not the one the user is
+    // to see. A desktop that restacks within the press answers false.
+    virtual bool IsRestackPending() { return false; }
     // Makes the window the foreground window: active, with the keyboard focus.
     virtual void BringToFront(WindowHandle hWnd) = 0;
     // The window that has the keyboard focus, or the top-level window it is

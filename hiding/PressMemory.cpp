@@ -1,5 +1,7 @@
 #include "PressMemory.h"
 
+#include <algorithm>
+
 void CPressMemory::ForgetClosedWindows(CDesktop& desktop)
 {
     for (std::map<WindowHandle, CEntry>::iterator it = m_mapWindows.begin(); it != m_mapWindows.end();) {
@@ -67,4 +69,28 @@ void CPressMemory::NoteHiddenFront(WindowHandle hWnd, ThreadId thread)
 bool CPressMemory::WasHiddenInFront(WindowHandle hWnd, ThreadId thread) const
 {
     return hWnd && hWnd == m_hHiddenFront && thread == m_hiddenFrontThread;
+}
+
+void CPressMemory::NoteAskedOrder(const std::vector<std::pair<WindowHandle, ThreadId>>& vecTopFirst)
+{
+    m_vecAskedOrder = vecTopFirst;
+}
+
+void CPressMemory::TakeAskedOrder(CDesktop& desktop, std::vector<WindowHandle>& vecTopFirst) const
+{
+    std::vector<std::size_t> vecPlaces;   // in vecTopFirst, of the windows asked, top first
+    std::vector<std::size_t> vecAsked;    // the same windows' places in the order asked
+    for (std::size_t i = 0; i < vecTopFirst.size(); ++i) {
+        std::vector<std::pair<WindowHandle, ThreadId>>::const_iterator it =
+            std::find_if(m_vecAskedOrder.begin(), m_vecAskedOrder.end(),
+                         [&](const std::pair<WindowHandle, ThreadId>& asked) { return asked.first == vecTopFirst[i]; });
+        if (it != m_vecAskedOrder.end() && desktop.GetWindowThreadId(it->first) == it->second) {
+            vecPlaces.push_back(i);
+            vecAsked.push_back(static_cast<std::size_t>(it - m_vecAskedOrder.begin()));
+        }
+    }
+    std::vector<std::size_t> vecSorted = vecAsked;
+    std::sort(vecSorted.begin(), vecSorted.end());
+    for (std::size_t i = 0; i < vecPlaces.size(); ++i)
+        vecTopFirst[vecPlaces[i]] = m_vecAskedOrder[vecSorted[i]].first;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "Desktop.h"
 
@@ -39,6 +41,15 @@ public:
     void NoteHiddenFront(WindowHandle hWnd, ThreadId thread);
     bool WasHiddenInFront(WindowHandle hWnd, ThreadId thread) const;
 
+    // The order the last press asked of the windows it showed, top first
+    // (none after a press that showed none of them).
+    void NoteAskedOrder(const std::vector<std::pair<WindowHandle, ThreadId>>& vecTopFirst);
+    // A press that comes before the desktop has brought that order about
+    // takes it for what the user sees: the windows of vecTopFirst that it
+    // was asked of go, in the order asked, into the places they hold among
+    // the others, which keep theirs.
+    void TakeAskedOrder(CDesktop& desktop, std::vector<WindowHandle>& vecTopFirst) const;
+
 private:
     struct CEntry
     {
@@ -50,6 +61,7 @@ private:
     const CEntry* Find(WindowHandle hWnd, ThreadId thread) const;
 
     std::map<WindowHandle, CEntry> m_mapWindows;   // only windows hidden or with a command pending
+    std::vector<std::pair<WindowHandle, ThreadId>> m_vecAskedOrder;
     WindowHandle m_hHiddenFront = 0;
     ThreadId m_hiddenFrontThread = 0;
 };

@@ -876,15 +876,20 @@ void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
         }
         bool bAwaitingMap = m_bClients && IsAwaitingMap(context, m_pConnection, info);
         bool bNewRecord = !info.bHiddenByUs;
-        WithdrawWindow(context, wnd, info, it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second), batch);
+        // The place the core's mark gives: where a press came before the
+        // last show's order was brought about, the one that show asked.
+        std::unordered_map<xcb_window_t, CHiddenMark>::const_iterator itMark = m_mapMarks.find(wnd);
+        std::uint32_t nRank = it == m_mapIndex.end() ? 0 : static_cast<std::uint32_t>(it->second);
+        if (itMark != m_mapMarks.end() && itMark->second.nRank > 0)
+            nRank = itMark->second.nRank - 1;
+        WithdrawWindow(context, wnd, info, nRank, batch);
         if (bNewRecord && info.bHiddenByUs) {
             // Who withdrew it, in the same batch: with the record or not at all.
-            std::unordered_map<xcb_window_t, bool>::iterator itFront = m_mapHiddenFront.find(wnd);
             info.withdrawal.hider = ThisProcessHider();
-            info.withdrawal.bFront = itFront != m_mapHiddenFront.end() && itFront->second;
+            info.withdrawal.bFront = itMark != m_mapMarks.end() && itMark->second.bFront;
             batch.ChangeProperty(wnd, m_atoms[kVelmoraHidden], XCB_ATOM_CARDINAL, EncodeWithdrawal(info.withdrawal));
         }
-        m_mapHiddenFront.erase(wnd);
+        m_mapMarks.erase(wnd);
         if (m_mapShown.erase(wnd))
             m_setHiddenEarly.insert(wnd);
         m_mapMapSequence.erase(wnd);
@@ -917,12 +922,13 @@ void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
 }
 
 // The mark is the withdrawal record (x11/WithdrawalRecord.h), written as
-// the window is withdrawn: here only whether it had the focus is kept for
-// it. A window withdrawn already gets the hider and front now.
+// the window is withdrawn: here only its place and whether it had the
+// focus are kept for it. A window withdrawn already gets the hider and
+// front now.
 bool CX11Desktop::SetHiddenMark(WindowHandle hWnd, const CHiddenMark& mark)
 {
     xcb_window_t wnd = ToXWindow(hWnd);
-    m_mapHiddenFront[wnd] = mark.bFront;
+    m_mapMarks[wnd] = mark;
     CWindowInfo& info = Info(wnd, kAskHidden | kAskAttributes);
     if (!info.bHiddenByUs || info.bMapped || (info.withdrawal.hider == ThisProcessHider() && info.withdrawal.bFront == mark.bFront))
         return true;

@@ -81,6 +81,7 @@ public:
     bool IsThreadAnswering(WindowHandle hWnd) override;
     bool RegisterHotKey(WindowHandle hWnd, int nId, unsigned fsModifiers, unsigned nVirtKey) override;
     void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
+    bool IsRestackPending() override { return !m_vecRestack.empty(); }
     void BringToFront(WindowHandle hWnd) override;
     WindowHandle GetForegroundWindow() override;
     unsigned Now() override;
@@ -158,10 +159,10 @@ private:
     // and for it to let go of windows hidden a moment before they are shown
     // again; unset until the first.
     std::chrono::steady_clock::time_point m_waitDeadline;
+    // Of the windows the core marked and has yet to hide: the mark, with
+    // the place and whether it had the focus, for its record.
+    std::unordered_map<xcb_window_t, CHiddenMark> m_mapMarks;
     // What the last show press asked once its windows are taken on.
-    // Of the windows the core marked and has yet to hide: whether each had
-    // the focus, for its record.
-    std::unordered_map<xcb_window_t, bool> m_mapHiddenFront;
     xcb_window_t m_wndFront;
     std::vector<xcb_window_t> m_vecRestack;   // top first
     std::vector<xcb_window_t> m_vecMarked;    // shown with an attention mark, looked at again at the show's end

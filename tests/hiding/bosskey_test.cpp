@@ -150,6 +150,41 @@ TEST_P(BossKey, AWindowInFrontThatNoPressHidKeepsTheFocus)
     EXPECT_EQ(m_desktop.GetActive(), m_hSafe);
 }
 
+// The X11 desktop asks the order of a show only after the press, once the
+// window manager has taken the windows on, and gives it up when the next
+// press hides a window (a flood of presses). That press finds the windows
+// where their programs' shows left them, side by side; it takes them for
+// where the show asked them to be, or the pair after would give that order
+// back.
+TEST_P(BossKey, APairBeforeTheLastShowsOrderIsBroughtAboutKeepsTheOrderAsked)
+{
+    m_desktop.DeferRestacks();
+    m_whitelist.InsertAtFront("Safe");
+    CreateDialogWindow();
+    WindowHandle hLow = m_desktop.Create("Low", 3);
+    WindowHandle hMiddle = m_desktop.Create("Middle", 2);
+    WindowHandle hHigh = m_desktop.Create("High", 2);
+    auto fnOrder = [&] {
+        std::vector<WindowHandle> vecOrder;
+        for (WindowHandle hWnd : m_desktop.ZOrder())
+            if (hWnd == hLow || hWnd == hMiddle || hWnd == hHigh)
+                vecOrder.push_back(hWnd);
+        return vecOrder;
+    };
+    const std::vector<WindowHandle> vecBefore = {hHigh, hMiddle, hLow};
+    ASSERT_EQ(fnOrder(), vecBefore);
+
+    Press();
+    Press();
+    ASSERT_TRUE(m_desktop.IsRestackPending());
+    ASSERT_NE(fnOrder(), vecBefore) << "the programs' shows came out in the order asked: the case shows nothing";
+    Press();
+    Press();
+    m_desktop.FinishRestack();
+    EXPECT_EQ(fnOrder(), vecBefore);
+    EXPECT_EQ(m_desktop.GetActive(), hHigh);
+}
+
 TEST_P(BossKey, MatchesByTheTitleAtThePress)
 {
     SetUpDesktop();

@@ -372,6 +372,9 @@ TEST_F(DesktopScenarioTest, ThirtyPressesInASecondLeaveEveryWindowShownAndInStep
     BringToTheFront(front, vecWindows);
     std::vector<Window> vecFlipped = vecWindows;
     vecFlipped.push_back(velmora.dialog);
+    std::vector<Window> vecViewable = Viewable(vecWindows);
+    std::vector<Window> vecStackingBefore = StackedTopFirst(vecViewable);
+    std::string strBefore = DescribeAll(vecWindows);
 
     // One xdotool run: 30 key strokes 33 ms apart.
     const int kPresses = 30;
@@ -380,9 +383,17 @@ TEST_F(DesktopScenarioTest, ThirtyPressesInASecondLeaveEveryWindowShownAndInStep
     ASSERT_EQ(RunCommand(vecArgs), 0);
     ASSERT_TRUE(m_session.Ping(velmora.dialog)) << "velmora did not come back from the presses";
     ExpectShown(vecFlipped, "after 30 presses");
-    // The focus where it was, though each hide of the flood came before the
-    // show before it had activated the front.
-    EXPECT_TRUE(m_session.WaitFor([&] { return m_session.ActiveWindow() == front; })) << "after 30 presses:" << DescribeAll(vecWindows);
+    // The focus and the stacking where they were, though each hide of the
+    // flood came before the show before it had activated the front and
+    // restacked the windows.
+    bool bStacks = CurrentWm().bStacks;
+    bool bBack = m_session.WaitFor(
+        [&] { return m_session.ActiveWindow() == front && (!bStacks || StackedTopFirst(vecViewable) == vecStackingBefore); });
+    EXPECT_EQ(m_session.ActiveWindow(), front) << "the window in front before the presses";
+    if (bStacks) {
+        EXPECT_EQ(StackedTopFirst(vecViewable), vecStackingBefore) << "the stacking of the windows on screen";
+    }
+    EXPECT_TRUE(bBack) << "before the presses:" << strBefore << "\nafter 30 presses:" << DescribeAll(vecWindows);
     // In step: the next press hides every one of them, the one after shows them.
     ExpectPressPairFlips(velmora, vecFlipped, "after the 31st press", "after the 32nd press");
 }

@@ -267,6 +267,8 @@ void CSimDesktop::ShowWindow(WindowHandle hWnd, int nCmdShow)
     if (!pWnd)
         return;
     m_vecFlips.push_back(SimFlip{hWnd, nCmdShow, false, true});
+    if (nCmdShow == kSwHide)
+        m_bRestackPending = false;
     // A real call would wait for the thread to answer again: count the hang,
     // then carry the command out as the thread eventually would.
     if (m_setFrozen.count(pWnd->spec.thread))
@@ -280,6 +282,8 @@ void CSimDesktop::ShowWindowAsync(WindowHandle hWnd, int nCmdShow)
     if (!pWnd)
         return;
     m_vecFlips.push_back(SimFlip{hWnd, nCmdShow, true, false});
+    if (nCmdShow == kSwHide)
+        m_bRestackPending = false;
     if (IsBeyondPrivilege(*pWnd))
         return;   // dropped on its way
     SimCommand command = {hWnd, nCmdShow, m_vecFlips.size() - 1};
@@ -361,6 +365,11 @@ bool CSimDesktop::IsThreadAnswering(WindowHandle hWnd)
 
 void CSimDesktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
 {
+    if (m_bDefersRestacks) {
+        m_vecPendingRestack = vecTopFirst;
+        m_bRestackPending = true;
+        return;
+    }
     std::vector<WindowHandle> vecLive;
     for (WindowHandle hWnd : vecTopFirst) {
         if (Find(hWnd))
@@ -374,6 +383,16 @@ void CSimDesktop::StackWindows(const std::vector<WindowHandle>& vecTopFirst)
         if (nPass == 0)
             RunLateRaises();
     }
+}
+
+void CSimDesktop::FinishRestack()
+{
+    if (!m_bRestackPending)
+        return;
+    m_bRestackPending = false;
+    m_bDefersRestacks = false;
+    StackWindows(m_vecPendingRestack);
+    m_bDefersRestacks = true;
 }
 
 void CSimDesktop::BringToFront(WindowHandle hWnd)

@@ -163,6 +163,13 @@ public:
     // by watching it: late raises already set off are let happen, then the
     // order is put back.
     void StackWindows(const std::vector<WindowHandle>& vecTopFirst) override;
+    // The restack left for later, as the X11 desktop leaves it to the
+    // dialog's loop until the window manager has taken the windows on:
+    // StackWindows only keeps the order, FinishRestack carries it out, and
+    // a hide asked before gives it up.
+    void DeferRestacks() { m_bDefersRestacks = true; }
+    void FinishRestack();
+    bool IsRestackPending() override { return m_bRestackPending; }
     void BringToFront(WindowHandle hWnd) override;
     WindowHandle GetForegroundWindow() override;
     unsigned Now() override;
@@ -247,4 +254,7 @@ private:
     std::vector<CHider> m_vecNamedHiders;
     std::uint32_t m_nNextProcessId;
     std::uint64_t m_nStarts;
+    bool m_bDefersRestacks = false;
+    bool m_bRestackPending = false;
+    std::vector<WindowHandle> m_vecPendingRestack;   // top first
 };
