@@ -41,6 +41,12 @@ EBand BandOf(const std::vector<std::uint32_t>& vecState, const CAtoms& atoms)
     return kBandNormal;
 }
 
+unsigned MillisecondsNow()
+{
+    return static_cast<unsigned>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
 std::vector<xcb_window_t> ToXWindows(const std::vector<WindowHandle>& vecWindows)
 {
     std::vector<xcb_window_t> vecXWindows;
@@ -106,6 +112,7 @@ void CX11Desktop::OnRootEvent(const XEvent& event)
     if (event.type != UnmapNotify || !event.xunmap.send_event || event.xunmap.event != m_wndRoot)
         return;
     xcb_window_t wnd = static_cast<xcb_window_t>(event.xunmap.window);
+    m_focusAfterRemap.OnWithdrawn(wnd, static_cast<std::uint32_t>(event.xunmap.serial), Now());
     std::unordered_map<xcb_window_t, std::uint32_t>::iterator it = m_mapMapSequence.find(wnd);
     if (it == m_mapMapSequence.end() || static_cast<std::uint32_t>(event.xunmap.serial - it->second) >= 0x80000000u)
         return;
@@ -138,8 +145,15 @@ void CX11Desktop::LookAtQueuedEvents()
     ::XCheckIfEvent(m_pDisplay, &event, LookAtEvent, reinterpret_cast<XPointer>(this));
 }
 
+bool CX11Desktop::IsShowing() const
+{
+    return !m_vecTakingOn.empty() || m_wndFront != XCB_WINDOW_NONE || !m_vecRestack.empty() ||
+        m_focusAfterRemap.IsWatching(MillisecondsNow());
+}
+
 void CX11Desktop::FinishShowing()
 {
+    m_focusAfterRemap.Stop();
     while (IsShowing() && ContinueShowing())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
@@ -281,6 +295,8 @@ void CX11Desktop::AskMarksAgain()
 bool CX11Desktop::ContinueShowingFront()
 {
     LookAtQueuedEvents();
+    if (m_focusAfterRemap.IsWatching(Now()))
+        return LookAtFocusAfterRemap();
     // The press's pass has said whether a window manager is there.
     CWithdrawalContext context = Context(m_bManaged);
     FinishTakenOn(context, m_pConnection, m_vecSupported, m_vecTakingOn, std::chrono::steady_clock::now() > m_takeOnDeadline);
@@ -346,8 +362,24 @@ bool CX11Desktop::ContinueShowingFront()
     // before the place.
     if (bFocusLost)
         Activate(m_wndFront, false);
+    m_focusAfterRemap.Start(m_wndFront, m_vecRestack);
     ForgetFront();
     return false;
+}
+
+// Once a show's looks are over (x11/FocusAfterRemap.h): the focus given
+// back, else the order put back where the manager placed a window anew.
+bool CX11Desktop::LookAtFocusAfterRemap()
+{
+    xcb_window_t wndActive = ForegroundWindow();
+    CFocusAfterRemap::EStep step = m_focusAfterRemap.Look(wndActive, IsOwnOrNone(wndActive), Now());
+    if (step == CFocusAfterRemap::kOver)
+        return false;
+    if (step == CFocusAfterRemap::kGiveBack)
+        Activate(m_focusAfterRemap.Front(), false);
+    else if (m_focusAfterRemap.Shown().size() > 1 && !IsStackedAsAsked(m_focusAfterRemap.Shown(), true) && m_focusAfterRemap.TakeRestack())
+        Restack(m_focusAfterRemap.Shown());
+    return true;
 }
 
 void CX11Desktop::ForgetFront()
@@ -376,10 +408,14 @@ void CX11Desktop::BringToFront(WindowHandle hWnd)
     m_frontStep = kFrontToActivate;
 }
 
+bool CX11Desktop::IsOwnOrNone(xcb_window_t wnd) const
+{
+    return wnd == XCB_WINDOW_NONE || wnd == m_wndRoot || (wnd & ~m_nClientMask) == m_nOwnBase;
+}
+
 bool CX11Desktop::IsOfTheShow(xcb_window_t wnd) const
 {
-    return wnd == XCB_WINDOW_NONE || wnd == m_wndRoot || (wnd & ~m_nClientMask) == m_nOwnBase ||
-        std::find(m_vecRestack.begin(), m_vecRestack.end(), wnd) != m_vecRestack.end();
+    return IsOwnOrNone(wnd) || std::find(m_vecRestack.begin(), m_vecRestack.end(), wnd) != m_vecRestack.end();
 }
 
 // Whether the windows' frames stand in this order among the root's
@@ -559,8 +595,7 @@ bool CX11Desktop::HoldsFocus(xcb_window_t wnd)
 // it, and IsWindowVisible says so at once.
 unsigned CX11Desktop::Now()
 {
-    return static_cast<unsigned>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    return MillisecondsNow();
 }
 
 void CX11Desktop::Wait(unsigned nMs)
@@ -839,6 +874,10 @@ void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
     CWindowInfo& info = Info(wnd, kAskHidden | (m_bManaged ? nAsk : nCmdShow == kSwHide ? kAskWmState | kAskAttributes : 0));
     CWithdrawalContext context = Context(m_bManaged);
     CRequestBatch batch(m_pConnection);
+    // A press decides the focus afresh: a hide, or the first show of a
+    // press after a show's looks.
+    if (nCmdShow == kSwHide || m_focusAfterRemap.Front())
+        m_focusAfterRemap.Stop();
     if (nCmdShow == kSwHide) {
         std::unordered_map<xcb_window_t, std::size_t>::const_iterator it = m_mapIndex.find(wnd);
         // What the last show left for the window manager to take on (a
@@ -916,6 +955,7 @@ void CX11Desktop::Apply(xcb_window_t wnd, int nCmdShow, bool bWait)
         if (m_bClients) {
             m_mapShown[wnd] = ++m_nShows;
             m_mapMapSequence[wnd] = nMapSequence;
+            m_focusAfterRemap.NoteMapped(wnd, nMapSequence);
         }
     }
     batch.Finish(bWait);

@@ -24,6 +24,7 @@
 
 #include "hiding/Desktop.h"
 #include "x11/Atoms.h"
+#include "x11/FocusAfterRemap.h"
 #include "x11/HerbstluftwmLayout.h"
 #include "x11/I3Layout.h"
 #include "x11/HotKeys.h"
@@ -61,7 +62,10 @@ public:
     // window it takes on, maps its frame, lists it) and every little while
     // besides; it says whether some is left, and leaves none once
     // kTakeOnWaitMs (x11/TakeOn.h) have passed since the last show.
-    bool IsShowing() const { return !m_vecTakingOn.empty() || m_wndFront != XCB_WINDOW_NONE || !m_vecRestack.empty(); }
+    // Once the show is done, a program that withdraws a window of the show
+    // and maps it again has the focus and the order watched a while
+    // (x11/FocusAfterRemap.h).
+    bool IsShowing() const;
     bool ContinueShowing();
     // The rest of the show at once, waiting for the window manager no longer
     // than the show's own deadline: for an end that comes while a show is
@@ -113,6 +117,8 @@ private:
     bool IsOfTheShow(xcb_window_t wnd) const;
     bool ContinueShowingFront();   // as ContinueShowing, but for the marks
     void AskMarksAgain();
+    bool IsOwnOrNone(xcb_window_t wnd) const;   // the dialog (any window of ours), or none
+    bool LookAtFocusAfterRemap();
     bool IsStackedAsAsked(const std::vector<xcb_window_t>& vecTopFirst, bool bViewableOnly);
     void ForgetFront();
     void LookAtQueuedEvents();
@@ -174,4 +180,5 @@ private:
     } m_frontStep;
     std::chrono::steady_clock::time_point m_settleDeadline, m_settledSince;
     int m_nSettleRepairs;
+    CFocusAfterRemap m_focusAfterRemap;
 };

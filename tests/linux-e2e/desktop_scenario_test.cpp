@@ -398,6 +398,66 @@ TEST_F(DesktopScenarioTest, ThirtyPressesInASecondLeaveEveryWindowShownAndInStep
     ExpectPressPairFlips(velmora, vecFlipped, "after the 31st press", "after the 32nd press");
 }
 
+// Longer than velmora's looks at the front after a show, with room.
+const std::chrono::milliseconds kShowLooksMs(3000);
+
+// Tk withdraws a toplevel's transients when it sees the toplevel unmapped
+// and maps them again when it sees it mapped. A Tk busy through the pair
+// (stopped here) sees the hide's unmap only after the show: it withdraws
+// the transient the show gave back and maps it once more, a new window to
+// the manager, which may focus it (i3 did, each time). The focus stays with
+// the window that had it.
+// Under i3, and under openbox, which kept the focus on the front without
+// velmora's help: the others are left out for the time it takes.
+TEST_F(DesktopScenarioTest, AProgramBusyThroughThePairMapsItsTransientAgainAndTheFocusStaysInFront)
+{
+    if (std::string(CurrentWm().pszName) != "i3" && std::string(CurrentWm().pszName) != "openbox")
+        GTEST_SKIP() << "run under i3 and openbox only";
+    CVelmora velmora = StartScannedBesideAKeptXterm();
+    std::string strTk = Unique("Tk window");
+    m_vecPrograms.push_back(std::make_unique<CProgram>(TkWithTransient(strTk)));
+    CProgram& tk = *m_vecPrograms.back();
+    std::vector<Window> vecWindows = {WaitForClient(strTk), WaitForClient(TkDialogTitle(strTk))};
+    Window transient = vecWindows.back();
+    // Into a corner, off velmora's dialog, as a user would move it: under
+    // i3, which floats both in the middle, the dialog raises itself over a
+    // window over it, and i3 focuses a window raised so (a configure
+    // request of stack mode Above), the dialog at the hide press too.
+    ASSERT_EQ(RunCommand({"xdotool", "windowmove", WindowId(transient), "0", "0"}), 0);
+    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.FrameGeometry(transient).nX < 10 && m_session.FrameGeometry(transient).nY < 10; }))
+        << m_session.Describe(transient);
+    std::string strFront = Unique("xterm in front");
+    Window front = StartClient(Xterm(strFront), strFront);
+    vecWindows.push_back(front);
+    BringToTheFront(front, vecWindows);
+    std::vector<Window> vecFlipped = vecWindows;
+    vecFlipped.push_back(velmora.dialog);
+
+    tk.Stop();
+    ExpectPressPairFlips(velmora, vecFlipped, "after the hide press", "after the show press");
+    // Tk goes on once the show is over: velmora looks at the front it gave
+    // back for 2 s after it activated it at the most, and gives back a focus
+    // the manager took as it settled the show's windows meanwhile (under i3
+    // the dialog's raise over a window floated above it took it, at times).
+    auto giveUpAt = std::chrono::steady_clock::now() + kDeadline;
+    bool bHeld = false;
+    while (!bHeld && std::chrono::steady_clock::now() < giveUpAt)
+        bHeld = m_session.WaitFor([&] { return m_session.ActiveWindow() == front; }) &&
+            !m_session.WaitFor([&] { return m_session.ActiveWindow() != front; }, kShowLooksMs);
+    ASSERT_TRUE(bHeld) << "the focus did not stay on the front after the pair:" << DescribeAll(vecWindows);
+    Window frameShown = m_session.TopLevelOf(transient);
+    tk.Continue();
+    // Withdrawn and mapped again by Tk: the manager has let go of it and
+    // taken it on anew, in a frame of its own again.
+    ASSERT_TRUE(m_session.WaitFor([&] {
+        Window frame = m_session.TopLevelOf(transient);
+        return frame != frameShown && frame != transient && m_session.IsManaged(transient) && m_session.IsMappedNow(transient);
+    })) << "Tk did not map its transient again:"
+        << DescribeAll(vecWindows);
+    EXPECT_TRUE(m_session.WaitFor([&] { return m_session.ActiveWindow() == front; }))
+        << "after Tk mapped its transient again:" << DescribeAll(vecWindows);
+}
+
 // The slowest managers take 100 windows on in seconds: on two cores beside
 // two spinning loops awesome had them all up 12 s after Tk mapped them and
 // back 12 s after the show, fluxbox 9 s and 6 s (3 and 2.5 s herbstluftwm,
