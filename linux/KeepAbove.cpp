@@ -3,6 +3,7 @@
 #include <X11/Xlib-xcb.h>
 
 #include <algorithm>
+#include <string>
 
 #include "x11/WindowManagerName.h"
 #include "x11/WindowTree.h"
@@ -50,6 +51,7 @@ CKeepAbove::CKeepAbove(Display* pDisplay, Window wndDialog)
     , m_atoms(m_pConnection)
     , m_wndCheck(None)
     , m_bFollowing(false)
+    , m_bHerbstluftwm(false)
 {
     ReadManager();
     FindTopLevel();
@@ -58,14 +60,16 @@ CKeepAbove::CKeepAbove(Display* pDisplay, Window wndDialog)
 void CKeepAbove::ReadManager()
 {
     m_wndCheck = None;
+    m_bHerbstluftwm = false;
     bool bStacked = false;
     if (HasWindowManager(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms)) {
         m_wndCheck = ReadWindowProperty(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms[kNetSupportingWmCheck]);
         std::vector<std::uint32_t> vecSupported;
         ReadValues(m_pConnection, AskProperty(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms[kNetSupported], XCB_ATOM_ATOM),
                    vecSupported);
-        bStacked = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetWmStateAbove]) != vecSupported.end() ||
-            WindowManagerName(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms) == "i3";
+        std::string strName = WindowManagerName(m_pConnection, static_cast<xcb_window_t>(m_wndRoot), m_atoms);
+        bStacked = std::find(vecSupported.begin(), vecSupported.end(), m_atoms[kNetWmStateAbove]) != vecSupported.end() || strName == "i3";
+        m_bHerbstluftwm = strName == "herbstluftwm";
     }
     if (!bStacked && !m_bFollowing)
         ReadChildren();

@@ -38,6 +38,8 @@ public:
     // restacks can be thousands of events a press); once it is again, the
     // root's children are read again, in one round trip.
     bool IsStackedByManager() const { return !m_bFollowing; }
+    // The window manager is herbstluftwm, read with the rest of it.
+    bool IsHerbstluftwm() const { return m_bHerbstluftwm; }
 
     // Any event of the connection; true when it put a window above the
     // dialog, moved or sized one that is (or the dialog below one, or
@@ -86,6 +88,7 @@ private:
     CAtoms m_atoms;
     Window m_wndCheck;   // the window manager's _NET_SUPPORTING_WM_CHECK window, None without one
     bool m_bFollowing;
+    bool m_bHerbstluftwm;
     std::vector<Window> m_vecStack;   // the root's children, bottom first
     std::unordered_map<Window, CChild> m_mapChildren;
     std::unordered_map<Window, Window> m_mapWatched;   // a client kept above by its request, and the root's child holding it

@@ -59,6 +59,7 @@ void CX11Session::Close()
     m_nShowingTimeout = 0;
     m_pKeepAbove.reset();
     m_pFocusAfterRaise.reset();
+    m_pHerbstluftwm.reset();
     m_pEvents = nullptr;
 }
 
@@ -69,6 +70,11 @@ void CX11Session::KeepAbove()
     gdk_window_set_events(pRoot, GdkEventMask(gdk_window_get_events(pRoot) | GDK_SUBSTRUCTURE_MASK | GDK_PROPERTY_CHANGE_MASK));
     m_pKeepAbove.reset(new CKeepAbove(GDK_WINDOW_XDISPLAY(pRoot), m_wndDialog));
     m_pFocusAfterRaise.reset(new CFocusAfterRaise(GDK_WINDOW_XDISPLAY(pRoot), m_wndDialog));
+    m_pHerbstluftwm.reset(new CHerbstluftwmFloating(m_wndDialog));
+    // herbstluftwm may have tiled the dialog already: it is floated at the
+    // first look.
+    if (!m_nKeepAboveIdle)
+        m_nKeepAboveIdle = g_idle_add(OnKeepAboveIdle, this);
 }
 
 void CX11Session::FinishShowing()
@@ -165,18 +171,27 @@ gboolean CX11Session::OnShowingTimeout(gpointer pData)
 // window above the others but not above other topmost ones. Without a window
 // manager it goes directly above that window, so that windows kept above stay
 // over it; a window manager is asked to raise it (ICCCM 4.1.5), which puts it
-// at the top. Its own message box stays in front of it.
+// at the top; herbstluftwm, which raises no tile over its floating windows,
+// is asked to float it and raise it (linux/HerbstluftwmFloating.h). Its own
+// message box stays in front of it.
 void CX11Session::Raise()
 {
     if (!m_pKeepAbove || m_pDesktop->IsMessageOpen())
         return;
     if (m_pKeepAbove->IsStackedByManager())
         return;
+    bool bHerbstluftwm = m_pKeepAbove->IsHerbstluftwm() && m_pKeepAbove->TopLevel() != m_wndDialog;
+    if (bHerbstluftwm)
+        m_pHerbstluftwm->Float(m_pKeepAbove->TopLevel());
     GdkScreen* pScreen = gtk_widget_get_screen(GTK_WIDGET(m_pDialog));
     Window wndOver = m_pKeepAbove->CoveringWindow();
     if (wndOver == None)
         return;
     m_pFocusAfterRaise->OnRaise(m_pKeepAbove->TopLevel());
+    if (bHerbstluftwm) {
+        m_pHerbstluftwm->Raise();
+        return;
+    }
     if (m_pKeepAbove->TopLevel() != m_wndDialog) {
         gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(m_pDialog)));
         return;

@@ -11,6 +11,7 @@
 
 #include "FocusAfterRaise.h"
 #include "GtkDesktop.h"
+#include "HerbstluftwmFloating.h"
 #include "KeepAbove.h"
 #include "Session.h"
 
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<CKeepAbove> m_pKeepAbove;   // the root's stacking, from the root's events; once the dialog is complete
     guint m_nKeepAboveIdle;                     // the look at the stacking due once the events in hand are handled
     std::unique_ptr<CFocusAfterRaise> m_pFocusAfterRaise;   // with m_pKeepAbove
+    std::unique_ptr<CHerbstluftwmFloating> m_pHerbstluftwm;   // with m_pKeepAbove
     // The rest of a show press, once the window manager has taken its
     // windows on: looked at once the events in hand are handled, and every
     // little while until it is done.

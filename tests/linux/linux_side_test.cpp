@@ -12,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "res/resource.h"
 #include "tests/sim/FindTitleCases.h"
 #include "tests/x11-support/WmAbilities.h"
+#include "x11/HerbstluftwmLayout.h"
 #include "x11/KeyboardMap.h"
 
 #include <gdk/gdkx.h>
@@ -290,11 +292,17 @@ public:
         ::XSync(m_pDisplay, False);
         return wnd;
     }
-    // A dialog window of another program's: i3 floats it over its tiles.
-    Window MapDialogWindow(const char* pszTitle)
+    // A dialog window of another program's, for one of its windows or for
+    // none: i3 and herbstluftwm float it over their tiles; as large as the
+    // screen when asked, so that it is over the dialog wherever that is.
+    Window MapDialogWindow(const char* pszTitle, Window wndFor = None, bool bScreenSized = false)
     {
-        Window wnd = ::XCreateSimpleWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), 0, 0, 400, 300, 0, 0, 0);
+        Window wnd =
+            ::XCreateSimpleWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), 0, 0, bScreenSized ? DisplayWidth(m_pDisplay, 0) : 400,
+                                  bScreenSized ? DisplayHeight(m_pDisplay, 0) : 300, 0, 0, 0);
         ::Xutf8SetWMProperties(m_pDisplay, wnd, pszTitle, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+        if (wndFor != None)
+            ::XSetTransientForHint(m_pDisplay, wnd, wndFor);
         Atom type = Intern("_NET_WM_WINDOW_TYPE_DIALOG");
         ::XChangeProperty(m_pDisplay, wnd, Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(&type), 1);
@@ -463,10 +471,13 @@ TEST_P(LinuxKeepAbove, NoWindowCoversTheDialogButOneKeptAbove)
             << "the table says otherwise of " << wm.pszName;
         Window over = desktop.Map("Over the dialog", GetParam() == Cover::KeptAbove);
         ASSERT_TRUE(WaitInLoop([&] { return desktop.IsOnScreen(over); }));
-        if (!wm.bPlaces)
+        // Tiled beside the dialog; herbstluftwm's beneath the dialog, which
+        // floats over its tiles.
+        if (!wm.bPlaces && std::string(wm.pszName) != "herbstluftwm") {
             EXPECT_TRUE(WaitInLoop([&] { return !desktop.Overlap(over, dialog); })) << "tiled side by side";
-        else
+        } else if (wm.bPlaces) {
             EXPECT_TRUE(desktop.Overlap(over, dialog));
+        }
         if (GetParam() == Cover::KeptAbove) {
             // Where the manager keeps both above, their order is its own.
             if (wm.bKeepsAbove || !wm.bPlaces)
@@ -527,6 +538,63 @@ TEST(LinuxStackedByI3, AWindowOverTheDialogKeepsTheFocus)
         HandleEverySentEvent(pDisplay);
         EXPECT_EQ(desktop.ActiveWindow(), over);
         EXPECT_TRUE(desktop.Covers(over, dialog));
+    };
+    dlg.DoModal();
+    EXPECT_TRUE(bInspected);
+}
+
+// As herbstclient names a window.
+std::string HexId(Window wnd)
+{
+    char szId[24];
+    std::snprintf(szId, sizeof szId, "0x%lx", static_cast<unsigned long>(wnd));
+    return szId;
+}
+
+// The layout of herbstluftwm's tag shown: its frames and the tiled
+// windows in each.
+std::string HerbstluftwmLayout()
+{
+    std::string strLayout;
+    return RunWithDeadline({"herbstclient", "dump"}, 5000, &strLayout) ? strLayout : "herbstclient failed";
+}
+
+// herbstluftwm tiles the dialog like any window and keeps its floating
+// windows (a Tk transient, a file chooser: dialog windows) over every tile,
+// whatever a program raises: the dialog floats and goes over them, and the
+// user's tiles stay as they were without it.
+TEST(LinuxFloatedUnderHerbstluftwm, NoFloatingWindowCoversTheDialogAndTheTilesStay)
+{
+    if (std::string(CurrentWm().pszName) != "herbstluftwm")
+        GTEST_SKIP() << "herbstluftwm's own";
+    CDesktopSide desktop;
+    Window tiled = desktop.Map("Tiled", false);
+    ASSERT_TRUE(WaitInLoop([&] { return desktop.IsOnScreen(tiled); }));
+    const std::string strTiles = HerbstluftwmLayout();
+    ASSERT_NE(strTiles.find(HexId(tiled)), std::string::npos) << strTiles;
+    CInspectedDlg dlg;
+    bool bInspected = false;
+    dlg.m_fnInspect = [&](CInspectedDlg& d) {
+        bInspected = true;
+        Window dialog = d.GetXid();
+        // herbstclient takes longer than the loop's wake-up: without a turn
+        // of its own for what is due once events are handled, that would
+        // never come.
+        GdkDisplay* pDisplay = gtk_widget_get_display(GTK_WIDGET(d.GetWindow()));
+        EXPECT_TRUE(WaitInLoop([&] {
+            HandleEverySentEvent(pDisplay);
+            return HerbstluftwmLayout() == strTiles;
+        })) << "the dialog still tiled: "
+            << HerbstluftwmLayout();
+        Window transient = desktop.MapDialogWindow("Transient over the dialog", tiled, true);
+        Window chooser = desktop.MapDialogWindow("Dialog for no window over the dialog", None, true);
+        for (Window over : {transient, chooser}) {
+            ASSERT_TRUE(WaitInLoop([&] { return desktop.IsOnScreen(over); }));
+            EXPECT_TRUE(desktop.Overlap(over, dialog));
+            EXPECT_TRUE(WaitInLoop([&] { return !desktop.Covers(over, dialog); }));
+        }
+        HandleEverySentEvent(pDisplay);
+        EXPECT_EQ(HerbstluftwmLayout(), strTiles);
     };
     dlg.DoModal();
     EXPECT_TRUE(bInspected);
