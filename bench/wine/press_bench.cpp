@@ -377,9 +377,11 @@ void RunPressPair(const CVelmoraProcess& velmora, HWND hSink, const CTargets& ta
 // below it to above it meanwhile, and leaves them unflipped: Velmora's watch
 // over the order did, while it still ran during the loops (one window, or
 // every window of one program from some point on, in about one round in
-// four). Such a loop is reported and left out of the figures, and does not
-// fail the run; it is given up after a deadline well beyond any loop's time
-// (the slowest, ShowWindow showing 500 windows, takes about 14 s).
+// four), and so does a program that carries out the activation of a show
+// late; so each hide starts from a stacking that has held still. A loop
+// that misses windows all the same is reported and left out of the figures,
+// and does not fail the run; it is given up after a deadline well beyond any
+// loop's time (the slowest, ShowWindow showing 500 windows, takes about 14 s).
 const double kLoopDeadlineMs = 30000;
 std::vector<std::string> g_vecLoopFailures;
 
@@ -409,10 +411,7 @@ void RunBareLoops(HWND hSink, const CTargets& targets, CCase& c)
     const std::vector<HWND>& vecWindows = targets.Windows();
     for (int nKind : {kSync, kAsync}) {
         for (int nOrder : {kTopDown, kBottomUp}) {
-            std::vector<HWND> vecOrder = InZOrder(vecWindows);
-            if (!vecOrder.empty())
-                PutInFront(vecOrder.front());
-            vecOrder = InZOrder(vecWindows);
+            std::vector<HWND> vecOrder = SettledStart(vecWindows);
             double dStart = NowMs();
             Flip(vecOrder, nKind == kAsync, nOrder == kBottomUp, SW_HIDE);
             Add(c.m_loop[nKind][nOrder][kHide], TimeLoop(LoopName(nKind, nOrder), dStart, vecWindows, false));
