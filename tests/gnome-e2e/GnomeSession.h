@@ -30,12 +30,10 @@ private:
 
 enum : unsigned
 {
-    kKeyShiftL = 0xffe1,
     kKeyAltL = 0xffe9,
     kKeySuperL = 0xffeb,
     kKeySpace = 0x20,
     kKeyQ = 0x71,
-    kKeyH = 0x68,
     kKeyUp = 0xff52
 };
 

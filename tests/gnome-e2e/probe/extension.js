@@ -43,11 +43,9 @@ function userWindow(w) {
 class Probe {
     // The keyboard the tests type on, made as the Shell starts (the probe
     // is enabled then) and kept until it ends: the seat has a keyboard
-    // before any program connects, as with a real one plugged in, and
-    // every program binds it as it starts. (A keyboard that comes and goes,
-    // as each remote desktop session's does, takes the seat's keyboard
-    // away from every program and gives it back: keys typed before a
-    // program has bound the new one are lost to it.)
+    // before any program connects, as with a real one plugged in, and one
+    // keyboard throughout, where each remote desktop session of mutter's
+    // brings a keyboard of its own and takes it away as it stops.
     enable() {
         const seat = Clutter.get_default_backend().get_default_seat();
         this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);

@@ -221,11 +221,10 @@ var VelmoraService = class VelmoraService {
     }
 
     // The focus without a raise: the stacking stays as Restack left it. A
-    // D-Bus call comes with no event of its own: the time is the last
-    // event's, the clock mutter compares a focus with the user's last key
-    // in (a time of another, the round trip's, is passed over after a key
-    // typed through mutter's remote desktop, and 0 took the keyboard's focus
-    // away from the window given).
+    // D-Bus call comes with no event of its own: the time is now, read in a
+    // round trip to the X server (Xwayland refuses a focus older than its
+    // last focus change, and 0 took the keyboard's focus away from the
+    // window given).
     Focus(id) {
         const [w] = this._byIds([id]);
         if (w && !w.minimized)
