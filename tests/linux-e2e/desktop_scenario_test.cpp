@@ -461,25 +461,47 @@ TEST_F(DesktopScenarioTest, AProgramBusyThroughThePairMapsItsTransientAgainAndTh
 // The slowest managers take 100 windows on in seconds: on two cores beside
 // two spinning loops awesome had them all up 12 s after Tk mapped them and
 // back 12 s after the show, fluxbox 9 s and 6 s (3 and 2.5 s herbstluftwm,
-// at most 1.3 s the others); again so on 2 January 2027 beside the other
-// entry of ctest -j2, awesome and fluxbox three runs each: at most 12.9 s
-// up, 10.7 s back.
+// at most 1.3 s the others).
 const std::chrono::seconds kHundredWindowsDeadline(60);
 
-TEST_F(DesktopScenarioTest, OnePressHidesAHundredWindowsOfOneProgramAndTheNextShowsThemAll)
+// Many windows through press pairs: three pairs over 20 windows of one
+// program, then one over 100, 80 more of another program's mapped
+// meanwhile (a pair of 100 takes seconds under the slowest managers). Each
+// pair hides every one and shows every one, and after the last the windows
+// on screen are stacked as before the first.
+TEST_F(DesktopScenarioTest, PressPairsOverTwentyAndAHundredWindowsShowThemAllAndKeepTheStacking)
 {
     CVelmora velmora = StartScannedBesideAKeptXterm();
-
-    const int kWindows = 100;
-    std::string strPrefix = Unique("Tk window");
-    m_vecPrograms.push_back(std::make_unique<CProgram>(TkWindows(strPrefix, kWindows)));
-    std::vector<std::string> vecTitles;
-    for (int i = 0; i < kWindows; ++i)
-        vecTitles.push_back(TkWindowTitle(strPrefix, i));
-    std::vector<Window> vecFlipped = WaitForClients(vecTitles, kHundredWindowsDeadline);
-    vecFlipped.push_back(velmora.dialog);
-
-    ExpectPressPairFlips(velmora, vecFlipped, "after the press", "after the second press", kHundredWindowsDeadline);
+    const struct
+    {
+        int nWindows;   // more windows
+        int nPairs;
+    } kCases[] = {{20, 3}, {80, 1}};
+    std::vector<Window> vecWindows;
+    for (const auto& c : kCases) {
+        std::string strPrefix = Unique("Tk window");
+        m_vecPrograms.push_back(std::make_unique<CProgram>(TkWindows(strPrefix, c.nWindows)));
+        std::vector<std::string> vecTitles;
+        for (int i = 0; i < c.nWindows; ++i)
+            vecTitles.push_back(TkWindowTitle(strPrefix, i));
+        std::vector<Window> vecMore = WaitForClients(vecTitles, kHundredWindowsDeadline);
+        vecWindows.insert(vecWindows.end(), vecMore.begin(), vecMore.end());
+        SCOPED_TRACE(std::to_string(vecWindows.size()) + " windows");
+        // The stacking once the manager is done taking them on: the last
+        // one brought to the front is on top.
+        BringToTheFront(vecWindows.back(), vecWindows);
+        std::vector<Window> vecStackingBefore = StackedTopFirst(vecWindows);
+        std::vector<Window> vecFlipped = vecWindows;
+        vecFlipped.push_back(velmora.dialog);
+        for (int nPair = 1; nPair <= c.nPairs; ++nPair) {
+            SCOPED_TRACE("pair " + std::to_string(nPair));
+            ExpectPressPairFlips(velmora, vecFlipped, "after the hide press", "after the show press", kHundredWindowsDeadline);
+        }
+        if (CurrentWm().bStacks) {
+            EXPECT_TRUE(m_session.WaitFor([&] { return StackedTopFirst(vecWindows) == vecStackingBefore; }, kHundredWindowsDeadline));
+            EXPECT_EQ(StackedTopFirst(vecWindows), vecStackingBefore) << "the stacking after " << c.nPairs << " pairs";
+        }
+    }
 }
 
 }   // namespace
