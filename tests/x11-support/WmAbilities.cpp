@@ -38,35 +38,14 @@ const CWmAbilities kWms[] = {
     {"fluxbox", true, true, true, true, true, true, true, true, false, false, false, true, true, true, true, true, true,
      "keeps a window where it is when its program raises it unless it has the focus; gives a window it takes on onto a desktop not "
      "shown no WM_STATE until that desktop is shown; knows no _NET_WM_USER_TIME and focuses each window it takes on"},
-    {"icewm",
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
+    // clang-format off
+    {"icewm", true, true, true, true, true, true, true, true, true, true, true, true, true, true, true, true, true,
      "maps a screen-edge window of its own (IceEdge) for a window made full screen when asked, not for one it takes on full "
      "screen, and focuses a window asked full screen once it has it (an xterm made full screen, withdrawn and mapped again "
      "with _NET_WM_STATE_FULLSCREEN, without velmora: IceEdge unmapped): a full-screen window's pair leaves IceEdge unmapped, "
      "or, asked again, moves the focus on the way",
-     false,
-     true,
-     nullptr,
-     false,
-     false,
-     false,
-     false},
+     false, true, nullptr, false, false, false, false},
+    // clang-format on
     {"i3", false, false, false, false, false, false, false, false, false, true, true, true, true, true, true, true, false,
      "tiling: i3 lays every window out itself (no place or size of a window's own, no maximised state), does not iconify "
      "(a window mapped iconic is shown), keeps nothing above, makes workspaces as they are used (_NET_NUMBER_OF_DESKTOPS 1), "
