@@ -92,10 +92,18 @@ protected:
         sizeHints.min_height = 40;
         ::XSetWMNormalHints(pDisplay, wnd, &sizeHints);
         SetUserTime(pDisplay, wnd, 1234);
+        m_session.Watch(wnd);
+        const CFrameGeometry placed = m_session.FrameGeometry(wnd);
         ::XMoveWindow(pDisplay, wnd, 130, 170);
         ::XSync(pDisplay, False);
-        m_session.Watch(wnd);
         EXPECT_TRUE(m_session.WaitFor([&] { return Own(wnd).vecUserTime == std::vector<unsigned long>{1234}; }));
+        // Placed by the user before the press: a twm that had yet to carry
+        // the move out when the press withdrew the window let go of it
+        // mapped (1 of 20 runs on two busy cores).
+        if (CurrentWm().bPlaces) {
+            EXPECT_TRUE(m_session.WaitFor([&] { return !(m_session.FrameGeometry(wnd) == placed); }))
+                << "not moved: " << m_session.Describe(wnd);
+        }
         m_own = Own(wnd);
         Press(desktop);
         EXPECT_TRUE(WaitFor([&] { return IsWithdrawn(wnd); })) << m_session.Describe(wnd);
