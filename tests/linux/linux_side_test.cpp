@@ -280,35 +280,39 @@ public:
     {
         // As large as the screen, so that it covers the dialog wherever a
         // manager that overlaps windows places it.
-        Window wnd = ::XCreateSimpleWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), 0, 0, DisplayWidth(m_pDisplay, 0),
-                                           DisplayHeight(m_pDisplay, 0), 0, 0, 0);
-        ::Xutf8SetWMProperties(m_pDisplay, wnd, pszTitle, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
-        if (bKeptAbove) {
-            Atom above = Intern("_NET_WM_STATE_ABOVE");
-            ::XChangeProperty(m_pDisplay, wnd, Intern("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
-                              reinterpret_cast<const unsigned char*>(&above), 1);
-        }
-        ::XMapWindow(m_pDisplay, wnd);
-        ::XSync(m_pDisplay, False);
-        return wnd;
+        return MapTitled(pszTitle, true, [&](Window wnd) {
+            if (bKeptAbove)
+                SetAtom(wnd, "_NET_WM_STATE", Intern("_NET_WM_STATE_ABOVE"));
+        });
     }
     // A dialog window of another program's, for one of its windows or for
     // none: i3 and herbstluftwm float it over their tiles; as large as the
     // screen when asked, so that it is over the dialog wherever that is.
     Window MapDialogWindow(const char* pszTitle, Window wndFor = None, bool bScreenSized = false)
     {
+        return MapTitled(pszTitle, bScreenSized, [&](Window wnd) {
+            if (wndFor != None)
+                ::XSetTransientForHint(m_pDisplay, wnd, wndFor);
+            SetAtom(wnd, "_NET_WM_WINDOW_TYPE", Intern("_NET_WM_WINDOW_TYPE_DIALOG"));
+        });
+    }
+    // A window with its title, given what fnBeforeMap sets, then mapped.
+    template <typename Fn>
+    Window MapTitled(const char* pszTitle, bool bScreenSized, Fn fnBeforeMap)
+    {
         Window wnd =
             ::XCreateSimpleWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), 0, 0, bScreenSized ? DisplayWidth(m_pDisplay, 0) : 400,
                                   bScreenSized ? DisplayHeight(m_pDisplay, 0) : 300, 0, 0, 0);
         ::Xutf8SetWMProperties(m_pDisplay, wnd, pszTitle, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
-        if (wndFor != None)
-            ::XSetTransientForHint(m_pDisplay, wnd, wndFor);
-        Atom type = Intern("_NET_WM_WINDOW_TYPE_DIALOG");
-        ::XChangeProperty(m_pDisplay, wnd, Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(&type), 1);
+        fnBeforeMap(wnd);
         ::XMapWindow(m_pDisplay, wnd);
         ::XSync(m_pDisplay, False);
         return wnd;
+    }
+    void SetAtom(Window wnd, const char* pszProperty, Atom value)
+    {
+        ::XChangeProperty(m_pDisplay, wnd, Intern(pszProperty), XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&value), 1);
     }
     Window ActiveWindow()
     {
