@@ -40,6 +40,27 @@ public:
 
     const COwnWindows& Own() const { return m_own; }
 
+    // The program ends while this press is under way: on Windows each of
+    // its waits (for the flips, for an answer) handles the messages sent to
+    // Velmora, and WM_ENDSESSION is one, after whose handling the system
+    // may end the process. What the press left with the programs so far is
+    // seen through as the press would (within the answering time limit) and
+    // recorded, the windows it showed put back in their order, so that the
+    // end gives back the rest; the press then stops where it is and touches
+    // nothing more.
+    void End()
+    {
+        if (m_bEnding)
+            return;
+        m_bEnding = true;
+        if (!m_bWaited)
+            WaitForFlips();
+        if (!m_bRestackBegun)
+            Restack();
+        m_bEnded = true;
+    }
+    bool IsEnded() const { return m_bEnded; }
+
     // The dialog's own flip, on its visibility alone: a press while it is
     // hidden shows it, whoever hid it. It alone is shown restored and
     // active; the front is given back after the others are shown.
@@ -62,7 +83,7 @@ public:
     // everything hidden is given back, whatever became of its title.
     void Visit(WindowHandle hWnd, const std::string& strTitle, ThreadId thread, std::size_t nRank, CWhitelist* pWhitelist)
     {
-        if (IsPassedOver(hWnd, thread) || m_setGhosted.count(hWnd))
+        if (m_bEnded || IsPassedOver(hWnd, thread) || m_setGhosted.count(hWnd))
             return;
         WindowHandle hGhosted = m_desktop.GetGhostedWindow(hWnd);
         if (pWhitelist) {
@@ -123,6 +144,8 @@ public:
         // waited on.
         bool bAsk = bPending && bVisible != bPendingVisible;
         bool bAnswers = (bAsk || m_mapAnswers.count(thread)) ? Answers(hWnd, thread) : true;
+        if (m_bEnded)
+            return kNoFlip;   // while it was asked
         if (bAsk) {
             if (bAnswers)
                 m_memory.NoteAnswering(hWnd, thread);
@@ -176,6 +199,8 @@ public:
     // the flips, and more would only slow them down.
     void WaitForFlips()
     {
+        if (m_bEnded)
+            return;
         unsigned nNow = m_desktop.Now();
         for (std::pair<const ThreadId, CProgram>& program : m_mapPrograms)
             program.second.nSince = nNow;
@@ -207,8 +232,11 @@ public:
                 p.nSince = nNow;
             }
             m_desktop.Wait(kLookIntervalMs);
+            if (m_bEnded)
+                return;   // an end came meanwhile, and saw the flips through itself
             nNow = m_desktop.Now();
         }
+        m_bWaited = true;
         for (const std::pair<const ThreadId, CProgram>& program : m_mapPrograms) {
             const CProgram& p = program.second;
             for (std::size_t i = 0; i < p.vecFlips.size(); ++i)
@@ -224,6 +252,9 @@ public:
     // window would wait on it.
     void Restack()
     {
+        if (m_bEnded)
+            return;
+        m_bRestackBegun = true;
         // A program makes its window visible partway through carrying out
         // a show, and activates it after: one question to each, sent after
         // its shows, returns once it is through with them (under Wine a show
@@ -240,6 +271,8 @@ public:
             if (AskOnce(mapThrough, &CDesktop::IsThreadAnswering, flip.hWnd, flip.thread))
                 vecShown.push_back(flip);
         }
+        if (m_bEnded)
+            return;   // while a program was asked
         std::sort(vecShown.begin(), vecShown.end(),
                   [](const CFlip& a, const CFlip& b) { return a.nRank != b.nRank ? a.nRank < b.nRank : a.nPlace < b.nPlace; });
         std::vector<WindowHandle> vecTopFirst;
@@ -344,11 +377,29 @@ private:
     bool m_bShowOnly;
     bool m_bFrontHidden = false;
     bool m_bDialogShown = false;
+    bool m_bWaited = false;   // the flips were seen through, and recorded
+    bool m_bRestackBegun = false;
+    bool m_bEnding = false;
+    bool m_bEnded = false;
     std::map<ThreadId, bool> m_mapAnswers;
     std::map<ThreadId, bool> m_mapOutOfReach;
     std::set<WindowHandle> m_setGhosted;
     std::map<ThreadId, CProgram> m_mapPrograms;   // answering ones, with their flips to wait on
     std::vector<CFlip> m_vecShown;                // carried out
+};
+
+// The press under way, for an end that comes inside it; none once it is
+// over, however it ends.
+class CBossKey::CCurrentPress
+{
+public:
+    CCurrentPress(CPress*& pCurrent, CPress& press) : m_pCurrent(pCurrent) { m_pCurrent = &press; }
+    ~CCurrentPress() { m_pCurrent = nullptr; }
+    CCurrentPress(const CCurrentPress&) = delete;
+    CCurrentPress& operator=(const CCurrentPress&) = delete;
+
+private:
+    CPress*& m_pCurrent;
 };
 
 CBossKey::CBossKey() : m_bNotScannedBoxOpen(false)
@@ -379,9 +430,17 @@ std::size_t CBossKey::RestoreLeftHidden(CDesktop& desktop, WindowHandle hDialog)
 
 void CBossKey::OnEnd(CDesktop& desktop, WindowHandle hDialog)
 {
+    // An end inside an end (a second WM_ENDSESSION while the first waits)
+    // leaves the giving back to the first.
+    if (m_bEnding)
+        return;
+    m_bEnding = true;
+    if (m_pPress)
+        m_pPress->End();
     CPress press(m_memory, desktop, hDialog, true);
     ShowHidden(desktop, press);
     ReleaseUnmarkedHiders(desktop, {desktop.ThisHider()});
+    m_bEnding = false;
 }
 
 // Every window but our own, titled or not, whitelisted or not: what a press
@@ -414,6 +473,7 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
     }
 
     CPress press(m_memory, desktop, hDialog);
+    CCurrentPress current(m_pPress, press);
     // Bottom up: each program carries its own flips out in the order given,
     // so of its windows the one shown last comes out on top, as it stood, on
     // every platform; hidden bottom up, each window Wine raises as it hides
@@ -448,6 +508,8 @@ void CBossKey::OnHotKey(CDesktop& desktop, CWhitelist& whitelist, WindowHandle h
         press.Visit(hWnd, strTitle, thread, mapRank[hWnd], &whitelist);
     });
     press.WaitForFlips();
+    if (press.IsEnded())
+        return;   // what it hid is given back, and the windows are the end's
     press.Restack();
     // Once the windows are back: a window is known by handle and thread
     // throughout, so this only keeps the memory from growing.

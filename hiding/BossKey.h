@@ -47,14 +47,21 @@ public:
     // presses hid, by the rules of a press (a program that does not answer
     // is left its show and not waited on, a ghost is one with the window it
     // stands for, a window out of reach is left as it is); then lets go of
-    // this copy's name as a hider, unless a mark still names it.
+    // this copy's name as a hider, unless a mark still names it. An end
+    // that comes while a press is under way (inside one of its waits) first
+    // sees through, within the answering time limit, the flips that press
+    // left with the programs, then gives back all it hid; the press stops
+    // there.
     void OnEnd(CDesktop& desktop, WindowHandle hDialog);
 
 private:
     class CPress;
+    class CCurrentPress;
 
     void ShowHidden(CDesktop& desktop, CPress& press);
 
     CPressMemory m_memory;
     bool m_bNotScannedBoxOpen;
+    CPress* m_pPress = nullptr;   // the press under way
+    bool m_bEnding = false;
 };

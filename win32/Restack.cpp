@@ -120,7 +120,8 @@ void CRestack::Start(const std::vector<HWND>& vecTopFirst)
     m_dwStart = ::GetTickCount();
     m_dwMovedAt = m_dwStart - kMoveSettleMs;
     Standing standing = LookAtOrder(true);
-    while (standing == Standing::OutOfOrder && ::GetTickCount() - m_dwStart < kAnswerTimeoutMs) {
+    // An end handled meanwhile stops the watch: nothing more to wait for.
+    while (m_bWatching && standing == Standing::OutOfOrder && ::GetTickCount() - m_dwStart < kAnswerTimeoutMs) {
         WaitHandlingSentMessages(1);
         standing = LookAtOrder(false);
     }

@@ -3,6 +3,7 @@
 // show, at the next start, of the windows a Velmora that is gone left hidden.
 
 #include <algorithm>
+#include <functional>
 
 #include "HidingTest.h"
 #include "hiding/Scan.h"
@@ -202,6 +203,57 @@ TEST_P(LeftHidden, AtTheEndEveryHiddenWindowComesBackAndFrozenOnesAreLeftTheirSh
     EXPECT_TRUE(m_desktop.IsVisibleOnceCaughtUp(hFrozen));
     m_desktop.Thaw(5);
     EXPECT_TRUE(m_desktop.IsVisible(hFrozen));
+}
+
+// An end that comes inside a press's wait for its flips (on Windows the
+// wait handles messages sent to Velmora, WM_ENDSESSION among them) gives
+// back, before it returns, every window that press hid or was hiding, in
+// its order and with the front, and the press touches nothing after it.
+// Early (no flip carried out yet) and later, in a hide press and in a show
+// press.
+TEST_P(LeftHidden, AnEndInsideAPressGivesBackEveryWindowBeforeItReturns)
+{
+    if (GetParam() == SimPlatform::X11)
+        GTEST_SKIP() << "a press on X11 handles nothing while it waits";
+    SetUpDesktop();
+    struct Case
+    {
+        bool bShowPress;
+        int nAtWait;   // the end comes at this look at the flips
+    };
+    for (const Case& c : {Case{false, 1}, Case{false, 2}, Case{true, 1}, Case{true, 2}}) {
+        SCOPED_TRACE(testing::Message() << (c.bShowPress ? "show" : "hide") << " press, end at wait " << c.nAtWait);
+        if (c.bShowPress)
+            Press();
+        bool bShowing = c.bShowPress;
+        int nWaits = 0;
+        std::size_t nInFlight = 0;
+        bool bEnded = false;
+        std::vector<WindowHandle> vecOrderAtEnd;
+        std::function<void()> fnLook = [&] {
+            if (++nWaits < c.nAtWait) {
+                m_desktop.m_fnOnWait = fnLook;
+                return;
+            }
+            for (WindowHandle hWnd : m_vecHidden)
+                nInFlight += m_desktop.IsVisible(hWnd) != bShowing;
+            m_bossKey.OnEnd(m_desktop, m_hDialog);
+            bEnded = true;
+            ExpectAllBack();
+            m_desktop.ClearFlips();
+            vecOrderAtEnd = m_desktop.ZOrder();
+        };
+        m_desktop.m_fnOnWait = fnLook;
+        Press();
+        m_desktop.m_fnOnWait = nullptr;
+        ASSERT_TRUE(bEnded);
+        EXPECT_GT(nInFlight, 0u);   // the end came while flips were still to be carried out
+        ExpectAllBack();
+        EXPECT_EQ(m_desktop.ZOrder(), vecOrderAtEnd);
+        for (WindowHandle hWnd : m_desktop.ZOrder())
+            EXPECT_EQ(FlipsOf(hWnd), 0) << hWnd;
+        EXPECT_EQ(m_desktop.BlockedCalls(), 0);
+    }
 }
 
 // A window its program showed again since the press carries a stale mark:
