@@ -406,7 +406,9 @@ const std::chrono::milliseconds kShowLooksMs(3000);
 // (stopped here) sees the hide's unmap only after the show: it withdraws
 // the transient the show gave back and maps it once more, a new window to
 // the manager, which may focus it (i3 did, each time). The focus stays with
-// the window that had it.
+// the window that had it. Under i3, which floats the transient in the
+// middle of the screen, over velmora's dialog, the dialog must not raise
+// itself over it: i3 takes such a raise for a request of the focus.
 // Under i3, and under openbox, which kept the focus on the front without
 // velmora's help: the others are left out for the time it takes.
 TEST_F(DesktopScenarioTest, AProgramBusyThroughThePairMapsItsTransientAgainAndTheFocusStaysInFront)
@@ -419,13 +421,6 @@ TEST_F(DesktopScenarioTest, AProgramBusyThroughThePairMapsItsTransientAgainAndTh
     CProgram& tk = *m_vecPrograms.back();
     std::vector<Window> vecWindows = {WaitForClient(strTk), WaitForClient(TkDialogTitle(strTk))};
     Window transient = vecWindows.back();
-    // Into a corner, off velmora's dialog, as a user would move it: under
-    // i3, which floats both in the middle, the dialog raises itself over a
-    // window over it, and i3 focuses a window raised so (a configure
-    // request of stack mode Above), the dialog at the hide press too.
-    ASSERT_EQ(RunCommand({"xdotool", "windowmove", WindowId(transient), "0", "0"}), 0);
-    ASSERT_TRUE(m_session.WaitFor([&] { return m_session.FrameGeometry(transient).nX < 10 && m_session.FrameGeometry(transient).nY < 10; }))
-        << m_session.Describe(transient);
     std::string strFront = Unique("xterm in front");
     Window front = StartClient(Xterm(strFront), strFront);
     vecWindows.push_back(front);
