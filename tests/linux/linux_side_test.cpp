@@ -206,6 +206,20 @@ private:
     gint64 m_nDeadline = 0;
 };
 
+// Runs fnInspect on the dialog once it is on screen and laid out, then ends
+// the dialog; a dialog whose loop never ran it is a failure.
+void InspectDialog(const std::function<void(CInspectedDlg&)>& fnInspect)
+{
+    CInspectedDlg dlg;
+    bool bInspected = false;
+    dlg.m_fnInspect = [&](CInspectedDlg& d) {
+        bInspected = true;
+        fnInspect(d);
+    };
+    dlg.DoModal();
+    EXPECT_TRUE(bInspected);
+}
+
 // Runs the dialog's loop until the condition holds or the deadline passes.
 bool WaitInLoop(const std::function<bool()>& fnCondition)
 {
@@ -463,10 +477,7 @@ TEST_P(LinuxKeepAbove, NoWindowCoversTheDialogButOneKeptAbove)
     const CWmAbilities& wm = CurrentWm();
     if (wm.bShowsOneWindowAtATime)
         GTEST_SKIP() << wm.pszName << ": " << wm.pszWhy;
-    CInspectedDlg dlg;
-    bool bInspected = false;
-    dlg.m_fnInspect = [&](CInspectedDlg& d) {
-        bInspected = true;
+    InspectDialog([&](CInspectedDlg& d) {
         CDesktopSide desktop;
         Window dialog = d.GetXid();
         GdkScreen* pScreen = gtk_widget_get_screen(GTK_WIDGET(d.GetWindow()));
@@ -510,9 +521,7 @@ TEST_P(LinuxKeepAbove, NoWindowCoversTheDialogButOneKeptAbove)
             desktop.Raise(over);
         }
         EXPECT_TRUE(WaitInLoop([&] { return !desktop.Covers(over, dialog); }));
-    };
-    dlg.DoModal();
-    EXPECT_TRUE(bInspected);
+    });
 }
 
 // i3 stacks every window itself, floating ones over its tiles, and takes a
@@ -524,10 +533,7 @@ TEST(LinuxStackedByI3, AWindowOverTheDialogKeepsTheFocus)
     const CWmAbilities& wm = CurrentWm();
     if (std::string(wm.pszName) != "i3")
         GTEST_SKIP() << "i3's own";
-    CInspectedDlg dlg;
-    bool bInspected = false;
-    dlg.m_fnInspect = [&](CInspectedDlg& d) {
-        bInspected = true;
+    InspectDialog([&](CInspectedDlg& d) {
         CDesktopSide desktop;
         Window dialog = d.GetXid();
         Window over = desktop.MapDialogWindow("Floating over the dialog");
@@ -542,9 +548,7 @@ TEST(LinuxStackedByI3, AWindowOverTheDialogKeepsTheFocus)
         HandleEverySentEvent(pDisplay);
         EXPECT_EQ(desktop.ActiveWindow(), over);
         EXPECT_TRUE(desktop.Covers(over, dialog));
-    };
-    dlg.DoModal();
-    EXPECT_TRUE(bInspected);
+    });
 }
 
 // As herbstclient names a window.
@@ -576,10 +580,7 @@ TEST(LinuxFloatedUnderHerbstluftwm, NoFloatingWindowCoversTheDialogAndTheTilesSt
     ASSERT_TRUE(WaitInLoop([&] { return desktop.IsOnScreen(tiled); }));
     const std::string strTiles = HerbstluftwmLayout();
     ASSERT_NE(strTiles.find(HexId(tiled)), std::string::npos) << strTiles;
-    CInspectedDlg dlg;
-    bool bInspected = false;
-    dlg.m_fnInspect = [&](CInspectedDlg& d) {
-        bInspected = true;
+    InspectDialog([&](CInspectedDlg& d) {
         Window dialog = d.GetXid();
         // herbstclient takes longer than the loop's wake-up: without a turn
         // of its own for what is due once events are handled, that would
@@ -599,9 +600,7 @@ TEST(LinuxFloatedUnderHerbstluftwm, NoFloatingWindowCoversTheDialogAndTheTilesSt
         }
         HandleEverySentEvent(pDisplay);
         EXPECT_EQ(HerbstluftwmLayout(), strTiles);
-    };
-    dlg.DoModal();
-    EXPECT_TRUE(bInspected);
+    });
 }
 
 std::string CoverName(const testing::TestParamInfo<Cover>& info)
@@ -676,10 +675,7 @@ TEST(LinuxDialog, AltQReachesTheDialogAfterTheKeyboardChanged)
          {"xmodmap", "-e", "keycode 24 = q Q", "-e", "keycode 25 = w W"}},
         {"setxkbmap", {"setxkbmap", "fr"}, {"setxkbmap", "us"}},
     };
-    CInspectedDlg dlg;
-    bool bInspected = false;
-    dlg.m_fnInspect = [&](CInspectedDlg& d) {
-        bInspected = true;
+    InspectDialog([&](CInspectedDlg& d) {
         Display* pOther = ::XOpenDisplay(nullptr);
         GdkDisplay* pDisplay = gtk_widget_get_display(GTK_WIDGET(d.GetWindow()));
         for (const auto& change : kChanges) {
@@ -707,9 +703,7 @@ TEST(LinuxDialog, AltQReachesTheDialogAfterTheKeyboardChanged)
             EXPECT_TRUE(RunToEnd(change.vecUndo));
         }
         ::XCloseDisplay(pOther);
-    };
-    dlg.DoModal();
-    EXPECT_TRUE(bInspected);
+    });
 }
 
 int main(int argc, char** argv)
